@@ -1,0 +1,31 @@
+#pragma once
+// Internal: activation, waking and destruction rules shared by GameObject, Transform, Scene and Player.
+#include <memory>
+#include <vector>
+
+#include "engine/GameObject.h"
+
+namespace eng {
+
+class Scene;
+
+class SceneGraph {
+public:
+    /// Recomputes activeInHierarchy below `go` and runs Awake/OnEnable or OnDisable as it changes.
+    static void UpdateActivation(GameObject* go);
+    static void EnableComponent(Component* c);
+    static void DisableComponent(Component* c, bool objectDeactivated);
+    static void WakeComponent(Component* c);
+    static void DestroyObjectNow(GameObject* go);
+    static void DestroyComponentNow(Component* c);
+    /// Takes `go` out of its parent's children or its scene's roots.
+    static std::unique_ptr<GameObject> Detach(GameObject* go);
+    /// Adds `owned` under `parent`, or as a root of `scene` when parent is null.
+    static void AttachTo(std::unique_ptr<GameObject> owned, GameObject* parent, Scene* scene);
+    static void SetSceneRecursive(GameObject* go, Scene* scene);
+    /// Runs a hook, logging what it throws instead of letting it end the frame.
+    template <class Fn>
+    static void Safe(Fn&& fn);
+};
+
+}  // namespace eng

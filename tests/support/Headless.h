@@ -1,0 +1,64 @@
+#pragma once
+// A headless player on a temporary user folder and resources root, with frame stepping and log capture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Player.h"
+
+namespace test {
+
+/// Collects every log line while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<eng::LogEntry>& entries() const { return entries_; }
+    bool Contains(std::string_view text) const;
+    int Count(eng::LogType type) const;
+    void Clear() { entries_.clear(); }
+
+private:
+    std::vector<eng::LogEntry> entries_;
+    int id_;
+};
+
+/// A fresh temporary folder removed at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+    /// Writes a file below the folder (parents created) and returns its path.
+    std::filesystem::path Write(const std::string& relative, const std::string& content) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Starts the player; call again after changing `resources` to restart with the same user folder.
+    void StartPlayer();
+    void StopPlayer();
+
+    void RunFrames(int n, float dt = 1.0f / 60.0f);
+    /// Runs frames until `done` holds or `maxFrames` pass; returns whether it held.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 600, float dt = 1.0f / 60.0f);
+
+    TempDir userDir;
+    TempDir resources;  ///< resources root of the player; tests write fixtures here
+    TempDir scenes;
+    std::unique_ptr<eng::Player> player;
+    std::unique_ptr<LogCapture> logs;
+};
+
+}  // namespace test
