@@ -90,6 +90,7 @@ void Player::Frame(float seconds) {
     t.unscaledTime += t.unscaledDeltaTime;
     t.time += t.deltaTime;
 
+    RunSystems(FramePhase::Input);
     RunStarts();
     RunFixedSteps();
     ForEachUpdatable([](Component* c) { c->Update(); });

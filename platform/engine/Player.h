@@ -2,7 +2,7 @@
 // The runtime: owns the scenes, services and schedulers, and runs one frame at a time.
 //
 // One frame (Player::Frame), in this order:
-//  1. the host or a test sets this frame's input and passes the frame time;
+//  1. the host or a test sets this frame's input and passes the frame time; Input systems run;
 //  2. Start of components that became active;
 //  3. fixed steps of fixedDeltaTime from an accumulator: FixedUpdate, then the Physics systems,
 //     then routines waiting for the fixed step;
@@ -27,7 +27,7 @@ class Component;
 class GameObject;
 class Scene;
 
-enum class FramePhase { Physics, Tweens, Animation, Render, EndOfFrame, Count };
+enum class FramePhase { Input, Physics, Tweens, Animation, Render, EndOfFrame, Count };
 
 /// A per-player facility (resources cache, tween engine, physics world, ...), created on first use
 /// and destroyed with the player after every scene.
