@@ -11,17 +11,6 @@
 
 namespace eng {
 
-template <class Fn>
-void SceneGraph::Safe(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogException("unknown exception");
-    }
-}
-
 // ---- creation ----
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -91,7 +80,7 @@ void GameObject::SendMessage(std::string_view method, MessageArg arg) const {
         Component* c = r.get();
         if (!c) continue;
         if (const MethodInfo* m = c->GetTypeInfo()->FindMethod(method))
-            SceneGraph::Safe([&] { m->invoke(*c, arg); });
+            SafeInvoke([&] { m->invoke(*c, arg); });
     }
 }
 
@@ -165,7 +154,7 @@ void SceneGraph::WakeComponent(Component* c) {
     Ref<Component> ref(c);
     if (!c->awoken_) {
         c->awoken_ = true;
-        Safe([&] { c->Awake(); });
+        SafeInvoke([&] { c->Awake(); });
         if (!ref || !c->go_->activeInHierarchy_) return;
     }
     if (c->enabled_ && !c->enableCalled_) EnableComponent(c);
@@ -174,7 +163,7 @@ void SceneGraph::WakeComponent(Component* c) {
 void SceneGraph::EnableComponent(Component* c) {
     c->enableCalled_ = true;
     Ref<Component> ref(c);
-    Safe([&] { c->OnEnable(); });
+    SafeInvoke([&] { c->OnEnable(); });
     if (!ref || !c->enableCalled_ || !c->ReceivesUpdates()) return;
     if (!c->started_)
         Player::Get().QueueStart(c);
@@ -187,7 +176,7 @@ void SceneGraph::DisableComponent(Component* c, bool objectDeactivated) {
     if (!c->enableCalled_) return;
     c->enableCalled_ = false;
     Player::Get().RemoveFromUpdates(c);
-    Safe([&] { c->OnDisable(); });
+    SafeInvoke([&] { c->OnDisable(); });
 }
 
 void SceneGraph::UpdateActivation(GameObject* go) {
@@ -265,7 +254,7 @@ void SceneGraph::DestroyObjectNow(GameObject* go) {
             Player::Get().RemoveFromUpdates(c);
             if (c->awoken_ && !c->destroyQueued_) {
                 c->destroyQueued_ = true;
-                Safe([&] { c->OnDestroy(); });
+                SafeInvoke([&] { c->OnDestroy(); });
             }
         }
         std::vector<Ref<GameObject>> kids;
@@ -290,7 +279,7 @@ void SceneGraph::DestroyComponentNow(Component* c) {
     DisableComponent(c, true);
     if (!ref) return;
     Player::Get().RemoveFromUpdates(c);
-    if (c->awoken_) Safe([&] { c->OnDestroy(); });
+    if (c->awoken_) SafeInvoke([&] { c->OnDestroy(); });
     if (!ref) return;
     auto it = std::find_if(go->components_.begin(), go->components_.end(), [c](auto& p) { return p.get() == c; });
     if (it != go->components_.end()) go->components_.erase(it);
@@ -365,7 +354,7 @@ public:
             std::vector<const TypeInfo*> chain;
             for (const TypeInfo* t = src->GetTypeInfo(); t; t = t->base) chain.push_back(t);
             for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-                for (auto& f : (*it)->fields) SceneGraph::Safe([&] { f.copy(*src, *dst, *this); });
+                for (auto& f : (*it)->fields) SafeInvoke([&] { f.copy(*src, *dst, *this); });
         }
     }
 

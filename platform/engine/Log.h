@@ -33,4 +33,16 @@ public:
     static void SetEchoToStderr(bool echo);
 };
 
+/// Runs a hook or callback, logging what it throws instead of letting it end the frame.
+template <class Fn>
+void SafeInvoke(Fn&& fn) noexcept {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    } catch (...) {
+        Debug::LogException("unknown exception");
+    }
+}
+
 }  // namespace eng

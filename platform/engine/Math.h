@@ -164,6 +164,27 @@ struct Quaternion {
     constexpr bool operator==(const Quaternion&) const = default;
 };
 
+/// An axis-aligned rectangle: x, y is the minimum corner.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    constexpr Rect() = default;
+    constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+    static constexpr Rect MinMax(float xMin, float yMin, float xMax, float yMax) { return {xMin, yMin, xMax - xMin, yMax - yMin}; }
+    constexpr float xMin() const { return x; }
+    constexpr float yMin() const { return y; }
+    constexpr float xMax() const { return x + width; }
+    constexpr float yMax() const { return y + height; }
+    constexpr Vector2 min() const { return {x, y}; }
+    constexpr Vector2 max() const { return {x + width, y + height}; }
+    constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    constexpr Vector2 size() const { return {width, height}; }
+    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Overlaps(const Rect& o) const {
+        return o.xMax() > x && o.x < xMax() && o.yMax() > y && o.y < yMax();
+    }
+    constexpr bool operator==(const Rect&) const = default;
+};
+
 /// Column-major 4x4 matrix; m[col][row].
 struct Matrix4x4 {
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};

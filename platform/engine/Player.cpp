@@ -22,16 +22,6 @@ std::filesystem::path DefaultUserDir() {
     return std::filesystem::temp_directory_path() / "tarnwick";
 }
 
-template <class Fn>
-void SafeCall(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogException("unknown exception");
-    }
-}
 }  // namespace
 
 Player::Player(PlayerOptions options) : options_(std::move(options)) {
@@ -120,7 +110,7 @@ void Player::RunStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->enableCalled_) continue;
             c->started_ = true;
-            SafeCall([c] { c->Start(); });
+            SafeInvoke([c] { c->Start(); });
             if (r && c->enableCalled_) AddToUpdates(c);
         }
     }
@@ -147,7 +137,7 @@ void Player::RunSystems(FramePhase phase) {
     std::vector<SystemEntry> snapshot;
     for (auto& s : systems_)
         if (s.phase == phase) snapshot.push_back(s);
-    for (auto& s : snapshot) SafeCall(s.fn);
+    for (auto& s : snapshot) SafeInvoke(s.fn);
 }
 
 int Player::AddSystem(FramePhase phase, std::function<void()> fn) {
@@ -165,7 +155,7 @@ void Player::ForEachUpdatable(Fn&& fn) {
     ++updateIterating_;
     const size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = updates_[i]) SafeCall([&] { fn(c); });
+        if (Component* c = updates_[i]) SafeInvoke([&] { fn(c); });
     if (--updateIterating_ == 0 && updateHoles_ > 0) CompactUpdates();
 }
 
@@ -232,7 +222,7 @@ void Player::BroadcastToLive(Fn&& fn) {
         for (auto& r : s->roots_) walk(r.get());
     for (auto& r : persistent_->roots_) walk(r.get());
     for (auto& r : targets)
-        if (Component* c = r.get()) SafeCall([&] { fn(c); });
+        if (Component* c = r.get()) SafeInvoke([&] { fn(c); });
 }
 
 void Player::Pause(bool paused) { BroadcastToLive([paused](Component* c) { c->OnApplicationPause(paused); }); }
@@ -370,7 +360,7 @@ void Player::ResumeRoutines(WaitKind kind) {
                 break;
             case WaitKind::Predicate: {
                 bool v = false;
-                SafeCall([&] { v = s->predicate(); });
+                SafeInvoke([&] { v = s->predicate(); });
                 ready = v == s->predicateUntil;
                 break;
             }
@@ -426,7 +416,7 @@ void Player::RunTimers() {
         if (it == timers_.end() || !it->fn || !it->owner) continue;
         auto fn = std::move(it->fn);
         it->fn = nullptr;
-        SafeCall(fn);
+        SafeInvoke(fn);
     }
     std::erase_if(timers_, [](auto& t) { return !t.fn || !t.owner; });
 }

@@ -23,9 +23,6 @@ public:
     /// Adds `owned` under `parent`, or as a root of `scene` when parent is null.
     static void AttachTo(std::unique_ptr<GameObject> owned, GameObject* parent, Scene* scene);
     static void SetSceneRecursive(GameObject* go, Scene* scene);
-    /// Runs a hook, logging what it throws instead of letting it end the frame.
-    template <class Fn>
-    static void Safe(Fn&& fn);
 };
 
 }  // namespace eng

@@ -1,0 +1,33 @@
+#pragma once
+// Files that are either wholly old or wholly new: a crash mid-save never leaves half a file.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class AtomicFile {
+public:
+    /// Writes "<path>.tmp", flushes it to disk, then renames it over `path` (parents created).
+    /// On failure logs an error and leaves the old file as it was.
+    static bool Write(const std::filesystem::path& path, std::string_view content);
+
+    /// The whole file; nullopt when it is missing or unreadable (the latter logged).
+    static std::optional<std::string> Read(const std::filesystem::path& path);
+
+    /// Reads `path` and hands its contents to `accept`. A file that `accept` rejects (returns false or
+    /// throws; the exception's message is the reason) is moved aside, never deleted, and the caller
+    /// starts from defaults. Returns whether the file existed and was accepted.
+    static bool ReadOrQuarantine(const std::filesystem::path& path, const std::function<bool(const std::string&)>& accept);
+
+    /// Renames a damaged file to "<path>.damaged-<unix seconds>" with a warning; returns the new path
+    /// (empty when even the rename failed).
+    static std::filesystem::path Quarantine(const std::filesystem::path& path, std::string_view reason);
+
+    /// Makes the next writes stop after the temp file is written and before the rename, as a crash would.
+    static void SetFaultBeforeRenameForTest(bool fault);
+};
+
+}  // namespace eng
