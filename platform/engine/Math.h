@@ -201,4 +201,12 @@ struct Matrix4x4 {
     Vector3 GetPosition() const { return {m[3][0], m[3][1], m[3][2]}; }
 };
 
+/// A half line with a unit direction.
+struct Ray {
+    Vector3 origin, direction;
+    constexpr Ray() = default;
+    Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
+    constexpr Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 }  // namespace eng

@@ -1,0 +1,360 @@
+#include "engine/navigation/MeshData.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace eng::navdetail {
+namespace {
+
+/// Keeps Recast's own error lines so a failed build can say why.
+class BuildContext : public rcContext {
+public:
+    BuildContext() : rcContext(true) { enableTimer(false); }
+    std::string errors;
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category != RC_LOG_ERROR) return;
+        if (!errors.empty()) errors += "; ";
+        errors.append(msg, static_cast<size_t>(len));
+    }
+};
+
+struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
+struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
+struct ContoursDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
+struct PolyMeshDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
+struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+/// Triangles to rasterize, with a walkable flag each.
+struct Soup {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    int skipped = 0;
+
+    int AddVertex(Vector3 v) {
+        verts.insert(verts.end(), {v.x, v.y, v.z});
+        return static_cast<int>(verts.size() / 3) - 1;
+    }
+    void AddTriangle(int a, int b, int c, bool walkable) {
+        tris.insert(tris.end(), {a, b, c});
+        areas.push_back(walkable ? RC_WALKABLE_AREA : RC_NULL_AREA);
+    }
+    Vector3 Vertex(int i) const { return {verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]}; }
+};
+
+void AddBox(Soup& soup, const NavMeshBox& box, float walkableCos) {
+    Vector3 corners[8];
+    box.Corners(corners);
+    for (auto& c : corners)
+        if (!Finite(c)) { ++soup.skipped; return; }
+    int base = static_cast<int>(soup.verts.size() / 3);
+    for (auto& c : corners) soup.AddVertex(c);
+    // Corner index bits: 1 = +x, 2 = +y, 4 = +z.
+    static constexpr int kAxisBit[3] = {1, 2, 4};
+    for (int axis = 0; axis < 3; ++axis) {
+        int u = kAxisBit[(axis + 1) % 3], v = kAxisBit[(axis + 2) % 3];
+        for (int side = 0; side < 2; ++side) {
+            int fixed = side ? kAxisBit[axis] : 0;
+            int quad[4] = {fixed, fixed | u, fixed | u | v, fixed | v};
+            Vector3 localNormal;
+            localNormal[axis] = side ? 1.0f : -1.0f;
+            Vector3 outward = box.toWorld.MultiplyVector(localNormal);
+            for (int t = 0; t < 2; ++t) {
+                int a = quad[0], b = quad[1 + t], c = quad[2 + t];
+                Vector3 n = Vector3::Cross(corners[b] - corners[a], corners[c] - corners[a]);
+                if (Vector3::Dot(n, outward) < 0) n = -n;
+                Vector3 unit = n.normalized();
+                soup.AddTriangle(base + a, base + b, base + c, unit.sqrMagnitude() > 0 && unit.y >= walkableCos);
+            }
+        }
+    }
+}
+
+void AddMesh(Soup& soup, const NavMeshTriangles& mesh, float walkableCos) {
+    const int nv = static_cast<int>(mesh.vertices.size());
+    for (auto& v : mesh.vertices)
+        if (!Finite(v)) { ++soup.skipped; return; }
+    if (mesh.indices.size() % 3 != 0) { ++soup.skipped; return; }
+    for (int idx : mesh.indices)
+        if (idx < 0 || idx >= nv) { ++soup.skipped; return; }
+    int base = static_cast<int>(soup.verts.size() / 3);
+    for (auto& v : mesh.vertices) soup.AddVertex(v);
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        int a = base + mesh.indices[i], b = base + mesh.indices[i + 1], c = base + mesh.indices[i + 2];
+        Vector3 n = Vector3::Cross(soup.Vertex(b) - soup.Vertex(a), soup.Vertex(c) - soup.Vertex(a)).normalized();
+        soup.AddTriangle(a, b, c, n.sqrMagnitude() > 0 && std::fabs(n.y) >= walkableCos);
+    }
+}
+
+/// Convex outline of the points on the ground plane (x, z), counter-clockwise.
+std::vector<Vector2> Hull(std::vector<Vector2> pts) {
+    std::sort(pts.begin(), pts.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vector2> h(pts.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+        h[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(h[k - 2], h[k - 1], pts[i - 1]) <= 0) --k;
+        h[k++] = pts[i - 1];
+    }
+    h.resize(k > 1 ? k - 1 : k);
+    return h;
+}
+
+bool MarkObstacle(rcContext& ctx, rcCompactHeightfield& chf, const NavMeshBox& box, float agentHeight) {
+    Vector3 corners[8];
+    box.Corners(corners);
+    std::vector<Vector2> flat;
+    float minY = std::numeric_limits<float>::max(), maxY = std::numeric_limits<float>::lowest();
+    for (auto& c : corners) {
+        if (!Finite(c)) return false;
+        flat.push_back({c.x, c.z});
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    std::vector<Vector2> hull = Hull(std::move(flat));
+    if (hull.size() < 3) return false;
+    std::vector<float> verts;
+    for (auto& p : hull) verts.insert(verts.end(), {p.x, 0.0f, p.y});
+    // Floors under the box with too little headroom are blocked too.
+    rcMarkConvexPolyArea(&ctx, verts.data(), static_cast<int>(hull.size()), minY - agentHeight, maxY, RC_NULL_AREA, chf);
+    return true;
+}
+
+bool ValidSettings(const NavMeshBuildSettings& s, std::string& error) {
+    auto ok = [](float v, float lo) { return std::isfinite(v) && v >= lo; };
+    if (!ok(s.agentRadius, 0) || !ok(s.agentHeight, 0) || s.agentHeight == 0 || !ok(s.agentClimb, 0) ||
+        !ok(s.agentSlope, 0) || s.agentSlope >= 90 || !ok(s.cellSize, 0) || s.cellSize == 0 ||
+        !ok(s.cellHeight, 0) || s.cellHeight == 0) {
+        error = "bad agent or cell settings (radius, height, climb >= 0, slope in [0, 90), cell sizes > 0)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+MeshData::~MeshData() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(nav);
+}
+
+std::unique_ptr<MeshData> MeshData::Build(const NavMeshBuildInput& input, std::string& error) {
+    const NavMeshBuildSettings& s = input.settings;
+    if (!ValidSettings(s, error)) return nullptr;
+    const float walkableCos = std::cos(s.agentSlope * Mathf::Deg2Rad);
+
+    Soup soup;
+    for (auto& b : input.groundBoxes) AddBox(soup, b, walkableCos);
+    for (auto& m : input.groundMeshes) AddMesh(soup, m, walkableCos);
+    if (soup.skipped > 0)
+        error = std::to_string(soup.skipped) + " ground box(es) or mesh(es) skipped for bad numbers or indices";
+    if (soup.tris.empty()) {
+        error = "no ground to walk on" + (error.empty() ? std::string() : " (" + error + ")");
+        return nullptr;
+    }
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / cfg.ch)));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch;
+    const int nv = static_cast<int>(soup.verts.size() / 3), nt = static_cast<int>(soup.areas.size());
+    rcCalcBounds(soup.verts.data(), nv, cfg.bmin, cfg.bmax);
+    // Voxel tops stand for surfaces, so a floor at a whole number of cells must not round up a cell.
+    cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - 1) * cfg.ch + cfg.ch * 1e-3f;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) {
+        error = "the ground has no extent on the ground plane";
+        return nullptr;
+    }
+    if (static_cast<long long>(cfg.width) * cfg.height > 4096LL * 4096LL ||
+        (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch > RC_SPAN_MAX_HEIGHT - cfg.walkableHeight) {
+        error = "the ground is too large for the cell size (" + std::to_string(cfg.width) + " x " +
+                std::to_string(cfg.height) + " cells)";
+        return nullptr;
+    }
+
+    BuildContext ctx;
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
+    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
+        !rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), soup.areas.data(), nt, *hf,
+                              cfg.walkableClimb)) {
+        error = "rasterizing failed: " + ctx.errors;
+        return nullptr;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
+        error = "compacting failed: " + ctx.errors;
+        return nullptr;
+    }
+    hf.reset();
+    int badObstacles = 0;
+    for (auto& o : input.obstacles) badObstacles += !MarkObstacle(ctx, *chf, o, s.agentHeight);
+    if (badObstacles > 0)
+        error += (error.empty() ? "" : "; ") + std::to_string(badObstacles) + " obstacle(s) skipped for bad numbers";
+    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+        error = "eroding failed: " + ctx.errors;
+        return nullptr;
+    }
+    if (!rcBuildDistanceField(&ctx, *chf) ||
+        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        error = "region building failed: " + ctx.errors;
+        return nullptr;
+    }
+    std::unique_ptr<rcContourSet, ContoursDeleter> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+        error = "contour building failed: " + ctx.errors;
+        return nullptr;
+    }
+    if (cset->nconts == 0) {
+        error = "nothing is walkable for this agent (too small, too steep or fully blocked)";
+        return nullptr;
+    }
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) || pmesh->npolys == 0) {
+        error = "polygon building failed: " + ctx.errors;
+        return nullptr;
+    }
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        error = "height detail failed: " + ctx.errors;
+        return nullptr;
+    }
+    chf.reset();
+    cset.reset();
+
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        error = "the mesh is too large to pack (" + std::to_string(pmesh->nverts) + " vertices)";
+        return nullptr;
+    }
+
+    auto out = std::make_unique<MeshData>();
+    out->nav = dtAllocNavMesh();
+    if (!out->nav || dtStatusFailed(out->nav->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        error = "the packed mesh did not load";
+        return nullptr;
+    }
+    out->query = dtAllocNavMeshQuery();
+    if (!out->query || dtStatusFailed(out->query->init(out->nav, 4096))) {
+        error = "the mesh query did not start";
+        return nullptr;
+    }
+    out->filter.setIncludeFlags(1);
+    out->settings = s;
+    out->boundsMin = {cfg.bmin[0], cfg.bmin[1], cfg.bmin[2]};
+    out->boundsMax = {cfg.bmax[0], cfg.bmax[1], cfg.bmax[2]};
+    out->polygons = pmesh->npolys;
+    return out;
+}
+
+bool MeshData::FindNearest(Vector3 p, Vector3 halfExtents, dtPolyRef& ref, Vector3& onMesh) const {
+    float center[3] = {p.x, p.y, p.z}, ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z}, pt[3] = {};
+    ref = 0;
+    if (dtStatusFailed(query->findNearestPoly(center, ext, &filter, &ref, pt)) || ref == 0) return false;
+    // The query takes any polygon whose bounds touch the box, so its point may lie outside it.
+    if (std::fabs(pt[0] - p.x) > halfExtents.x || std::fabs(pt[1] - p.y) > halfExtents.y ||
+        std::fabs(pt[2] - p.z) > halfExtents.z) {
+        ref = 0;
+        return false;
+    }
+    onMesh = {pt[0], pt[1], pt[2]};
+    return true;
+}
+
+bool MeshData::FindNearestAnywhere(Vector3 p, dtPolyRef& ref, Vector3& onMesh) const {
+    // A point found within the small box's inner radius is the nearest anywhere.
+    float near = std::max(1.0f, 2.0f * settings.agentRadius);
+    if (FindNearest(p, {near, near, near}, ref, onMesh) && Vector3::Distance(p, onMesh) <= near) return true;
+    Vector3 half = (boundsMax - boundsMin) * 0.5f, mid = (boundsMin + boundsMax) * 0.5f;
+    Vector3 cover{std::fabs(p.x - mid.x) + half.x + 1, std::fabs(p.y - mid.y) + half.y + 1,
+                  std::fabs(p.z - mid.z) + half.z + 1};
+    return FindNearest(p, cover, ref, onMesh);
+}
+
+dtPolyRef MeshData::NearestConnected(dtPolyRef from, Vector3 target, Vector3& closest) const {
+    float t[3] = {target.x, target.y, target.z}, pt[3];
+    if (dtStatusFailed(query->closestPointOnPoly(from, t, pt, nullptr))) return 0;
+    float best = dtVdistSqr(pt, t);
+    closest = {pt[0], pt[1], pt[2]};
+    // Walks to whichever neighbour comes closer until none does; every step stays connected.
+    for (int guard = 0; guard < 1024; ++guard) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(nav->getTileAndPolyByRef(from, &tile, &poly))) break;
+        dtPolyRef next = 0;
+        for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+            dtPolyRef nb = tile->links[i].ref;
+            const dtMeshTile* nbTile = nullptr;
+            const dtPoly* nbPoly = nullptr;
+            if (!nb || dtStatusFailed(nav->getTileAndPolyByRef(nb, &nbTile, &nbPoly)) ||
+                (nbPoly->flags & filter.getIncludeFlags()) == 0 || (nbPoly->flags & filter.getExcludeFlags()) != 0)
+                continue;
+            if (dtStatusFailed(query->closestPointOnPoly(nb, t, pt, nullptr))) continue;
+            float d = dtVdistSqr(pt, t);
+            if (d + 1e-6f < best) {
+                best = d;
+                next = nb;
+                closest = {pt[0], pt[1], pt[2]};
+            }
+        }
+        if (!next) break;
+        from = next;
+    }
+    return from;
+}
+
+}  // namespace eng::navdetail
