@@ -133,21 +133,26 @@ void Player::RunFixedSteps() {
 }
 
 void Player::RunSystems(FramePhase phase) {
-    // A copy, so a system may add or remove systems while it runs.
-    std::vector<SystemEntry> snapshot;
-    for (auto& s : systems_)
-        if (s.phase == phase) snapshot.push_back(s);
-    for (auto& s : snapshot) SafeInvoke(s.fn);
+    // Systems added while running wait for the next pass; removed ones are skipped, then dropped.
+    ++systemPasses_;
+    const size_t n = systems_.size();
+    for (size_t i = 0; i < n; ++i) {
+        SystemEntry* s = systems_[i].get();
+        if (s->phase == phase && !s->removed) SafeInvoke(s->fn);
+    }
+    if (--systemPasses_ == 0) std::erase_if(systems_, [](auto& s) { return s->removed; });
 }
 
 int Player::AddSystem(FramePhase phase, std::function<void()> fn) {
     int id = nextSystemId_++;
-    systems_.push_back({id, phase, std::move(fn)});
+    systems_.push_back(std::make_unique<SystemEntry>(SystemEntry{id, phase, std::move(fn)}));
     return id;
 }
 
 void Player::RemoveSystem(int id) {
-    std::erase_if(systems_, [id](auto& s) { return s.id == id; });
+    for (auto& s : systems_)
+        if (s->id == id) s->removed = true;
+    if (systemPasses_ == 0) std::erase_if(systems_, [](auto& s) { return s->removed; });
 }
 
 template <class Fn>

@@ -154,8 +154,9 @@ private:
     struct PendingDestroy { Ref<Object> target; double at; };
     std::vector<PendingDestroy> destroys_;
 
-    struct SystemEntry { int id; FramePhase phase; std::function<void()> fn; };
-    std::vector<SystemEntry> systems_;
+    struct SystemEntry { int id; FramePhase phase; std::function<void()> fn; bool removed = false; };
+    std::vector<std::unique_ptr<SystemEntry>> systems_;  ///< boxed, so a running system may add others
+    int systemPasses_ = 0;
     int nextSystemId_ = 1;
 
     std::vector<std::unique_ptr<RoutineState>> routines_;

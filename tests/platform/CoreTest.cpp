@@ -463,3 +463,16 @@ TEST_F(CoreTest, PersistentObjectsSurviveSceneUnloadAndAppEventsReachLiveCompone
     EXPECT_TRUE(ref);
     EXPECT_EQ(keep->scene(), SceneManager::PersistentScene());
 }
+
+TEST_F(CoreTest, SystemsMayAddAndRemoveSystemsWhileRunning) {
+    int selfRemoving = 0, added = 0;
+    int id = 0;
+    id = player->AddSystem(FramePhase::Tweens, [&] {
+        ++selfRemoving;
+        player->RemoveSystem(id);
+        player->AddSystem(FramePhase::Tweens, [&] { ++added; });
+    });
+    RunFrames(3);
+    EXPECT_EQ(selfRemoving, 1);
+    EXPECT_EQ(added, 2);  // joins from the next frame on
+}

@@ -1,0 +1,483 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Transform.h"
+
+namespace eng {
+
+void RegisterPhysicsTypes() {
+    RegisterType<Collider>();
+    RegisterType<BoxCollider>();
+    RegisterType<SphereCollider>();
+    RegisterType<CapsuleCollider>();
+    RegisterType<Rigidbody>();
+}
+
+namespace {
+
+// A collider covering more cells than this is kept out of the grid and tested against everything.
+constexpr int kMaxCells = 64;
+constexpr int kCellLimit = 1 << 20;
+
+uint64_t CellKey(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+
+int CellOf(float v, float inverseSize) {
+    float f = std::floor(v * inverseSize);
+    if (!(f > -kCellLimit)) return -kCellLimit;  // also NaN
+    if (!(f < kCellLimit)) return kCellLimit;
+    return static_cast<int>(f);
+}
+
+PhysicsWorld* World() {
+    Player* p = Player::Current();
+    return p ? p->FindService<PhysicsWorld>() : nullptr;
+}
+
+bool ValidLayer(int layer) {
+    if (layer >= 0 && layer < 32) return true;
+    Debug::LogError("physics: layer " + std::to_string(layer) + " is out of range 0..31");
+    return false;
+}
+
+template <class Fn>
+void Guarded(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    } catch (...) {
+        Debug::LogException("unknown exception");
+    }
+}
+
+}  // namespace
+
+// ---- the world ----
+
+PhysicsWorld::PhysicsWorld() {
+    RegisterPhysicsTypes();
+    std::fill(std::begin(collisionMask_), std::end(collisionMask_), ~0u);
+    systemId_ = Player::Get().AddSystem(FramePhase::Physics, [this] { Step(); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Entry& e : entries_)
+        if (e.col) {
+            e.col->world_ = nullptr;
+            e.col->slot_ = -1;
+            e.col->serial_ = 0;
+        }
+    if (Player* p = Player::Current()) p->RemoveSystem(systemId_);
+}
+
+void PhysicsWorld::Add(Collider* c) {
+    int slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<int>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[slot];
+    e = Entry{};
+    e.col = c;
+    e.serial = nextSerial_++;
+    c->world_ = this;
+    c->slot_ = slot;
+    c->serial_ = e.serial;
+    ++liveCount_;
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+    int slot = c->slot_;
+    c->world_ = nullptr;
+    c->slot_ = -1;
+    c->serial_ = 0;
+    if (slot < 0 || slot >= static_cast<int>(entries_.size()) || entries_[slot].col != c) return;
+    TakeOutOfGrid(slot);
+    Entry& e = entries_[slot];
+    e.col = nullptr;
+    e.serial = 0;
+    e.rb = nullptr;
+    freeSlots_.push_back(slot);
+    --liveCount_;
+}
+
+void PhysicsWorld::QueueMove(Rigidbody* rb) { moves_.emplace_back(rb); }
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return;
+    if (ignore) {
+        collisionMask_[a] &= ~(1u << b);
+        collisionMask_[b] &= ~(1u << a);
+    } else {
+        collisionMask_[a] |= 1u << b;
+        collisionMask_[b] |= 1u << a;
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (!ValidLayer(a) || !ValidLayer(b)) return false;
+    return !LayersCollide(a, b);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const { return (collisionMask_[a & 31] >> (b & 31)) & 1u; }
+
+void PhysicsWorld::set_cellSize(float size) {
+    if (!(size > 0) || !std::isfinite(size)) {
+        Debug::LogError("physics: cell size must be a positive number");
+        return;
+    }
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].col) TakeOutOfGrid(static_cast<int>(i));
+    grid_.clear();
+    cellSize_ = size;
+    invCellSize_ = 1.0f / size;
+}
+
+// ---- the grid ----
+
+std::vector<int>& PhysicsWorld::Cell(int x, int z) { return grid_[CellKey(x, z)]; }
+
+void PhysicsWorld::TakeOutOfGrid(int slot) {
+    Entry& e = entries_[slot];
+    if (e.oversized) {
+        auto it = std::find(oversized_.begin(), oversized_.end(), slot);
+        if (it != oversized_.end()) {
+            *it = oversized_.back();
+            oversized_.pop_back();
+        }
+    } else if (e.inGrid) {
+        for (int x = e.cells.x0; x <= e.cells.x1; ++x)
+            for (int z = e.cells.z0; z <= e.cells.z1; ++z) {
+                auto found = grid_.find(CellKey(x, z));
+                if (found == grid_.end()) continue;
+                auto& list = found->second;
+                auto it = std::find(list.begin(), list.end(), slot);
+                if (it != list.end()) {
+                    *it = list.back();
+                    list.pop_back();
+                }
+            }
+    }
+    e.oversized = e.inGrid = false;
+}
+
+void PhysicsWorld::PlaceInGrid(int slot) {
+    Entry& e = entries_[slot];
+    const float k = invCellSize_;
+    CellRange r{CellOf(e.box.min.x, k), CellOf(e.box.min.z, k), CellOf(e.box.max.x, k), CellOf(e.box.max.z, k)};
+    const bool big = int64_t(r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1) > kMaxCells;
+    if ((e.inGrid && r == e.cells) || (e.oversized && big)) {
+        e.cells = r;
+        return;
+    }
+    TakeOutOfGrid(slot);
+    e.cells = r;
+    if (big) {
+        e.oversized = true;
+        oversized_.push_back(slot);
+        return;
+    }
+    for (int x = r.x0; x <= r.x1; ++x)
+        for (int z = r.z0; z <= r.z1; ++z) Cell(x, z).push_back(slot);
+    e.inGrid = true;
+}
+
+template <class Fn>
+void PhysicsWorld::ForEachCandidate(int slot, Fn&& fn) {
+    if (++stamp_ == 0) {
+        for (Entry& x : entries_) x.stamp = 0;
+        stamp_ = 1;
+    }
+    const uint32_t stamp = stamp_;
+    entries_[slot].stamp = stamp;
+    auto visit = [&](int j) {
+        Entry& o = entries_[j];
+        if (o.stamp == stamp || !o.col) return;
+        o.stamp = stamp;
+        fn(j);
+    };
+    const Entry& e = entries_[slot];
+    if (e.oversized) {
+        for (size_t j = 0; j < entries_.size(); ++j) visit(static_cast<int>(j));
+        return;
+    }
+    for (int x = e.cells.x0; x <= e.cells.x1; ++x)
+        for (int z = e.cells.z0; z <= e.cells.z1; ++z) {
+            auto it = grid_.find(CellKey(x, z));
+            if (it == grid_.end()) continue;
+            for (int j : it->second) visit(j);
+        }
+    for (int j : oversized_) visit(j);
+}
+
+// ---- the step ----
+
+void PhysicsWorld::Step() {
+    if (stepping_) return;
+    stepping_ = true;
+    ApplyMoves();
+    bodies_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].col) continue;
+        Sync(static_cast<int>(i));
+        if (entries_[i].rb) bodies_.push_back(static_cast<int>(i));
+    }
+    PushOut();
+    FindContacts();
+    DiffContacts();
+    Dispatch();
+    stepping_ = false;
+}
+
+void PhysicsWorld::ApplyMoves() {
+    for (auto& ref : moves_) {
+        Rigidbody* rb = ref.get();
+        if (!rb) continue;
+        rb->queued_ = false;
+        if (rb->hasPendingRotation_) rb->transform()->set_rotation(rb->pendingRotation_);
+        if (rb->hasPendingPosition_) rb->transform()->set_position(rb->pendingPosition_);
+        rb->hasPendingPosition_ = rb->hasPendingRotation_ = false;
+    }
+    moves_.clear();
+}
+
+void PhysicsWorld::Sync(int slot) {
+    Entry& e = entries_[slot];
+    Collider* c = e.col;
+    c->BuildShape(c->transform()->localToWorldMatrix(), e.shape);
+    e.box = e.shape.bounds();
+    e.rb = c->attachedRigidbody();
+    e.kinematic = e.rb && e.rb->isKinematic;
+    e.layer = c->gameObject()->layer() & 31;
+    e.trigger = c->isTrigger;
+    PlaceInGrid(slot);
+}
+
+void PhysicsWorld::MoveBody(Rigidbody* rb, Vector3 delta) {
+    Transform* t = rb->transform();
+    t->set_position(t->position() + delta);
+    for (int s : bodies_) {
+        Entry& e = entries_[s];
+        if (e.rb != rb) continue;
+        e.shape.Translate(delta);
+        e.box.min += delta;
+        e.box.max += delta;
+    }
+}
+
+void PhysicsWorld::PushOut() {
+    for (int slot : bodies_) {
+        if (entries_[slot].kinematic || entries_[slot].trigger) continue;
+        Rigidbody* rb = entries_[slot].rb;
+        bool movedAtAll = false;
+        // A few passes settle a body wedged in a corner between two walls.
+        for (int pass = 0; pass < 4; ++pass) {
+            candidates_.clear();
+            ForEachCandidate(slot, [&](int j) { candidates_.push_back(j); });
+            bool moved = false;
+            for (int j : candidates_) {
+                const Entry& o = entries_[j];
+                const Entry& e = entries_[slot];
+                if (o.trigger || o.rb == rb || (o.rb && !o.kinematic) || !LayersCollide(e.layer, o.layer)) continue;
+                if (!e.box.Overlaps(o.box)) continue;
+                Vector3 push;
+                if (!phys::Penetration(e.shape, o.shape, push) || push.sqrMagnitude() < 1e-12f) continue;
+                MoveBody(rb, push);
+                moved = true;
+            }
+            if (!moved) break;
+            movedAtAll = true;
+        }
+        if (movedAtAll)
+            for (int s : bodies_)
+                if (entries_[s].rb == rb) PlaceInGrid(s);
+    }
+}
+
+void PhysicsWorld::FindContacts() {
+    found_.clear();
+    for (int slot : bodies_) {
+        ForEachCandidate(slot, [&](int j) {
+            const Entry& e = entries_[slot];
+            const Entry& o = entries_[j];
+            // Two bodies meet once, from the lower slot; a body's own colliders never meet.
+            if (o.rb && (o.rb == e.rb || j < slot)) return;
+            if ((!e.trigger && !o.trigger) || !LayersCollide(e.layer, o.layer)) return;
+            if (!e.box.Overlaps(o.box) || !phys::Overlap(e.shape, o.shape)) return;
+            if (e.serial < o.serial)
+                found_.push_back({e.serial, o.serial, slot, j});
+            else
+                found_.push_back({o.serial, e.serial, j, slot});
+        });
+    }
+    std::sort(found_.begin(), found_.end());
+}
+
+void PhysicsWorld::DiffContacts() {
+    events_.clear();
+    auto event = [&](Kind kind, const Pair& p) {
+        events_.push_back({kind, Ref<Collider>(entries_[p.slotLo].col), Ref<Collider>(entries_[p.slotHi].col), p.lo, p.hi});
+    };
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < found_.size()) {
+        if (j == found_.size() || (i < pairs_.size() && pairs_[i] < found_[j])) {
+            // Ended: an Exit only when both colliders are still the ones that met.
+            const Pair& p = pairs_[i++];
+            if (entries_[p.slotLo].serial == p.lo && entries_[p.slotHi].serial == p.hi) event(Kind::Exit, p);
+        } else if (i == pairs_.size() || found_[j] < pairs_[i]) {
+            event(Kind::Enter, found_[j++]);
+        } else {
+            event(Kind::Stay, found_[j]);
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(found_);
+}
+
+bool PhysicsWorld::Live(const Ref<Collider>& r, uint64_t serial) const {
+    Collider* c = r.get();
+    return c && c->serial_ == serial;
+}
+
+void PhysicsWorld::Dispatch() {
+    for (Kind kind : {Kind::Exit, Kind::Enter, Kind::Stay})
+        for (const Event& ev : events_) {
+            if (ev.kind != kind) continue;
+            if (!Live(ev.a, ev.serialA) || !Live(ev.b, ev.serialB)) continue;
+            Deliver(kind, *ev.a, *ev.b);
+            if (!Live(ev.a, ev.serialA) || !Live(ev.b, ev.serialB)) continue;
+            Deliver(kind, *ev.b, *ev.a);
+        }
+}
+
+void PhysicsWorld::Deliver(Kind kind, Collider& self, Collider& other) {
+    receivers_.clear();
+    GameObject* go = self.gameObject();
+    for (auto& c : go->components()) receivers_.emplace_back(c.get());
+    // A body also hears about the contacts of colliders on its children.
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != go)
+        for (auto& c : rb->gameObject()->components()) receivers_.emplace_back(c.get());
+    Ref<Collider> otherRef(&other);
+    for (const Ref<Component>& r : receivers_) {
+        Component* c = r.get();
+        if (!c) continue;
+        Collider* o = otherRef.get();
+        if (!o) break;
+        Guarded([&] {
+            switch (kind) {
+                case Kind::Enter: c->OnTriggerEnter(*o); break;
+                case Kind::Stay: c->OnTriggerStay(*o); break;
+                case Kind::Exit: c->OnTriggerExit(*o); break;
+            }
+        });
+    }
+}
+
+// ---- queries ----
+
+int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Collider*>& results, int layerMask,
+                                   bool includeTriggers) {
+    results.clear();
+    PhysicsWorld* w = World();
+    if (!w) return 0;
+    const phys::Shape probe = phys::Shape::Sphere(center, radius);
+    const phys::Aabb box = probe.bounds();
+    w->ForEachCollider(layerMask, includeTriggers, [&](Collider* c, const phys::Shape& s) {
+        if (s.bounds().Overlaps(box) && phys::Overlap(probe, s)) results.push_back(c);
+    });
+    return static_cast<int>(results.size());
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask, bool includeTriggers) {
+    std::vector<Collider*> out;
+    OverlapSphereNonAlloc(center, radius, out, layerMask, includeTriggers);
+    return out;
+}
+
+bool Physics::CheckSphere(Vector3 center, float radius, int layerMask, bool includeTriggers) {
+    PhysicsWorld* w = World();
+    if (!w) return false;
+    const phys::Shape probe = phys::Shape::Sphere(center, radius);
+    const phys::Aabb box = probe.bounds();
+    bool hit = false;
+    w->ForEachCollider(layerMask, includeTriggers, [&](Collider*, const phys::Shape& s) {
+        hit = hit || (s.bounds().Overlaps(box) && phys::Overlap(probe, s));
+    });
+    return hit;
+}
+
+std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
+                                           bool includeTriggers) {
+    std::vector<Collider*> out;
+    PhysicsWorld* w = World();
+    if (!w) return out;
+    const phys::Shape probe = phys::Shape::Box(center, orientation, halfExtents);
+    const phys::Aabb box = probe.bounds();
+    w->ForEachCollider(layerMask, includeTriggers, [&](Collider* c, const phys::Shape& s) {
+        if (s.bounds().Overlaps(box) && phys::Overlap(probe, s)) out.push_back(c);
+    });
+    return out;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                                            bool includeTriggers) {
+    std::vector<RaycastHit> hits;
+    PhysicsWorld* w = World();
+    const Vector3 dir = direction.normalized();
+    if (!w || dir == Vector3::zero() || !(maxDistance >= 0)) return hits;
+    w->ForEachCollider(layerMask, includeTriggers, [&](Collider* c, const phys::Shape& s) {
+        RaycastHit h;
+        if (!phys::Raycast(s, origin, dir, maxDistance, h.distance, h.normal)) return;
+        h.collider = c;
+        h.point = origin + dir * h.distance;
+        h.rigidbody = c->attachedRigidbody();
+        h.transform = h.rigidbody ? h.rigidbody->transform() : c->transform();
+        hits.push_back(h);
+    });
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                      bool includeTriggers) {
+    PhysicsWorld* w = World();
+    const Vector3 dir = direction.normalized();
+    if (!w || dir == Vector3::zero() || !(maxDistance >= 0)) return false;
+    bool any = false;
+    w->ForEachCollider(layerMask, includeTriggers, [&](Collider* c, const phys::Shape& s) {
+        float t;
+        Vector3 n;
+        if (!phys::Raycast(s, origin, dir, maxDistance, t, n) || (any && t >= hit.distance)) return;
+        any = true;
+        hit.collider = c;
+        hit.distance = t;
+        hit.normal = n;
+    });
+    if (!any) return false;
+    hit.point = origin + dir * hit.distance;
+    hit.rigidbody = hit.collider->attachedRigidbody();
+    hit.transform = hit.rigidbody ? hit.rigidbody->transform() : hit.collider->transform();
+    return true;
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool includeTriggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, includeTriggers);
+}
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    Player::Get().Service<PhysicsWorld>().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    return Player::Get().Service<PhysicsWorld>().GetIgnoreLayerCollision(layer1, layer2);
+}
+
+}  // namespace eng
