@@ -42,17 +42,6 @@ bool ValidLayer(int layer) {
     return false;
 }
 
-template <class Fn>
-void Guarded(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogException("unknown exception");
-    }
-}
-
 }  // namespace
 
 // ---- the world ----
@@ -370,7 +359,7 @@ void PhysicsWorld::Deliver(Kind kind, Collider& self, Collider& other) {
         if (!c) continue;
         Collider* o = otherRef.get();
         if (!o) break;
-        Guarded([&] {
+        SafeInvoke([&] {
             switch (kind) {
                 case Kind::Enter: c->OnTriggerEnter(*o); break;
                 case Kind::Stay: c->OnTriggerStay(*o); break;
