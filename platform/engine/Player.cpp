@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RoutineState.h"
@@ -30,6 +31,7 @@ Player::Player(PlayerOptions options) : options_(std::move(options)) {
         std::abort();
     }
     g_current = this;
+    RegisterEngineTypes();
     if (options_.userDataDir.empty()) options_.userDataDir = DefaultUserDir();
     if (options_.resourcesRoot.empty()) options_.resourcesRoot = "Assets/GameMain/Resources";
     if (options_.scenesRoot.empty()) options_.scenesRoot = "Assets/GameMain/Scenes";

@@ -138,6 +138,15 @@ struct ResourceCache : PlayerService {
 
 }  // namespace
 
+void Resources::RegisterTextLoader(std::type_index type, std::vector<std::string> extensions,
+                                   std::function<std::shared_ptr<Asset>(const std::string&, const std::string&)> parse) {
+    RegisterLoader(type, std::move(extensions),
+                   [parse = std::move(parse)](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
+                       auto text = AtomicFile::Read(path);
+                       return text ? parse(*text, name) : nullptr;
+                   });
+}
+
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
     for (auto& e : extensions) {
         e = Lower(std::move(e));

@@ -36,6 +36,9 @@ public:
     /// Registers how assets of `type` load, from files with one of `extensions` (".png"; compared
     /// case-insensitively, earlier ones preferred). Replaces an earlier loader of the same type.
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
+    /// As RegisterLoader, for assets parsed from a text file's contents.
+    static void RegisterTextLoader(std::type_index type, std::vector<std::string> extensions,
+                                   std::function<std::shared_ptr<Asset>(const std::string& text, const std::string& name)> parse);
 
     static std::shared_ptr<Asset> Load(std::string_view name, std::type_index type);
 

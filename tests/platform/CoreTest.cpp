@@ -476,3 +476,9 @@ TEST_F(CoreTest, SystemsMayAddAndRemoveSystemsWhileRunning) {
     EXPECT_EQ(selfRemoving, 1);
     EXPECT_EQ(added, 2);  // joins from the next frame on
 }
+
+TEST_F(CoreTest, EngineTypesAreKnownByNameFromTheStart) {
+    for (const char* name : {"Transform", "BoxCollider", "Rigidbody", "NavMeshAgent", "AudioSource", "Camera",
+                             "MeshRenderer", "ParticleSystem", "Animator", "SkeletonAnimation", "RectTransform"})
+        EXPECT_NE(TypeRegistry::Find(name), nullptr) << name;
+}

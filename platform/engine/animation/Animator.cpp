@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@
 
 namespace eng {
 
-[[maybe_unused]] static const bool kRegistered = (RegisterType<Animator>(), true);
+void RegisterAnimatorTypes() { RegisterType<Animator>(); }
 
 namespace {
 const char* TypeName(AnimatorControllerParameterType t) {

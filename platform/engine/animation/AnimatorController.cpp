@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/animation/AnimatorController.h"
 
 #include <algorithm>
@@ -182,16 +183,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
     return c;
 }
 
-namespace {
-[[maybe_unused]] const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(typeid(AnimatorController), {".controller"},
-                              [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
-                                  auto text = AtomicFile::Read(path);
-                                  if (!text) return nullptr;
-                                  return AnimatorController::Parse(*text, name);
-                              });
-    return true;
-}();
-}  // namespace
+void RegisterControllerLoader() {
+    Resources::RegisterTextLoader(typeid(AnimatorController), {".controller"}, &AnimatorController::Parse);
+}
 
 }  // namespace eng

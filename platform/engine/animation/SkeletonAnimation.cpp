@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/animation/SkeletonAnimation.h"
 
 #include <cmath>
@@ -8,7 +9,10 @@
 
 namespace eng {
 
-[[maybe_unused]] static const bool kRegistered = (RegisterType<SkeletonAnimation>(), RegisterType<SkeletonGraphic>(), true);
+void RegisterSkeletonTypes() {
+    RegisterType<SkeletonAnimation>();
+    RegisterType<SkeletonGraphic>();
+}
 
 // ---- the state ----
 

@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioClip.h"
 
 #include <cstring>
@@ -28,10 +29,9 @@ std::shared_ptr<Asset> LoadWavFile(const std::filesystem::path& path, const std:
     return clip;
 }
 
-// The loader is registered when this file is linked, which any use of AudioClip ensures.
-[[maybe_unused]] const bool kRegistered = (Resources::RegisterLoader(typeid(AudioClip), {".wav"}, LoadWavFile), true);
-
 }  // namespace
+
+void RegisterAudioClipLoader() { Resources::RegisterLoader(typeid(AudioClip), {".wav"}, LoadWavFile); }
 
 AudioClip::~AudioClip() = default;
 

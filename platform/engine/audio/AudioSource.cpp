@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
@@ -11,7 +12,11 @@
 namespace eng {
 
 // Registered up front so scene and prefab files can name them.
-[[maybe_unused]] static const bool kRegistered = (RegisterType<AudioSource>(), RegisterType<AudioListener>(), true);
+void RegisterAudioTypes() {
+    RegisterType<AudioSource>();
+    RegisterType<AudioListener>();
+    RegisterAudioClipLoader();
+}
 
 struct AudioState : PlayerService {
     AudioState() { Player::Get().AddSystem(FramePhase::Input, [this] { Advance(); }); }

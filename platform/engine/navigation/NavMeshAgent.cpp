@@ -15,7 +15,6 @@ namespace {
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Prefabs name these types, so they must be known before any code touches them.
-[[maybe_unused]] const bool kTypesRegistered = (RegisterNavigationTypes(), true);
 
 }  // namespace
 

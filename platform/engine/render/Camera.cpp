@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/render/Camera.h"
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 
 namespace eng {
 
-[[maybe_unused]] static const bool kRegistered = (RegisterType<Camera>(), RegisterType<Light>(), true);
+void RegisterCameraTypes() {
+    RegisterType<Camera>();
+    RegisterType<Light>();
+}
 
 namespace {
 /// The cameras that are enabled on active objects, in the order they were enabled.

@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/render/Mesh.h"
 
 #include <cmath>
@@ -222,16 +223,6 @@ void FieldCodec<std::shared_ptr<const Mesh>>::Load(std::shared_ptr<const Mesh>& 
     m = std::dynamic_pointer_cast<const Mesh>(ctx.LoadAsset(name, typeid(Mesh)));
 }
 
-namespace {
-[[maybe_unused]] const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(typeid(Mesh), {".mesh"},
-                              [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
-                                  auto text = AtomicFile::Read(path);
-                                  if (!text) return nullptr;
-                                  return Mesh::Parse(*text, name);
-                              });
-    return true;
-}();
-}  // namespace
+void RegisterMeshLoader() { Resources::RegisterTextLoader(typeid(Mesh), {".mesh"}, &Mesh::Parse); }
 
 }  // namespace eng

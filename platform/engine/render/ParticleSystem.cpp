@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/render/ParticleSystem.h"
 
 #include <cmath>
@@ -7,7 +8,7 @@
 
 namespace eng {
 
-[[maybe_unused]] static const bool kRegistered = (RegisterType<ParticleSystem>(), true);
+void RegisterParticleTypes() { RegisterType<ParticleSystem>(); }
 
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
     r.Field("duration", &ParticleSystem::duration).Field("loop", &ParticleSystem::loop);

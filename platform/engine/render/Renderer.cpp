@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -10,10 +11,7 @@
 
 namespace eng {
 
-[[maybe_unused]] static const bool kRegistered =
-    (RegisterType<Renderer>(), RegisterType<MeshFilter>(), RegisterType<MeshRenderer>(),
-     RegisterType<SkinnedMeshRenderer>(), RegisterType<SpriteRenderer>(), RegisterType<TextLabel3D>(),
-     RegisterType<ParticleSystemRenderer>(), true);
+
 
 // ---- materials ----
 
@@ -86,17 +84,16 @@ void FieldCodec<std::shared_ptr<Material>>::Load(std::shared_ptr<Material>& m, c
     }
 }
 
-namespace {
-[[maybe_unused]] const bool kLoaderRegistered = [] {
-    Resources::RegisterLoader(typeid(MaterialAsset), {".mat"},
-                              [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
-                                  auto text = AtomicFile::Read(path);
-                                  if (!text) return nullptr;
-                                  return MaterialAsset::Parse(*text, name);
-                              });
-    return true;
-}();
-}  // namespace
+void RegisterRendererTypes() {
+    RegisterType<Renderer>();
+    RegisterType<MeshFilter>();
+    RegisterType<MeshRenderer>();
+    RegisterType<SkinnedMeshRenderer>();
+    RegisterType<SpriteRenderer>();
+    RegisterType<TextLabel3D>();
+    RegisterType<ParticleSystemRenderer>();
+    Resources::RegisterTextLoader(typeid(MaterialAsset), {".mat"}, &MaterialAsset::Parse);
+}
 
 // ---- renderer ----
 
