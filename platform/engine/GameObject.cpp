@@ -230,11 +230,10 @@ void SceneGraph::AttachTo(std::unique_ptr<GameObject> owned, GameObject* parent,
     if (parent) {
         parent->children_.push_back(std::move(owned));
         scene = parent->scene_;
-    } else if (scene) {
-        scene->roots_.push_back(std::move(owned));
     } else {
-        Debug::LogError("object attached to no scene: " + go->name());
-        owned.release();  // unreachable in practice: every player has an active scene
+        // With every scene unloaded, new roots go to a fresh one rather than nowhere.
+        if (!scene) scene = SceneManager::GetActiveScene() ? SceneManager::GetActiveScene() : SceneManager::CreateScene("Untitled");
+        scene->roots_.push_back(std::move(owned));
     }
     if (go->scene_ != scene) SetSceneRecursive(go, scene);
     go->transform_->MarkDirty();

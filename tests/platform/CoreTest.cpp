@@ -482,3 +482,12 @@ TEST_F(CoreTest, EngineTypesAreKnownByNameFromTheStart) {
                              "MeshRenderer", "ParticleSystem", "Animator", "SkeletonAnimation", "RectTransform"})
         EXPECT_NE(TypeRegistry::Find(name), nullptr) << name;
 }
+
+TEST_F(CoreTest, ObjectsMadeAfterEverySceneIsUnloadedGoToAFreshScene) {
+    SceneManager::UnloadScene(SceneManager::GetActiveScene());
+    EXPECT_EQ(SceneManager::GetActiveScene(), nullptr);
+    GameObject* go = GameObject::Create("late");
+    ASSERT_NE(go->scene(), nullptr);
+    EXPECT_TRUE(go->activeInHierarchy());
+    EXPECT_EQ(SceneManager::GetActiveScene(), go->scene());
+}
