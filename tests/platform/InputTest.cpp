@@ -231,3 +231,31 @@ TEST_F(InputTest, ReachabilityCanBeSwitched) {
     StartPlayer();
     EXPECT_EQ(Network::reachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
 }
+
+namespace {
+class TapProbe : public eng::Component {
+    ENG_TYPE(TapProbe, eng::Component)
+    void Update() override {
+        for (int i = 0; i < eng::Input::touchCount(); ++i) {
+            auto t = eng::Input::GetTouch(i);
+            if (t.phase == eng::TouchPhase::Began) ++began;
+            if (t.phase == eng::TouchPhase::Moved) ++moved;
+            if (t.phase == eng::TouchPhase::Ended) last = t.position;
+        }
+    }
+    int began = 0, moved = 0;
+    eng::Vector2 last;
+};
+class FixtureInput : public test::Headless {};
+}  // namespace
+
+TEST_F(FixtureInput, TapAndDragHelpersDriveTouchesThroughFrames) {
+    auto* probe = eng::GameObject::Create("probe")->AddComponent<TapProbe>();
+    Tap({100, 200});
+    EXPECT_EQ(probe->began, 1);
+    EXPECT_EQ(probe->last, (eng::Vector2{100, 200}));
+    Drag({0, 0}, {300, 0}, 3);
+    EXPECT_EQ(probe->began, 2);
+    EXPECT_EQ(probe->moved, 3);
+    EXPECT_EQ(probe->last, (eng::Vector2{300, 0}));
+}

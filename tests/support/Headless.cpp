@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/WallClock.h"
+#include "engine/input/Input.h"
 
 namespace test {
 
@@ -78,6 +79,24 @@ bool Headless::RunUntil(const std::function<bool()>& done, int maxFrames, float 
         player->Frame(dt);
     }
     return done();
+}
+
+void Headless::Tap(eng::Vector2 pixel, int fingerId) {
+    eng::Input::Inject().TouchDown(fingerId, pixel);
+    player->Frame();
+    eng::Input::Inject().TouchUp(fingerId);
+    player->Frame();
+}
+
+void Headless::Drag(eng::Vector2 from, eng::Vector2 to, int frames, int fingerId) {
+    eng::Input::Inject().TouchDown(fingerId, from);
+    player->Frame();
+    for (int i = 1; i <= frames; ++i) {
+        eng::Input::Inject().TouchMove(fingerId, eng::Vector2::Lerp(from, to, float(i) / float(frames)));
+        player->Frame();
+    }
+    eng::Input::Inject().TouchUp(fingerId);
+    player->Frame();
 }
 
 }  // namespace test

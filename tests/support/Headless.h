@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Player.h"
 
 namespace test {
@@ -53,6 +54,11 @@ protected:
     void RunFrames(int n, float dt = 1.0f / 60.0f);
     /// Runs frames until `done` holds or `maxFrames` pass; returns whether it held.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 600, float dt = 1.0f / 60.0f);
+
+    /// A finger pressed at `pixel` for one frame and released on the next (screen pixels, origin bottom-left).
+    void Tap(eng::Vector2 pixel, int fingerId = 0);
+    /// A finger pressed at `from`, moved to `to` over `frames` frames, then released.
+    void Drag(eng::Vector2 from, eng::Vector2 to, int frames = 10, int fingerId = 0);
 
     TempDir userDir;
     TempDir resources;  ///< resources root of the player; tests write fixtures here
