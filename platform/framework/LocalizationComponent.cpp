@@ -7,7 +7,12 @@
 
 namespace gf {
 namespace {
-std::string MissingKey(std::string_view key) { return "[" + std::string(key) + "]"; }
+std::string MissingKey(std::string_view key) {
+    std::string s;
+    s.reserve(key.size() + 2);
+    s.append(1, '[').append(key).append(1, ']');
+    return s;
+}
 }  // namespace
 
 void LocalizationComponent::Start() {

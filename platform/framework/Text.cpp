@@ -76,7 +76,7 @@ bool IsNonFinite(const FormatArg& a, std::string& out) {
 void Render(Decimal d, int decimals, std::string& intPart, std::string& frac) {
     const int keep = d.intDigits + decimals;
     if (keep < 0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         d.intDigits = 1;
     } else if (keep < static_cast<int>(d.digits.size())) {
         const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
@@ -92,7 +92,7 @@ void Render(Decimal d, int decimals, std::string& intPart, std::string& frac) {
             }
         }
         if (d.digits.empty()) {
-            d.digits = "0";
+            d.digits.assign(1, '0');
             d.intDigits = 1;
         }
     }
@@ -143,7 +143,7 @@ std::string General(const FormatArg& a) {
     std::string out = d.negative ? "-" : "";
     if (exp >= limit || exp < -5) {
         out += d.digits.substr(0, 1);
-        if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+        if (d.digits.size() > 1) out.append(1, '.').append(d.digits, 1);
         char e[16];
         std::snprintf(e, sizeof e, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
         return out + e;
