@@ -18,6 +18,7 @@ void RegisterEngineTypes() {
         RegisterAnimatorTypes();
         RegisterSkeletonTypes();
         RegisterControllerLoader();
+        RegisterUiTypes();
         return true;
     }();
     (void)done;

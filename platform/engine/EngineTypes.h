@@ -17,5 +17,14 @@ void RegisterParticleTypes();
 void RegisterAnimatorTypes();
 void RegisterSkeletonTypes();
 void RegisterControllerLoader();
+void RegisterUiTypes();
+void RegisterGraphicTypes();
+void RegisterImageTypes();
+void RegisterMaskTypes();
+void RegisterMeshEffectTypes();
+void RegisterTextTypes();
+void RegisterTextureLoader();
+void RegisterSpriteLoaders();
+void RegisterFontLoader();
 
 }  // namespace eng

@@ -479,7 +479,8 @@ TEST_F(CoreTest, SystemsMayAddAndRemoveSystemsWhileRunning) {
 
 TEST_F(CoreTest, EngineTypesAreKnownByNameFromTheStart) {
     for (const char* name : {"Transform", "BoxCollider", "Rigidbody", "NavMeshAgent", "AudioSource", "Camera",
-                             "MeshRenderer", "ParticleSystem", "Animator", "SkeletonAnimation", "RectTransform"})
+                             "MeshRenderer", "ParticleSystem", "Animator", "SkeletonAnimation", "RectTransform",
+                             "Canvas", "Button", "Image", "Text", "Outline"})
         EXPECT_NE(TypeRegistry::Find(name), nullptr) << name;
 }
 

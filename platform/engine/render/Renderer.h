@@ -12,6 +12,7 @@
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/TextAnchor.h"
 
 namespace eng {
 
@@ -106,12 +107,6 @@ class SpriteRenderer : public Renderer {
     Vector2 size{1, 1};
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-inline constexpr std::array<const char*, 9> kTextAnchorNames{"UpperLeft",   "UpperCenter",  "UpperRight",
-                                                            "MiddleLeft",  "MiddleCenter", "MiddleRight",
-                                                            "LowerLeft",   "LowerCenter",  "LowerRight"};
-template <>
-struct FieldCodec<TextAnchor> : NamedEnumCodec<TextAnchor, kTextAnchorNames> {};
 
 /// Text standing in the world (labels over buildings); drawn facing wherever its transform faces.
 class TextLabel3D : public Renderer {

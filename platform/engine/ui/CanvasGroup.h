@@ -3,7 +3,9 @@
 
 namespace eng {
 
-/// Fades and gates input for a whole UI subtree.
+/// Fades and gates input for a whole UI subtree. Groups combine down the hierarchy: alphas multiply,
+/// interactable and blocksRaycasts must hold in every group; a group with ignoreParentGroups starts
+/// afresh.
 class CanvasGroup : public Component {
     ENG_TYPE(CanvasGroup, Component)
     static void Reflect(Reflector<CanvasGroup>& r);
@@ -17,6 +19,11 @@ class CanvasGroup : public Component {
     void set_blocksRaycasts(bool v) { blocksRaycasts_ = v; }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
     void set_ignoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+
+    /// The combined values of the enabled groups on `go` and its ancestors.
+    static float EffectiveAlpha(const GameObject* go);
+    static bool AllowsInteraction(const GameObject* go);
+    static bool AllowsRaycasts(const GameObject* go);
 
 private:
     float alpha_ = 1.0f;

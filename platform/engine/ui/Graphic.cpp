@@ -1,3 +1,4 @@
+#include "engine/EngineTypes.h"
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
@@ -8,12 +9,19 @@
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
+namespace detail {
+void MarkGraphicLayoutDirty(RectTransform* rt);  // GraphicLayout.cpp
+}
 
 // Registered up front so scene and prefab files can name it.
-[[maybe_unused]] static const bool kRegistered = (RegisterType<Graphic>(), true);
+void RegisterGraphicTypes() {
+    RegisterType<Graphic>();
+}
 
 namespace {
 
@@ -24,13 +32,6 @@ enum CallbackKind { kVertices, kMaterial, kLayout };
 struct GraphicMaterial {
     std::shared_ptr<Material> material;
 };
-
-Vector2 RectSize(const RectTransform& rt) {
-    Vector2 parent{};
-    if (auto* p = dynamic_cast<const RectTransform*>(rt.parent())) parent = RectSize(*p);
-    const Vector2 amin = rt.anchorMin(), amax = rt.anchorMax(), delta = rt.sizeDelta();
-    return {delta.x + (amax.x - amin.x) * parent.x, delta.y + (amax.y - amin.y) * parent.y};
-}
 
 }  // namespace
 
@@ -88,12 +89,16 @@ RectTransform* Graphic::rectTransform() const {
     return gameObject() ? dynamic_cast<RectTransform*>(transform()) : nullptr;
 }
 
+Canvas* Graphic::canvas() const {
+    for (GameObject* go = gameObject(); go; go = go->parentObject())
+        for (auto* c : go->GetComponents<Canvas>())
+            if (c->enabled()) return c;
+    return nullptr;
+}
+
 Rect Graphic::GetPixelAdjustedRect() const {
     const RectTransform* rt = rectTransform();
-    if (!rt) return {};
-    const Vector2 size = RectSize(*rt);
-    const Vector2 pivot = rt->pivot();
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    return rt ? rt->rect() : Rect{};
 }
 
 void Graphic::SetAllDirty() {
@@ -109,7 +114,11 @@ void Graphic::SetVerticesDirty() {
 }
 
 void Graphic::SetMaterialDirty() { RunCallbacks(kMaterial); }
-void Graphic::SetLayoutDirty() { RunCallbacks(kLayout); }
+void Graphic::SetLayoutDirty() {
+    // Prefab assets lie in no scene and have no layout to redo.
+    if (RectTransform* rt = rectTransform(); rt && gameObject()->scene()) detail::MarkGraphicLayoutDirty(rt);
+    RunCallbacks(kLayout);
+}
 
 int Graphic::AddCallback(int kind, std::function<void()> fn) {
     const int id = nextCallbackId_++;
@@ -175,22 +184,20 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
     vh.AddTriangle(2, 3, 0);
 }
 
-bool Graphic::Raycast(Vector2 worldPoint) const {
+bool Graphic::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
     for (GameObject* go = gameObject(); go; go = go->parentObject()) {
         for (auto& c : go->components()) {
             auto* filter = dynamic_cast<const ICanvasRaycastFilter*>(c.get());
-            if (filter && c->isActiveAndEnabled() && !filter->IsRaycastLocationValid(worldPoint)) return false;
+            if (filter && c->isActiveAndEnabled() && !filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
         }
     }
     return true;
 }
 
-bool Graphic::IsRaycastHit(Vector2 worldPoint) const {
-    if (!raycastTarget_ || !isActiveAndEnabled()) return false;
-    const Vector3 local = transform()->InverseTransformPoint({worldPoint.x, worldPoint.y, 0});
-    const Rect r = GetPixelAdjustedRect();
-    if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax()) return false;
-    return Raycast(worldPoint);
+bool Graphic::IsRaycastHit(Vector2 screenPoint, Camera* eventCamera) const {
+    if (!raycastTarget_ || !isActiveAndEnabled() || !rectTransform()) return false;
+    return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera) &&
+           Raycast(screenPoint, eventCamera);
 }
 
 namespace {

@@ -8,10 +8,13 @@
 
 #include "engine/Component.h"
 #include "engine/Material.h"
+#include "engine/ui/RaycastFilter.h"
 #include "engine/ui/VertexHelper.h"
 
 namespace eng {
 
+class Camera;
+class Canvas;
 class RectTransform;
 class Texture2D;
 
@@ -20,14 +23,6 @@ class IMeshModifier {
 public:
     virtual ~IMeshModifier() = default;
     virtual void ModifyMesh(VertexHelper& vh) = 0;
-};
-
-/// A component that may refuse pointer rays over the graphics on its object and below it.
-class ICanvasRaycastFilter {
-public:
-    virtual ~ICanvasRaycastFilter() = default;
-    /// `worldPoint` is on the canvas plane (screen pixels for an overlay canvas).
-    virtual bool IsRaycastLocationValid(Vector2 worldPoint) const = 0;
 };
 
 class Graphic : public Component {
@@ -49,6 +44,8 @@ class Graphic : public Component {
 
     /// The object's RectTransform; null when it has a plain transform.
     RectTransform* rectTransform() const;
+    /// The nearest enabled canvas at or above the object; null outside any canvas.
+    Canvas* canvas() const;
     /// The rectangle in local units (origin at the pivot); zero-sized without a RectTransform.
     Rect GetPixelAdjustedRect() const;
 
@@ -71,10 +68,11 @@ class Graphic : public Component {
     void Rebuild();
     int rebuildCount() const { return rebuildCount_; }
 
-    /// Whether the mask-like components on this object and its ancestors let a ray at `worldPoint` through.
-    bool Raycast(Vector2 worldPoint) const;
-    /// A pointer at `worldPoint` hits this graphic: a raycast target, active, inside its rectangle, not masked.
-    bool IsRaycastHit(Vector2 worldPoint) const;
+    /// Whether the raycast filters (masks, alpha tests) on this object and its ancestors let a pointer
+    /// at `screenPoint` through; `eventCamera` is null for overlay canvases.
+    virtual bool Raycast(Vector2 screenPoint, Camera* eventCamera) const;
+    /// A pointer there hits this graphic: a raycast target, active, inside its rectangle, not filtered out.
+    bool IsRaycastHit(Vector2 screenPoint, Camera* eventCamera = nullptr) const;
 
     /// Tints the drawn graphic towards `target` over `duration` seconds without touching color().
     void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB = true);

@@ -1,0 +1,155 @@
+#include "engine/EngineTypes.h"
+#include "engine/ui/Texture2D.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/AtomicFile.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace eng {
+namespace {
+
+// Beyond this a header is more likely damaged than a real picture for a phone game.
+constexpr int kMaxSide = 16384;
+constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
+
+std::string Label(const Texture2D& t) { return t.name().empty() ? std::string("texture") : "texture '" + t.name() + "'"; }
+
+}  // namespace
+
+void RegisterTextureLoader() {
+    Resources::RegisterLoader(typeid(Texture2D), {".png", ".jpg", ".jpeg"},
+                              [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
+                                  auto bytes = AtomicFile::Read(path);
+                                  if (!bytes) return nullptr;
+                                  auto tex = std::make_shared<Texture2D>();
+                                  tex->set_name(std::filesystem::path(name).filename().string());
+                                  std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+                                  if (!tex->LoadImage(data)) return nullptr;
+                                  return tex;
+                              });
+}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : format_(format), mipChain_(mipChain) {
+    Reinitialize(width, height);
+}
+
+void Texture2D::Reinitialize(int width, int height) {
+    width_ = std::clamp(width, 1, kMaxSide);
+    height_ = std::clamp(height, 1, kMaxSide);
+    if (int64_t(width_) * height_ > kMaxPixels) {
+        Debug::LogError(Label(*this) + ": " + std::to_string(width) + "x" + std::to_string(height) +
+                        " is too large; made 1x1");
+        width_ = height_ = 1;
+    }
+    pixels_.assign(size_t(width_) * size_t(height_) * 4, 255);
+    ++version_;
+}
+
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes, bool markNonReadable) {
+    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
+        Debug::LogError(Label(*this) + ": LoadImage got " + (bytes.empty() ? "no bytes" : "too many bytes"));
+        return false;
+    }
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &comp)) {
+        Debug::LogError(Label(*this) + ": LoadImage: not a PNG or JPEG picture (" + stbi_failure_reason() + ")");
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || int64_t(w) * h > kMaxPixels) {
+        Debug::LogError(Label(*this) + ": LoadImage: refused a picture of " + std::to_string(w) + "x" + std::to_string(h));
+        return false;
+    }
+    unsigned char* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &comp, 4);
+    if (!decoded) {
+        Debug::LogError(Label(*this) + ": LoadImage: damaged picture (" + stbi_failure_reason() + ")");
+        return false;
+    }
+    width_ = w;
+    height_ = h;
+    pixels_.resize(size_t(w) * size_t(h) * 4);
+    // Files store the top row first; textures keep the bottom row first.
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&pixels_[size_t(h - 1 - y) * row], decoded + size_t(y) * row, row);
+    stbi_image_free(decoded);
+    format_ = TextureFormat::RGBA32;
+    readable_ = !markNonReadable;
+    ++version_;
+    return true;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    std::vector<uint8_t> out;
+    if (!readable_) {
+        Debug::LogError(Label(*this) + ": EncodeToPNG: the pixels are not readable");
+        return out;
+    }
+    const size_t row = size_t(width_) * 4;
+    std::vector<uint8_t> topDown(pixels_.size());
+    for (int y = 0; y < height_; ++y) std::memcpy(&topDown[size_t(height_ - 1 - y) * row], &pixels_[size_t(y) * row], row);
+    auto append = [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+        v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &out, width_, height_, 4, topDown.data(), int(row))) {
+        Debug::LogError(Label(*this) + ": EncodeToPNG failed");
+        out.clear();
+    }
+    return out;
+}
+
+Color32 Texture2D::GetPixel32(int x, int y) const {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Texture2D::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    const Color32 c32 = c;
+    uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    p[0] = c32.r;
+    p[1] = c32.g;
+    p[2] = c32.b;
+    p[3] = c32.a;
+}
+
+std::vector<Color32> Texture2D::GetPixels32() const {
+    std::vector<Color32> out(size_t(width_) * size_t(height_));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = {pixels_[i * 4], pixels_[i * 4 + 1], pixels_[i * 4 + 2], pixels_[i * 4 + 3]};
+    return out;
+}
+
+void Texture2D::SetPixels32(std::span<const Color32> pixels) {
+    if (pixels.size() != size_t(width_) * size_t(height_)) {
+        Debug::LogError(Label(*this) + ": SetPixels32 got " + std::to_string(pixels.size()) + " pixels for " +
+                        std::to_string(width_) + "x" + std::to_string(height_));
+        return;
+    }
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels_[i * 4] = pixels[i].r;
+        pixels_[i * 4 + 1] = pixels[i].g;
+        pixels_[i * 4 + 2] = pixels[i].b;
+        pixels_[i * 4 + 3] = pixels[i].a;
+    }
+}
+
+std::shared_ptr<Texture2D> Texture2D::whiteTexture() {
+    static const std::shared_ptr<Texture2D> white = [] {
+        auto t = std::make_shared<Texture2D>(1, 1);
+        t->set_name("white");
+        return t;
+    }();
+    return white;
+}
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+#pragma once
+// A picture in memory: RGBA, four bytes a pixel, rows from the bottom up (pixel (0, 0) is the
+// bottom-left corner, as sprite rectangles count). Loads from ".png" and ".jpg" resources.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/Asset.h"
+#include "engine/Math.h"
+#include "engine/ui/VertexHelper.h"
+
+namespace eng {
+
+/// The pixel layouts a texture may be asked for; every one is kept as RGBA32 here.
+enum class TextureFormat { RGBA32, ARGB32, RGB24, Alpha8 };
+
+class Texture2D : public Asset {
+public:
+    /// A texture of that size, every pixel opaque white; sizes below 1 become 1.
+    explicit Texture2D(int width = 1, int height = 1, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    TextureFormat format() const { return format_; }
+    bool mipChain() const { return mipChain_; }
+    /// Whether the pixels may be read back (false after LoadImage with markNonReadable).
+    bool isReadable() const { return readable_; }
+
+    /// Replaces size and pixels with a decoded PNG or JPEG; false (with an error, the texture left
+    /// as it was) when the bytes are not a picture.
+    bool LoadImage(std::span<const uint8_t> bytes, bool markNonReadable = false);
+    /// The pixels as a PNG file; empty (with an error) when the texture is not readable.
+    std::vector<uint8_t> EncodeToPNG() const;
+
+    Color32 GetPixel32(int x, int y) const;  ///< clamped to the edges
+    Color GetPixel(int x, int y) const { return GetPixel32(x, y); }
+    void SetPixel(int x, int y, Color c);      ///< ignored outside the texture
+    std::vector<Color32> GetPixels32() const;  ///< row by row from the bottom
+    /// Takes width x height pixels; another count is refused with an error.
+    void SetPixels32(std::span<const Color32> pixels);
+    /// Changes the size; the pixels become opaque white.
+    void Reinitialize(int width, int height);
+    /// Marks the pixels changed (the host re-uploads textures whose version moved).
+    void Apply() { ++version_; }
+    uint64_t version() const { return version_; }
+
+    /// RGBA bytes, bottom row first.
+    std::span<const uint8_t> rawData() const { return pixels_; }
+
+    /// A shared 1x1 opaque white texture, for graphics without one.
+    static std::shared_ptr<Texture2D> whiteTexture();
+
+private:
+    int width_ = 1, height_ = 1;
+    TextureFormat format_ = TextureFormat::RGBA32;
+    bool mipChain_ = false;
+    bool readable_ = true;
+    uint64_t version_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace eng

@@ -1,0 +1,349 @@
+#include "engine/EngineTypes.h"
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiRaycast.h"
+
+namespace eng {
+
+void RegisterUiTypes() {
+    RegisterType<RectTransform>();
+    RegisterType<Canvas>();
+    RegisterType<CanvasScaler>();
+    RegisterType<CanvasGroup>();
+    RegisterType<GraphicRaycaster>();
+    RegisterType<EventSystem>();
+    RegisterType<StandaloneInputModule>();
+    RegisterType<EventTrigger>();
+    RegisterType<Selectable>();
+    RegisterType<Button>();
+    RegisterType<Toggle>();
+    RegisterType<ToggleGroup>();
+    RegisterType<Slider>();
+    RegisterType<ScrollRect>();
+    RegisterType<InputField>();
+    RegisterType<LayoutElement>();
+    RegisterType<HorizontalLayoutGroup>();
+    RegisterType<VerticalLayoutGroup>();
+    RegisterType<GridLayoutGroup>();
+    RegisterType<ContentSizeFitter>();
+    RegisterGraphicTypes();
+    RegisterImageTypes();
+    RegisterMaskTypes();
+    RegisterMeshEffectTypes();
+    RegisterTextTypes();
+    RegisterTextureLoader();
+    RegisterSpriteLoaders();
+    RegisterFontLoader();
+}
+
+UiSystem::UiSystem() {
+    RegisterUiTypes();
+    Player& p = Player::Get();
+    p.AddSystem(FramePhase::Input, [this] { Pass(); });
+    p.AddSystem(FramePhase::Render, [this] { Pass(); });
+}
+
+UiSystem& UiSystem::Get() { return Player::Get().Service<UiSystem>(); }
+
+UiSystem* UiSystem::Find() {
+    Player* p = Player::Current();
+    return p ? p->FindService<UiSystem>() : nullptr;
+}
+
+void UiSystem::Pass() {
+    UpdateCanvases();
+    RebuildLayouts();
+}
+
+void UiSystem::UpdateCanvases() {
+    std::vector<Ref<Canvas>> list(canvases.begin(), canvases.end());
+    for (auto& ref : list) {
+        Canvas* c = ref.get();
+        if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        auto* scaler = c->GetComponent<CanvasScaler>();
+        if (scaler && scaler->isActiveAndEnabled())
+            scaler->Handle();
+        else
+            c->UpdateRootRect();
+    }
+}
+
+// ---- layout roots ----
+
+namespace {
+bool HasEnabledLayoutGroup(const GameObject* go) {
+    for (auto& c : go->components())
+        if (dynamic_cast<ILayoutGroup*>(c.get()) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
+int Depth(const GameObject* go) {
+    int d = 0;
+    for (; go; go = go->parentObject()) ++d;
+    return d;
+}
+
+/// FNV-1a over what a layout reads: shapes, activity and the sizes its elements state.
+class Signature {
+public:
+    void Add(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void Add(const T& v) { Add(&v, sizeof(T)); }
+    uint64_t value() const { return h_; }
+
+    void Visit(const RectTransform* rt) {
+        const GameObject* go = rt->gameObject();
+        Add(rt->instanceId());
+        Add(rt->generation());
+        Add(rt->rect().size());
+        Add(rt->sizeDelta());
+        Add(rt->anchorMin());
+        Add(rt->anchorMax());
+        Add(rt->pivot());
+        bool relevant = false;
+        for (auto& c : go->components()) {
+            auto* element = dynamic_cast<ILayoutElement*>(c.get());
+            bool controller = dynamic_cast<ILayoutController*>(c.get()) != nullptr;
+            auto* ignorer = dynamic_cast<ILayoutIgnorer*>(c.get());
+            if (!element && !controller && !ignorer) continue;
+            bool on = c->isActiveAndEnabled();
+            Add(c->instanceId());
+            Add(on);
+            if (!on) continue;
+            relevant = relevant || controller;
+            if (ignorer) Add(ignorer->ignoreLayout());
+            if (element && !controller) {
+                float v[6] = {element->minWidth(),       element->preferredWidth(), element->flexibleWidth(),
+                              element->minHeight(),      element->preferredHeight(), element->flexibleHeight()};
+                Add(v);
+                Add(element->layoutPriority());
+            }
+        }
+        if (!relevant) return;
+        for (size_t i = 0; i < go->childCount(); ++i) {
+            const GameObject* child = go->child(i);
+            Add(child->instanceId());
+            Add(child->activeInHierarchy());
+            if (auto* crt = dynamic_cast<const RectTransform*>(child->transform()); crt && child->activeInHierarchy())
+                Visit(crt);
+        }
+    }
+
+private:
+    uint64_t h_ = 1469598103934665603ull;
+};
+
+uint64_t SignatureOf(const RectTransform* rt) {
+    Signature s;
+    s.Visit(rt);
+    return s.value();
+}
+}  // namespace
+
+RectTransform* FindLayoutRoot(RectTransform* rect) {
+    RectTransform* cur = rect;
+    while (cur) {
+        RectTransform* p = cur->parentRect();
+        if (!p || !HasEnabledLayoutGroup(p->gameObject())) return cur;
+        cur = p;
+    }
+    return nullptr;
+}
+
+void UiSystem::MarkLayout(RectTransform* root) {
+    if (root) marked_.insert(Ref<RectTransform>(root).key());
+}
+
+void UiSystem::Rebuilt(RectTransform* root) {
+    uint64_t key = Ref<RectTransform>(root).key();
+    signatures_[key] = SignatureOf(root);
+    marked_.erase(key);
+}
+
+void UiSystem::RebuildLayouts() {
+    std::vector<RectTransform*> roots;
+    std::vector<Ref<Component>> list(layoutControllers.begin(), layoutControllers.end());
+    for (auto& ref : list) {
+        Component* c = ref.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (auto* rt = dynamic_cast<RectTransform*>(c->transform())) roots.push_back(FindLayoutRoot(rt));
+    }
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    std::stable_sort(roots.begin(), roots.end(), [](RectTransform* a, RectTransform* b) {
+        return Depth(a->gameObject()) < Depth(b->gameObject());
+    });
+
+    std::unordered_map<uint64_t, uint64_t> seen;
+    for (RectTransform* rt : roots) {
+        uint64_t key = Ref<RectTransform>(rt).key();
+        uint64_t sig = SignatureOf(rt);
+        auto it = signatures_.find(key);
+        if (marked_.count(key) || it == signatures_.end() || it->second != sig) {
+            LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+            sig = SignatureOf(rt);
+        }
+        seen[key] = sig;
+    }
+    signatures_ = std::move(seen);
+    marked_.clear();
+}
+
+// ---- raycasting ----
+
+namespace {
+struct Batch {
+    int tier = 0;  ///< overlay canvases draw above camera and world canvases
+    float cameraDepth = 0;
+    int order = 0;
+    int seq = 0;
+    Camera* camera = nullptr;
+};
+
+struct Hit {
+    Batch batch;
+    int draw = 0;
+    RaycastResult result;
+};
+
+template <class T>
+T* EnabledComponent(const GameObject* go) {
+    for (auto& c : go->components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
+    return nullptr;
+}
+
+class Walker {
+public:
+    Walker(Vector2 screen, const GraphicRaycaster* only) : screen_(screen), only_(only) {}
+
+    void Root(Canvas* canvas) {
+        Batch b;
+        RenderMode mode = canvas->renderMode();
+        b.camera = canvas->eventCamera();
+        b.tier = (mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !b.camera)) ? 1 : 0;
+        b.cameraDepth = b.camera ? b.camera->depth : 0;
+        b.order = canvas->sortingOrder();
+        b.seq = ++seq_;
+        Visit(canvas->gameObject(), b, nullptr, true, true);
+    }
+
+    std::vector<Hit> hits;
+
+private:
+    void Visit(GameObject* go, Batch b, GraphicRaycaster* raycaster, bool blocks, bool root) {
+        if (!go->activeInHierarchy()) return;
+        if (auto* canvas = EnabledComponent<Canvas>(go)) {
+            if (!root && canvas->overrideSorting()) {
+                b.order = canvas->sortingOrder();
+                b.seq = ++seq_;
+            }
+            // A graphic is hit through the raycaster of its nearest canvas only.
+            raycaster = EnabledComponent<GraphicRaycaster>(go);
+        }
+        for (auto& c : go->components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled())
+                blocks = g->ignoreParentGroups() ? g->blocksRaycasts() : blocks && g->blocksRaycasts();
+        for (auto& c : go->components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->isActiveAndEnabled()) continue;
+            int draw = ++draw_;
+            if (!g->raycastTarget() || !blocks || !raycaster || (only_ && raycaster != only_)) continue;
+            Test(g, b, raycaster, draw);
+        }
+        for (size_t i = 0; i < go->childCount(); ++i) Visit(go->child(i), b, raycaster, blocks, false);
+    }
+
+    void Test(Graphic* g, const Batch& b, GraphicRaycaster* raycaster, int draw) {
+        auto* rt = dynamic_cast<RectTransform*>(g->transform());
+        if (!rt) return;
+        Vector3 world;
+        if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, screen_, b.camera, world)) return;
+        Vector3 local = rt->InverseTransformPoint(world);
+        Rect r = rt->rect();
+        if (local.x < r.xMin() || local.x > r.xMax() || local.y < r.yMin() || local.y > r.yMax()) return;
+        Vector3 view = b.camera ? b.camera->transform()->forward() : Vector3::forward();
+        Vector3 facing = rt->rotation() * Vector3::forward();
+        if (raycaster->ignoreReversedGraphics && Vector3::Dot(view, facing) <= 0) return;
+        if (!g->Raycast(screen_, b.camera)) return;  // masks and alpha tests
+
+        Hit h;
+        h.batch = b;
+        h.draw = draw;
+        RaycastResult& res = h.result;
+        res.gameObject = g->gameObject();
+        res.module = raycaster;
+        res.graphic = g;
+        res.camera = b.camera;
+        res.distance = b.camera ? Vector3::Dot(world - b.camera->transform()->position(), view) : 0;
+        res.depth = draw;
+        res.sortingOrder = b.order;
+        res.worldPosition = world;
+        res.worldNormal = rt->rotation() * Vector3::back();
+        res.screenPosition = screen_;
+        hits.push_back(std::move(h));
+    }
+
+    Vector2 screen_;
+    const GraphicRaycaster* only_;
+    int seq_ = 0, draw_ = 0;
+};
+
+/// Where an object sits among all scenes' objects: depth-first order.
+std::vector<int> HierarchyPath(const GameObject* go) {
+    std::vector<int> path;
+    for (const GameObject* g = go; g; g = g->parentObject()) path.push_back(g->transform()->GetSiblingIndex());
+    int sceneIndex = -1;
+    if (Player* p = Player::Current()) {
+        auto& scenes = p->scenes();
+        for (size_t i = 0; i < scenes.size(); ++i)
+            if (scenes[i].get() == go->scene()) sceneIndex = int(i);
+    }
+    path.push_back(sceneIndex);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+}  // namespace
+
+void RaycastGraphics(Vector2 screenPoint, const GraphicRaycaster* only, std::vector<RaycastResult>& results) {
+    UiSystem* ui = UiSystem::Find();
+    if (!ui) return;
+    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+    for (auto* c : ui->canvases)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.emplace_back(HierarchyPath(c->gameObject()), c);
+    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    Walker walker(screenPoint, only);
+    for (auto& [path, canvas] : roots) walker.Root(canvas);
+    auto& hits = walker.hits;
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.batch.tier != b.batch.tier) return a.batch.tier > b.batch.tier;
+        if (a.batch.camera != b.batch.camera && a.batch.cameraDepth != b.batch.cameraDepth)
+            return a.batch.cameraDepth > b.batch.cameraDepth;
+        if (a.batch.order != b.batch.order) return a.batch.order > b.batch.order;
+        if (a.batch.seq != b.batch.seq) return a.batch.seq > b.batch.seq;
+        return a.draw > b.draw;
+    });
+    for (auto& h : hits) {
+        h.result.index = int(results.size());
+        results.push_back(std::move(h.result));
+    }
+}
+
+}  // namespace eng
