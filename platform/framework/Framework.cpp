@@ -22,6 +22,8 @@ void RegisterFrameworkTypes() {
     eng::RegisterType<ResourceComponent>();
     eng::RegisterType<SceneComponent>();
     eng::RegisterType<SettingComponent>();
+    RegisterSoundTypes();
+    RegisterUITypes();
     eng::RegisterType<WebRequestComponent>();
     eng::RegisterType<FileSystemComponent>();
 }
@@ -43,6 +45,8 @@ void AddFrameworkComponents(eng::GameObject* root) {
     root->AddComponent<ResourceComponent>();
     root->AddComponent<SceneComponent>();
     root->AddComponent<SettingComponent>();
+    root->AddComponent<SoundComponent>();
+    root->AddComponent<UIComponent>();
     root->AddComponent<WebRequestComponent>();
     root->AddComponent<FileSystemComponent>();
 }

@@ -13,6 +13,8 @@
 #include "framework/SceneComponent.h"
 #include "framework/SettingComponent.h"
 #include "framework/ShellComponents.h"
+#include "framework/SoundComponent.h"
+#include "framework/UIComponent.h"
 
 namespace eng {
 class GameObject;
@@ -23,8 +25,7 @@ namespace gf {
 /// Registers the component types so that scene files can name them.
 void RegisterFrameworkTypes();
 
-/// Adds this library's components to `root` in registry order (the base component first). The
-/// sound and form components are added by their own library.
+/// Adds the framework's twenty components to `root` in registry order, the base component first.
 void AddFrameworkComponents(eng::GameObject* root);
 
 }  // namespace gf
