@@ -80,8 +80,11 @@ protected:
         root = eng::GameObject::Create("Framework");
         gf::AddFrameworkComponents(root);
         gf::Framework::GetComponent<gf::BaseComponent>()->SetResourceHelper(&files);
+        BeforeStart();
         RunFrames(1);
     }
+    /// Settings that the components read when they start.
+    virtual void BeforeStart() {}
     template <class T>
     T* Get() const { return gf::Framework::GetComponent<T>(); }
 

@@ -48,16 +48,14 @@ private:
 
 class SoundUITest : public FrameworkTest {
 protected:
-    void SetUp() override {
-        FrameworkTest::SetUp();
+    void BeforeStart() final {
         Get<gf::BaseComponent>()->SetResourceHelper(&assets);
-        sound = root->AddComponent<gf::SoundComponent>();
-        ui = root->AddComponent<gf::UIComponent>();
-        BeforeStart();
-        RunFrames(1);
+        sound = Get<gf::SoundComponent>();
+        ui = Get<gf::UIComponent>();
+        Configure();
     }
-    /// Settings that the components read when they start.
-    virtual void BeforeStart() {}
+    /// Settings that the sound and form components read when they start.
+    virtual void Configure() {}
 
     /// Collects the events of type E delivered from now on.
     template <class E>

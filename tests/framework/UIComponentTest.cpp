@@ -57,7 +57,7 @@ class DepthHelper : public UIGroupHelper {
 
 class UITest : public test::SoundUITest {
 protected:
-    void BeforeStart() override {
+    void Configure() override {
         eng::RegisterType<ProbeForm>();
         eng::RegisterType<DepthHelper>();
         g_journal.clear();

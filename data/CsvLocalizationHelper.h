@@ -1,0 +1,28 @@
+#pragma once
+// Reads a dictionary: a header line, then "key|text" lines; texts of the Arabic dictionary are
+// shaped right to left. From a ".bytes" asset: pairs of length-prefixed strings (key, text).
+#include <string_view>
+
+#include "framework/LocalizationComponent.h"
+
+namespace RKGame {
+
+class CsvLocalizationHelper final : public gf::ILocalizationHelper {
+public:
+    static constexpr std::string_view BytesAssetExtension = ".bytes";
+
+    bool ReadData(gf::LocalizationComponent& localizationManager, const std::string& dictionaryAssetName,
+                  const eng::Asset& dictionaryAsset, const std::any& userData) override;
+    bool ReadData(gf::LocalizationComponent& localizationManager, const std::string& dictionaryAssetName,
+                  std::span<const uint8_t> dictionaryBytes, const std::any& userData) override;
+    bool ParseData(gf::LocalizationComponent& localizationManager, std::string_view dictionaryString,
+                   const std::any& userData) override;
+    bool ParseData(gf::LocalizationComponent& localizationManager, std::span<const uint8_t> dictionaryBytes,
+                   const std::any& userData) override;
+    void ReleaseDataAsset(gf::LocalizationComponent& localizationManager, const gf::AssetPtr& dictionaryAsset) override;
+
+    /// The text as stored for the current language: shaped when it is Arabic, else unchanged.
+    static std::string ForLanguage(gf::Language language, std::string text);
+};
+
+}  // namespace RKGame

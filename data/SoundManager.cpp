@@ -1,0 +1,40 @@
+#include "data/SoundManager.h"
+
+#include "data/SoundExtension.h"
+#include "engine/Player.h"
+#include "framework/Log.h"
+#include "framework/SoundComponent.h"
+
+namespace RKGame {
+namespace {
+void Play(int soundId) {
+    if (auto* sound = gf::Framework::GetComponent<gf::SoundComponent>())
+        SoundExtension::PlaySound(*sound, soundId);
+    else
+        gf::Log::Warning("Sound component is invalid.");
+}
+}  // namespace
+
+SoundManager& SoundManager::Instance() {
+    static SoundManager instance;
+    return instance;
+}
+
+bool SoundManager::PlaySoundFast(int soundId, float maxInterval) {
+    const float now = eng::Time::time();
+    auto it = soundPoolMap.find(soundId);
+    if (it == soundPoolMap.end()) {
+        Play(soundId);
+        soundPoolMap.emplace(soundId, SoundPlayRecord(soundId, now));
+        return true;
+    }
+    SoundPlayRecord& record = it->second;
+    // A clock behind the record belongs to a new player: the old start is long past.
+    if (now >= record.lastPlayTime && now - record.lastPlayTime < maxInterval) return false;
+    record.lastPlayTime = now;
+    ++record.playCount;
+    Play(soundId);
+    return true;
+}
+
+}  // namespace RKGame
