@@ -21,8 +21,7 @@ namespace {
 
 class SoundByIdTest : public test::SoundUITest {
 protected:
-    void BeforeStart() override {
-        sound = Get<gf::SoundComponent>();  // the registered one, which the game's code reaches
+    void Configure() override {
         SoundExtension::ResetState();
         for (const char* g : {"Music", "Sound", "UISound", "SleepBGMusic"}) sound->AddSoundGroup(g, 4);
         auto* table = Get<gf::DataTableComponent>()->CreateDataTable<DRSound>();
