@@ -9,7 +9,11 @@
 namespace RKGame {
 namespace {
 
-std::string Pad(int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string Pad(int64_t v) {
+    std::string s = std::to_string(v);
+    if (v >= 0 && v < 10) s.insert(s.begin(), '0');
+    return s;
+}
 
 int64_t LocalEpochCalendarMillis() { return TimeUtil::CalendarMillis(eng::WallClock::ToLocal(0)); }
 
