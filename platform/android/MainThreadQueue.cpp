@@ -1,0 +1,54 @@
+#include "android/MainThreadQueue.h"
+
+#include <mutex>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+
+namespace eng {
+namespace {
+std::mutex g_mutex;
+std::vector<std::function<void()>> g_queue;
+Ref<MainThreadDispatcher> g_dispatcher;
+}  // namespace
+
+void MainThreadQueue::Post(std::function<void()> action) {
+    std::lock_guard lock(g_mutex);
+    g_queue.push_back(std::move(action));
+}
+
+size_t MainThreadQueue::Drain() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(g_mutex);
+        batch.swap(g_queue);
+    }
+    for (auto& action : batch) SafeInvoke(action);
+    return batch.size();
+}
+
+size_t MainThreadQueue::Pending() {
+    std::lock_guard lock(g_mutex);
+    return g_queue.size();
+}
+
+void MainThreadQueue::Clear() {
+    std::lock_guard lock(g_mutex);
+    g_queue.clear();
+}
+
+void MainThreadDispatcher::Update() { MainThreadQueue::Drain(); }
+
+MainThreadDispatcher* MainThreadDispatcher::Ensure() {
+    if (auto* d = g_dispatcher.get()) return d;
+    if (!Player::Current()) return nullptr;
+    auto* go = GameObject::Create("MainThreadDispatcher");
+    DontDestroyOnLoad(go);
+    auto* d = go->AddComponent<MainThreadDispatcher>();
+    g_dispatcher = d;
+    return d;
+}
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+// The game's thin wrapper over the maker's business SDK: the root object and its bridge objects
+// for tracking records and the token (Usage) and for A/B diversions and parameters (ABTest).
+// A failing SDK call is logged and answered with the empty value or the caller's default.
+#include <string>
+
+#include "android/AndroidJava.h"
+#include "services/Dictionary.h"
+
+namespace RKGame {
+
+class Usage {
+public:
+    Usage();
+    /// The SDK user's access token; empty while the SDK has none.
+    std::string getToken();
+    /// Hands one tracking record to the SDK's usage module.
+    void record(const std::string& path, const Dictionary& value);
+    /// Asks the usage module to send what it has recorded.
+    void send();
+
+private:
+    eng::AndroidJavaObject mUsageManager;
+    eng::AndroidJavaObject mPellumManager;  ///< the ad-material module, held for the ad bridge
+    eng::AndroidJavaObject mTokenManager;   ///< kept, as the SDK expects one to exist
+};
+
+class ABTest {
+public:
+    ABTest();
+    /// The parameter's value in the user's group, or `defaultValue`.
+    std::string GetParamStringValue(const std::string& paramName, const std::string& defaultValue);
+    /// Enters the user into a diversion.
+    void triggerDiversion(const std::string& diversion);
+
+private:
+    eng::AndroidJavaObject mABTestManager;
+};
+
+class Dravo {
+public:
+    /// The root object, made on first use. Each use also makes sure the current player has the
+    /// main-thread queue's dispatcher, on which Java callbacks land.
+    static Dravo& Instance();
+    /// The Java class handle of the SDK's core.
+    static const eng::AndroidJavaClass& getNativeCore();
+
+    Usage usage;
+    ABTest abtest;
+
+private:
+    Dravo() = default;
+};
+
+}  // namespace RKGame

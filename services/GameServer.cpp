@@ -1,0 +1,339 @@
+#include "services/GameServer.h"
+
+#include <atomic>
+#include <thread>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/WallClock.h"
+#include "engine/input/Device.h"
+#include "services/Dravo.h"
+#include "services/HttpsClient.h"
+#include "services/TLog.h"
+
+namespace RKGame {
+namespace {
+
+struct Settings {
+    std::mutex mutex;
+    std::string address;
+    double timeout = ServerDef::TimeOut;
+    std::filesystem::path caFile;
+};
+Settings& TheSettings() {
+    static Settings s;
+    return s;
+}
+
+eng::Ref<GameServer> g_instance;
+
+bool Unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+std::string Escape(std::string_view s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (Unreserved(c)) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string Unescape(std::string_view s) {
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && digit(s[i + 1]) >= 0 && digit(s[i + 2]) >= 0) {
+            out += char(digit(s[i + 1]) * 16 + digit(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Where the value of "_token" sits in a url: [begin, end), or nothing.
+std::optional<std::pair<size_t, size_t>> TokenSpan(const std::string& url) {
+    const std::string key = std::string(ServerDef::TokenKey) + "=";
+    for (size_t at = url.find(key); at != std::string::npos; at = url.find(key, at + 1)) {
+        if (at == 0 || (url[at - 1] != '?' && url[at - 1] != '&')) continue;
+        size_t begin = at + key.size();
+        size_t end = url.find_first_of("&#", begin);
+        return std::make_pair(begin, end == std::string::npos ? url.size() : end);
+    }
+    return std::nullopt;
+}
+
+// Leaves the token out of every text logged about one request.
+class Redactor {
+public:
+    explicit Redactor(const std::string& url) {
+        if (auto span = TokenSpan(url)) {
+            std::string escaped = url.substr(span->first, span->second - span->first);
+            Add(escaped);
+            Add(Unescape(escaped));
+        }
+    }
+    std::string Url(std::string url) const {
+        if (auto span = TokenSpan(url)) url.erase(span->first, span->second - span->first);
+        return (*this)(std::move(url));
+    }
+    std::string operator()(std::string text) const {
+        for (auto& secret : secrets_)
+            for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) text.erase(at, secret.size());
+        return text;
+    }
+
+private:
+    void Add(std::string s) {
+        if (!s.empty()) secrets_.push_back(std::move(s));
+    }
+    std::vector<std::string> secrets_;
+};
+
+}  // namespace
+
+struct GameServer::Request {
+    std::string url;
+    std::string method;
+    ResponseCallback callback;
+    int64_t sendRequestTime = 0;
+    HttpsRequest transfer;
+    HttpsResponse response;
+    std::atomic<bool> abort{false};
+    bool done = false;  ///< under the component's mutex
+    std::thread thread;
+};
+
+GameServer& GameServer::Instance() {
+    if (auto* existing = g_instance.get()) return *existing;
+    auto* go = eng::GameObject::Create("GameServer");
+    eng::DontDestroyOnLoad(go);
+    auto* c = go->AddComponent<GameServer>();
+    g_instance = c;
+    return *c;
+}
+
+void GameServer::SetServerAddress(std::string address) {
+    if (!address.empty() && address.rfind("https://", 0) != 0) {
+        eng::Debug::LogError("GameServer: the server address must be an https address; no report is sent");
+        address.clear();
+    }
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    std::lock_guard lock(TheSettings().mutex);
+    TheSettings().address = std::move(address);
+}
+
+std::string GameServer::ServerAddress() {
+    std::lock_guard lock(TheSettings().mutex);
+    return TheSettings().address;
+}
+
+void GameServer::SetTimeOut(double seconds) {
+    std::lock_guard lock(TheSettings().mutex);
+    TheSettings().timeout = seconds > 0 ? seconds : ServerDef::TimeOut;
+}
+
+void GameServer::SetCaFile(std::filesystem::path file) {
+    std::lock_guard lock(TheSettings().mutex);
+    TheSettings().caFile = std::move(file);
+}
+
+void GameServer::SendKeyAction() {
+    eng::Debug::Log("GameServer.SendKeyAction()");
+    bool online = eng::Network::reachability() != eng::NetworkReachability::NotReachable;
+    TLog::Add(TrackingPointPath::Default, "network_available", {"if", online ? "1" : "0"});
+    HandleNormalRequest(
+        ServerDef::UrlSendKeyEvent, [this](bool ok, const eng::Json& data) { OnKeyActionResponse(ok, data); },
+        {"event_type", std::string(ServerDef::KeyActionGameLevel)});
+}
+
+void GameServer::HandleNormalRequest(std::string_view urlPath, ResponseCallback dataCallback, const std::vector<std::string>& urlParam) {
+    std::string token = GetToken();
+    if (token.empty()) {
+        eng::Debug::LogError("[http] CoRequestData() Invalid token or udid, token: " + token);
+        eng::SafeInvoke([&] { dataCallback(false, eng::Json("")); });
+        return;
+    }
+    std::string address = ServerAddress();
+    if (address.empty()) {
+        eng::Debug::LogError("[http] CoRequestData() No server address is set; the request is not sent");
+        eng::SafeInvoke([&] { dataCallback(false, eng::Json("")); });
+        return;
+    }
+    std::string url = address + std::string(urlPath) + "?" + ParseUrlGetParam({std::string(ServerDef::TokenKey), token});
+    if (!urlParam.empty()) url += "&" + ParseUrlGetParam(urlParam);
+    CoWebRequest(url, "GET", std::nullopt, std::move(dataCallback));
+}
+
+void GameServer::CoWebRequest(const std::string& url, const std::string& method, const std::optional<eng::Json>& postData,
+                              ResponseCallback responseCallback) {
+    Redactor redact(url);
+    bool isGet = method == "GET";
+    if (isGet == postData.has_value()) {
+        eng::Debug::LogError("[http] CoWebRequest() Invalid method with postData, url: " + redact.Url(url));
+        eng::SafeInvoke([&] { responseCallback(false, nullptr); });
+        return;
+    }
+    eng::Debug::Log("[http][" + method + "]: " + redact.Url(url));
+
+    auto r = std::make_shared<Request>();
+    r->url = url;
+    r->method = method;
+    r->callback = std::move(responseCallback);
+    r->transfer.url = url;
+    r->transfer.method = method;
+    if (postData) {
+        r->transfer.body = postData->dump(-1, ' ', false, eng::Json::error_handler_t::replace);
+        eng::Debug::Log("Post Data: " + redact(r->transfer.body));
+    }
+    {
+        std::lock_guard lock(TheSettings().mutex);
+        r->transfer.timeoutSeconds = TheSettings().timeout;
+        r->transfer.caFile = TheSettings().caFile;
+    }
+    r->sendRequestTime = eng::WallClock::UnixSeconds();
+    InitHttps();
+    std::lock_guard lock(mutex_);
+    requests_.push_back(r);
+    Request* raw = r.get();
+    r->thread = std::thread([this, raw] {
+        HttpsResponse response = PerformHttps(raw->transfer, raw->abort);
+        {
+            std::lock_guard lock(mutex_);
+            raw->response = std::move(response);
+            raw->done = true;
+        }
+        finished_.notify_all();
+    });
+}
+
+void GameServer::Update() {
+    std::vector<std::shared_ptr<Request>> done;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = requests_.begin(); it != requests_.end();) {
+            if ((*it)->done) {
+                done.push_back(std::move(*it));
+                it = requests_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& r : done) {
+        r->thread.join();
+        Finish(*r);
+    }
+}
+
+void GameServer::Finish(Request& r) {
+    Redactor redact(r.url);
+    const std::string shownUrl = redact.Url(r.url);
+    const HttpsResponse& res = r.response;
+    if (!res.transferred || res.status >= 400) {
+        std::string error = res.transferred ? "HTTP/1.1 " + std::to_string(res.status) : res.error;
+        eng::Debug::LogError("[Http] Request Error, url: " + shownUrl + ", Code: " + std::to_string(res.status) + ", Error: " + redact(error));
+        eng::SafeInvoke([&] { r.callback(false, nullptr); });
+        return;
+    }
+    eng::Debug::Log("[http] Response: " + redact(res.body) + " \nFrom Url: " + shownUrl);
+    auto result = CheckParseResponseData(r.url, res.body, r.sendRequestTime);
+    eng::SafeInvoke([&] { r.callback(result.has_value(), result ? *result : eng::Json(nullptr)); });
+}
+
+std::optional<eng::Json> GameServer::CheckParseResponseData(const std::string& url, const std::string& strMsg, int64_t) {
+    Redactor redact(url);
+    if (strMsg.empty()) {
+        eng::Debug::LogError("[http][POST] No Response Data\n" + strMsg);
+        return std::nullopt;
+    }
+    auto answer = eng::Json::parse(strMsg, nullptr, false);
+    if (answer.is_discarded() || !answer.is_object()) {
+        eng::Debug::LogError("[http][POST] The answer is not a JSON object\n" + redact(strMsg));
+        return std::nullopt;
+    }
+    auto code = answer.find("result_code");
+    if (code == answer.end()) {
+        eng::Debug::LogError("[http][POST] No 'result_code' info\n" + redact(strMsg));
+        return std::nullopt;
+    }
+    if (!code->is_number_integer()) {
+        eng::Debug::LogError("[http][POST] 'result_code' is not an integer\n" + redact(strMsg));
+        return std::nullopt;
+    }
+    bool ok = code->is_number_unsigned() ? code->get<uint64_t>() == uint64_t(ServerDef::ResultCodeOK)
+                                         : code->get<int64_t>() == ServerDef::ResultCodeOK;
+    if (!ok) {
+        eng::Debug::LogError("[http][POST] Error! result_code: " + code->dump());
+        return std::nullopt;
+    }
+    auto result = answer.find("result");
+    if (result == answer.end()) {
+        eng::Debug::LogError("[http][POST] No 'result' info\n" + redact(strMsg));
+        return std::nullopt;
+    }
+    return *result;
+}
+
+std::string GameServer::ParseUrlGetParam(const std::vector<std::string>& arr) {
+    std::string out;
+    for (size_t i = 0; i + 1 < arr.size(); i += 2) {
+        if (!out.empty()) out += '&';
+        out += arr[i] + "=" + Escape(arr[i + 1]);
+    }
+    return out;
+}
+
+std::string GameServer::GetToken() { return Dravo::Instance().usage.getToken(); }
+
+void GameServer::OnKeyActionResponse(bool success, const eng::Json&) {
+    eng::Debug::Log(std::string("GameServer.OnKeyActionResponse() success: ") + (success ? "True" : "False"));
+    TLog::Add(TrackingPointPath::Default, "key_behavior_request", {"if", success ? "1" : "0"});
+}
+
+eng::Routine GameServer::CoContinueSendKeyAction() {
+    for (;;) {
+        co_await eng::WaitSeconds(120.0f);
+        SendKeyAction();
+    }
+}
+
+bool GameServer::WaitForTransfers(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return finished_.wait_for(lock, timeout, [&] {
+        for (auto& r : requests_)
+            if (!r->done) return false;
+        return true;
+    });
+}
+
+size_t GameServer::requestsInFlight() const {
+    std::lock_guard lock(mutex_);
+    return requests_.size();
+}
+
+void GameServer::StopAll() {
+    std::vector<std::shared_ptr<Request>> all;
+    {
+        std::lock_guard lock(mutex_);
+        all.swap(requests_);
+    }
+    for (auto& r : all) r->abort = true;
+    for (auto& r : all)
+        if (r->thread.joinable()) r->thread.join();
+}
+
+void GameServer::OnDestroy() { StopAll(); }
+
+GameServer::~GameServer() { StopAll(); }
+
+}  // namespace RKGame

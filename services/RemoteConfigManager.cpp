@@ -1,0 +1,64 @@
+#include "services/RemoteConfigManager.h"
+
+#include <mutex>
+
+#include "engine/GameObject.h"
+#include "framework/Log.h"
+#include "services/ABTestManager.h"
+
+namespace RKGame {
+namespace {
+eng::Ref<RemoteConfigManager> g_instance;
+std::mutex g_sourceMutex;
+std::function<eng::Json()> g_videoRows;
+}  // namespace
+
+RemoteConfigManager& RemoteConfigManager::Instance() {
+    if (auto* existing = g_instance.get()) return *existing;
+    auto* go = eng::GameObject::Create("RemoteConfigManager");
+    eng::DontDestroyOnLoad(go);
+    auto* c = go->AddComponent<RemoteConfigManager>();
+    g_instance = c;
+    return *c;
+}
+
+void RemoteConfigManager::SetVideoConfigSource(std::function<eng::Json()> rows) {
+    std::lock_guard lock(g_sourceMutex);
+    g_videoRows = std::move(rows);
+}
+
+void RemoteConfigManager::Start() {
+    feedbackMail = "feedback@tarnwick.game";
+    eng::OrderedJson j;
+    j["ios"] = {{"version", 0}, {"should_show", false}};
+    j["android"] = {{"version", 0}, {"should_show", false}};
+    evaluationShouldShow = j.dump();
+}
+
+void RemoteConfigManager::InitializeFirebase() {
+    defaults.Set(kDefaultPower, default_power);
+    defaults.Set(kInterstitialAdsInterval, interstitial_ads_interval);
+    std::function<eng::Json()> rows;
+    {
+        std::lock_guard lock(g_sourceMutex);
+        rows = g_videoRows;
+    }
+    defaults.Set(kSelfAdVideo, (rows ? rows() : eng::Json::array()).dump());
+    gf::Log::Debug("RemoteConfig configured and ready!");
+    isFirebaseInitialized = true;
+}
+
+std::string RemoteConfigManager::GetStringValue(const std::string&) const { return {}; }
+int64_t RemoteConfigManager::GetLongValue(const std::string&) const { return 0; }
+
+int RemoteConfigManager::DefaultPower() const {
+    int v;
+    return ParseDecimalInt(GetStringValue(kDefaultPower), v) ? v : default_power;
+}
+
+int RemoteConfigManager::InterstitialAdsInterval() const {
+    int v;
+    return ParseDecimalInt(GetStringValue(kInterstitialAdsInterval), v) ? v : interstitial_ads_interval;
+}
+
+}  // namespace RKGame
