@@ -1,0 +1,76 @@
+// The content validator: the packaged data passes, and a broken copy reports each broken rule.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "support/Headless.h"
+#include "tools/content-validator/ContentValidator.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPackaged = fs::path(TW_FIXTURE_SOURCES) / ".." / ".." / ".." / "Assets" / "GameMain" / "Resources";
+
+bool Mentions(const std::vector<std::string>& lines, std::string_view text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+void Write(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+class ContentValidatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy(kPackaged, dir.path() / "Resources", fs::copy_options::recursive);
+        root = dir.path() / "Resources";
+    }
+    test::TempDir dir;
+    fs::path root;
+};
+
+}  // namespace
+
+TEST_F(ContentValidatorTest, PackagedContentPasses) {
+    const auto violations = RKGame::ValidateContent(root);
+    EXPECT_TRUE(violations.empty()) << violations.front();
+}
+
+TEST_F(ContentValidatorTest, BrokenContentReportsEveryRule) {
+    Write(root / "DataTables" / "Skin.txt", "|0|0|a|-1|0|1\n|2|10|b|-1|0|1\n|1|10|c|-1|0|1\n");
+    Write(root / "DataTables" / "RewardRnd.txt",
+          "|1|1|1001|5|1|g\n|2|1|1001|5|1|g\n|3|1|1|5|100|c\n|4|1|1|5|100|c\n"
+          "|5|1|1|5|100|c\n|6|1|1|5|100|c\n|7|1|1|5|100|c\n|8|1|77|5|100|c\n");
+    Write(root / "DataTables" / "Sound.txt", "|1|30001|Ambient|0|0|1|64|0|0|1|True\n");
+    Write(root / "DataTables" / "UIForm.txt", "|10000|Main|Normal|0|False|False|False\n|9999|Bad|Normal|0|False|False|False\n");
+    Write(root / "DataTables" / "Scene.txt", "|7|TarnwickScene|1\n");
+    Write(root / "DataTables" / "Level.txt", "|1|12001\n|1|12002\n");
+    fs::remove(root / "DataTables" / "VideoConfig.txt");
+    Write(root / "DataTables" / "AdModule.txt", "# nothing yet\n");
+
+    const auto v = RKGame::ValidateContent(root);
+    const char* expected[] = {
+        "Skin: row 2 is where id 1 belongs",
+        "lucky spin has 2 rows of item 1001",
+        "gives item 77, which has no Item row",
+        "unknown group 'Ambient'",
+        "form id 9999 is outside",
+        "no row 1 for 'Scene.TarnwickScene'",
+        "Already exist '1'",
+        "VideoConfig.txt: table file is missing",
+        "AdModule: table has no rows",
+    };
+    for (const char* text : expected) EXPECT_TRUE(Mentions(v, text)) << "no violation mentions: " << text;
+}
+
+TEST_F(ContentValidatorTest, MissingFloorKindAndBadConfigAreReported) {
+    Write(root / "DataTables" / "FactoryUpgradeConfig.txt", "|1|1|1|1|100|a\n|2|1|2|2|100|b\n");
+    Write(root / "Configs" / "GlobalConfig.csv", "|Scene|Scene.TarnwickScene\n");
+    const auto v = RKGame::ValidateContent(root);
+    EXPECT_TRUE(Mentions(v, "no rows for floor 1 kind 3"));
+    EXPECT_TRUE(Mentions(v, "floor 1 kind 2 skips step 1"));
+    EXPECT_TRUE(Mentions(v, "Can not parse config"));
+}

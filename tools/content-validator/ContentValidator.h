@@ -1,0 +1,67 @@
+#pragma once
+// Loads the packaged game data through the game's own readers and checks what the game relies on:
+// every table present, ids unique, form ids and sound groups in range, and the cross-table rules.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DRAdModule.h"
+#include "data/DRFactoryUpgradeConfig.h"
+#include "data/DRItem.h"
+#include "data/DRLevel.h"
+#include "data/DRLevelColorConfig.h"
+#include "data/DRRecruitmentConfig.h"
+#include "data/DRRewardRnd.h"
+#include "data/DRScene.h"
+#include "data/DRSkin.h"
+#include "data/DRSound.h"
+#include "data/DRTransportation.h"
+#include "data/DRUIForm.h"
+#include "data/DRVideoConfig.h"
+#include "framework/ConfigComponent.h"
+#include "framework/DataTable.h"
+
+namespace RKGame {
+
+template <class T>
+using ContentTable = std::unique_ptr<gf::DataTable<T>>;
+
+/// The global configuration and the thirteen tables the start-up loads; a table that could not be
+/// read is null.
+struct GameContent {
+    GameContent();
+    ~GameContent();
+    GameContent(GameContent&&) noexcept;
+    GameContent& operator=(GameContent&&) noexcept;
+    std::unique_ptr<gf::ConfigComponent> config;
+    ContentTable<DRScene> scene;
+    ContentTable<DRUIForm> uiForm;
+    ContentTable<DRSound> sound;
+    ContentTable<DRItem> item;
+    ContentTable<DRAdModule> adModule;
+    ContentTable<DRRewardRnd> rewardRnd;
+    ContentTable<DRVideoConfig> videoConfig;
+    ContentTable<DRLevel> level;
+    ContentTable<DRTransportation> transportation;
+    ContentTable<DRLevelColorConfig> levelColorConfig;
+    ContentTable<DRFactoryUpgradeConfig> factoryUpgradeConfig;
+    ContentTable<DRRecruitmentConfig> recruitmentConfig;
+    ContentTable<DRSkin> skin;
+};
+
+enum class ContentForm { Text, Binary };
+
+/// Reads "Configs/GlobalConfig.csv" and "DataTables/<name>.txt" (or ".bytes") under `resourcesDir`.
+/// Every file that is missing or fails to parse adds a line to `violations`, with the readers' own
+/// log lines.
+GameContent LoadGameContent(const std::filesystem::path& resourcesDir, ContentForm form,
+                            std::vector<std::string>& violations);
+
+/// The rules the game relies on; one line per violation.
+std::vector<std::string> CheckGameContent(const GameContent& content);
+
+/// Loads the text form and checks it.
+std::vector<std::string> ValidateContent(const std::filesystem::path& resourcesDir);
+
+}  // namespace RKGame
