@@ -81,6 +81,18 @@ std::shared_ptr<UnloadSceneCallbacks> SceneComponent::UnloadCallbacks() {
     return unloadCallbacks_ = cb;
 }
 
+bool SceneComponent::RefuseWhileBusy(const std::string& sceneAssetName) const {
+    if (SceneIsUnloading(sceneAssetName)) {
+        Log::Error("Scene '{0}' is unloading.", sceneAssetName);
+        return true;
+    }
+    if (SceneIsLoading(sceneAssetName)) {
+        Log::Error("Scene '{0}' is loading already.", sceneAssetName);
+        return true;
+    }
+    return false;
+}
+
 void SceneComponent::LoadScene(const std::string& sceneAssetName, int priority, std::any userData) {
     if (sceneAssetName.empty()) {
         Log::Error("Scene asset name is invalid.");
@@ -90,14 +102,7 @@ void SceneComponent::LoadScene(const std::string& sceneAssetName, int priority, 
         Log::Error("Scene asset name '{0}' is invalid.", sceneAssetName);
         return;
     }
-    if (SceneIsUnloading(sceneAssetName)) {
-        Log::Error("Scene '{0}' is unloading.", sceneAssetName);
-        return;
-    }
-    if (SceneIsLoading(sceneAssetName)) {
-        Log::Error("Scene '{0}' is loading already.", sceneAssetName);
-        return;
-    }
+    if (RefuseWhileBusy(sceneAssetName)) return;
     if (SceneIsLoaded(sceneAssetName)) {
         Log::Error("Scene '{0}' is loaded already.", sceneAssetName);
         return;
@@ -113,14 +118,7 @@ void SceneComponent::UnloadScene(const std::string& sceneAssetName, std::any use
         Log::Error("Scene asset name is invalid.");
         return;
     }
-    if (SceneIsUnloading(sceneAssetName)) {
-        Log::Error("Scene '{0}' is unloading.", sceneAssetName);
-        return;
-    }
-    if (SceneIsLoading(sceneAssetName)) {
-        Log::Error("Scene '{0}' is loading already.", sceneAssetName);
-        return;
-    }
+    if (RefuseWhileBusy(sceneAssetName)) return;
     if (!SceneIsLoaded(sceneAssetName)) {
         Log::Error("Scene '{0}' is not loaded.", sceneAssetName);
         return;

@@ -37,6 +37,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    /// Logs and answers true while the scene is being loaded or unloaded.
+    bool RefuseWhileBusy(const std::string& sceneAssetName) const;
     static bool Contains(const std::vector<std::string>& v, std::string_view s);
     static void Remove(std::vector<std::string>& v, std::string_view s);
     std::shared_ptr<LoadSceneCallbacks> LoadCallbacks();
