@@ -401,7 +401,7 @@ float Text::preferredWidth() const {
     if (preferredWidthValid_) return preferredWidth_;
     preferredWidth_ = 0;
     if (auto* lib = FontLibrary::Current(); lib && font_)
-        preferredWidth_ = BuildLayout(*lib, *font_, text_, {EffectiveSize(), fontStyle_, supportRichText_, false, 0, lineSpacing_}).width;
+        preferredWidth_ = BuildLayout(*lib, *font_, text(), {EffectiveSize(), fontStyle_, supportRichText_, false, 0, lineSpacing_}).width;
     preferredWidthValid_ = true;
     return preferredWidth_;
 }
@@ -410,7 +410,7 @@ float Text::GetPreferredHeight(float width) const {
     auto* lib = FontLibrary::Current();
     if (!lib || !font_) return 0;
     const bool wrap = horizontalOverflow_ == HorizontalWrapMode::Wrap;
-    return BuildLayout(*lib, *font_, text_, {EffectiveSize(), fontStyle_, supportRichText_, wrap, width, lineSpacing_}).height;
+    return BuildLayout(*lib, *font_, text(), {EffectiveSize(), fontStyle_, supportRichText_, wrap, width, lineSpacing_}).height;
 }
 
 float Text::preferredHeight() const {
@@ -432,7 +432,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     const Rect rect = GetPixelAdjustedRect();
     const bool wrap = horizontalOverflow_ == HorizontalWrapMode::Wrap;
     auto layoutAt = [&](int size) {
-        return BuildLayout(*lib, *font_, text_, {size, fontStyle_, supportRichText_, wrap, rect.width, lineSpacing_});
+        return BuildLayout(*lib, *font_, text(), {size, fontStyle_, supportRichText_, wrap, rect.width, lineSpacing_});
     };
     Layout L;
     if (bestFit_) {

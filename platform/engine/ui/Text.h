@@ -49,7 +49,8 @@ class Text : public Graphic, public ILayoutElement {
     ENG_TYPE(Text, Graphic)
     static void Reflect(Reflector<Text>& r);
 
-    const std::string& text() const { return text_; }
+    /// Virtual so a localised text can look its string up when read; layout reads through it too.
+    virtual const std::string& text() const { return text_; }
     virtual void set_text(std::string value);
     const std::shared_ptr<Font>& font() const { return font_; }
     void set_font(std::shared_ptr<Font> f);
