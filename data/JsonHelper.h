@@ -1,0 +1,104 @@
+#pragma once
+// The game's JSON conversion for the settings store. A record lists its members once, properties
+// first and then fields, in the order they are written:
+//   template <class S, class V> static void Members(S& self, V&& v) { v("Level", self.Level); ... }
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Json.h"
+
+namespace RKGame {
+
+namespace json_detail {
+struct Probe {
+    template <class M>
+    void operator()(const char*, M&) {}
+};
+template <class T>
+concept Record = requires(T& t, Probe& p) { T::Members(t, p); };
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class V>
+struct IsStringMap<std::map<std::string, V>> : std::true_type {};
+}  // namespace json_detail
+
+class JsonHelper {
+public:
+    template <class T>
+    static std::string ToJson(const T& obj) {
+        return Value(obj).dump();
+    }
+
+    /// A T whose members named in `json` are filled; the others keep their defaults. A text that is
+    /// not JSON, or a member of the wrong kind, throws std::runtime_error naming it.
+    template <class T>
+    static T ToObject(std::string_view json) {
+        eng::OrderedJson j = eng::OrderedJson::parse(json.begin(), json.end(), nullptr, false);
+        if (j.is_discarded()) throw std::runtime_error("not JSON: " + std::string(json.substr(0, 64)));
+        T obj{};
+        Fill(j, obj, "");
+        return obj;
+    }
+
+    /// Conversion by a runtime type is not supported.
+    [[noreturn]] static void ToObject(const std::string& objectType, std::string_view json);
+
+    template <class T>
+    static eng::OrderedJson Value(const T& v) {
+        if constexpr (json_detail::Record<T>) {
+            eng::OrderedJson out = eng::OrderedJson::object();
+            T::Members(v, [&out](const char* name, const auto& m) { out[name] = Value(m); });
+            return out;
+        } else if constexpr (json_detail::IsVector<T>::value) {
+            eng::OrderedJson out = eng::OrderedJson::array();
+            for (const auto& e : v) out.push_back(Value(e));
+            return out;
+        } else if constexpr (json_detail::IsStringMap<T>::value) {
+            eng::OrderedJson out = eng::OrderedJson::object();
+            for (const auto& [k, e] : v) out[k] = Value(e);
+            return out;
+        } else if constexpr (std::is_enum_v<T>) {
+            return static_cast<std::underlying_type_t<T>>(v);
+        } else {
+            return v;
+        }
+    }
+
+private:
+    template <class T>
+    static void Fill(const eng::OrderedJson& j, T& v, const std::string& where) {
+        if constexpr (json_detail::Record<T>) {
+            if (!j.is_object()) throw std::runtime_error("expected an object at '" + where + "'");
+            T::Members(v, [&j, &where](const char* name, auto& m) {
+                if (auto it = j.find(name); it != j.end() && !it->is_null()) Fill(*it, m, where + "/" + name);
+            });
+        } else if constexpr (json_detail::IsVector<T>::value) {
+            if (!j.is_array()) throw std::runtime_error("expected an array at '" + where + "'");
+            v.clear();
+            for (size_t i = 0; i < j.size(); ++i) Fill(j[i], v.emplace_back(), where + "/" + std::to_string(i));
+        } else if constexpr (json_detail::IsStringMap<T>::value) {
+            if (!j.is_object()) throw std::runtime_error("expected an object at '" + where + "'");
+            v.clear();
+            for (auto it = j.begin(); it != j.end(); ++it) Fill(it.value(), v[it.key()], where + "/" + it.key());
+        } else {
+            try {
+                if constexpr (std::is_enum_v<T>)
+                    v = static_cast<T>(j.get<std::underlying_type_t<T>>());
+                else
+                    v = j.get<T>();
+            } catch (const std::exception& e) {
+                throw std::runtime_error("bad value at '" + where + "': " + e.what());
+            }
+        }
+    }
+};
+
+}  // namespace RKGame
