@@ -55,6 +55,13 @@ bool CsvLocalizationHelper::ReadData(gf::LocalizationComponent& localizationMana
                      userData);
 }
 
+bool CsvLocalizationHelper::AddEntry(gf::LocalizationComponent& localizationManager, const std::string& key,
+                                     const std::string& text) {
+    if (localizationManager.AddRawString(key, text)) return true;
+    gf::Log::Warning("Can not add raw string with key '{0}' which may be invalid or duplicate.", key);
+    return false;
+}
+
 bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationManager,
                                       std::string_view dictionaryString, const std::any&) {
     try {
@@ -74,10 +81,7 @@ bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationMan
             std::string text = ForLanguage(localizationManager.GetLanguage(),
                                            ReplaceEscapedBreaks(gf::Text::Trim(cells[1])));
             const std::string keyText = std::to_string(key);
-            if (!localizationManager.AddRawString(keyText, text)) {
-                gf::Log::Warning("Can not add raw string with key '{0}' which may be invalid or duplicate.", keyText);
-                return false;
-            }
+            if (!AddEntry(localizationManager, keyText, text)) return false;
         }
         return true;
     } catch (const std::exception& e) {
@@ -93,10 +97,7 @@ bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationMan
         while (!reader.AtEnd()) {
             const std::string key = BinaryReaderExtension::ReadString(reader);
             std::string text = ForLanguage(localizationManager.GetLanguage(), BinaryReaderExtension::ReadString(reader));
-            if (!localizationManager.AddRawString(key, text)) {
-                gf::Log::Warning("Can not add raw string with key '{0}' which may be invalid or duplicate.", key);
-                return false;
-            }
+            if (!AddEntry(localizationManager, key, text)) return false;
         }
         return true;
     } catch (const std::exception& e) {

@@ -23,6 +23,8 @@ public:
 
     /// The text as stored for the current language: shaped when it is Arabic, else unchanged.
     static std::string ForLanguage(gf::Language language, std::string text);
+    /// Adds one entry; a refused key logs the readers' warning and answers false.
+    static bool AddEntry(gf::LocalizationComponent& localizationManager, const std::string& key, const std::string& text);
 };
 
 }  // namespace RKGame

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/CsvLocalizationHelper.h"
 #include "framework/Framework.h"
 #include "framework/Log.h"
 #include "framework/ResourceComponent.h"
@@ -207,12 +208,9 @@ bool XmlLocalizationHelper::ParseData(gf::LocalizationComponent& localizationMan
                 if (entry->name != "String") continue;
                 const std::string* key = entry->Attribute("Key");
                 const std::string* value = entry->Attribute("Value");
-                const std::string keyText = key ? *key : std::string();
-                if (!localizationManager.AddRawString(keyText, value ? *value : std::string())) {
-                    gf::Log::Warning("Can not add raw string with key '{0}' which may be invalid or duplicate.",
-                                     keyText);
+                if (!CsvLocalizationHelper::AddEntry(localizationManager, key ? *key : std::string(),
+                                                     value ? *value : std::string()))
                     return false;
-                }
             }
         }
         return true;
