@@ -1,14 +1,10 @@
 // One player frame with a typical busy scene: 2,000 updating components and 500 endless yoyo moves.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <random>
-#include <string>
-
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
+#include "BenchPlayer.h"
 #include "tween/Tween.h"
 
 namespace {
@@ -19,32 +15,10 @@ class Spinner : public eng::Component {
     float angle = 0, speed = 0.5f;
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("tarnwick-bench-" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 void BM_Frame(benchmark::State& state) {
     const int components = static_cast<int>(state.range(0));
     const int tweens = static_cast<int>(state.range(1));
-    TempFolder dir;
-    eng::PlayerOptions options;
-    options.userDataDir = dir.path() / "user";
-    options.resourcesRoot = dir.path() / "resources";
-    options.scenesRoot = dir.path() / "scenes";
-    auto player = std::make_unique<eng::Player>(options);
+    BenchPlayer player("frame-bench");
 
     for (int i = 0; i < components; ++i) eng::GameObject::Create("spinner")->AddComponent<Spinner>();
     tween::SetCapacity(tweens, 0);
@@ -58,7 +32,6 @@ void BM_Frame(benchmark::State& state) {
 
     for (auto _ : state) player->Frame(1.0f / 60.0f);
     state.counters["tweens"] = static_cast<double>(tween::ActiveCount());
-    player.reset();
 }
 BENCHMARK(BM_Frame)->Args({2000, 500})->Args({2000, 0})->Args({0, 500})->Unit(benchmark::kMicrosecond);
 

@@ -1,10 +1,8 @@
 // One physics step of a busy factory floor: 200 static boxes (most of them building triggers, some
 // walls), 300 goods items riding kinematic trigger bodies across them, and the boss walking about.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -12,23 +10,19 @@
 #include "engine/Player.h"
 #include "engine/Transform.h"
 #include "engine/physics/Physics.h"
+#include "BenchPlayer.h"
 
 using namespace eng;
 
 namespace {
 
 struct Floor {
-    std::filesystem::path dir;
-    std::unique_ptr<Player> player;
+    BenchPlayer player{"physics-bench"};
     std::vector<Transform*> items;
     Transform* boss = nullptr;
     int triggerContacts = 0;
 
     Floor() {
-        dir = std::filesystem::temp_directory_path() / ("tarnwick-physics-bench-" + std::to_string(::getpid()));
-        PlayerOptions options;
-        options.userDataDir = dir;
-        player = std::make_unique<Player>(options);
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> u(0, 1);
         // A 20 x 10 layout of buildings on a 6-unit pitch; every fourth one a solid wall.
@@ -54,11 +48,6 @@ struct Floor {
         b->AddComponent<Rigidbody>();
         b->AddComponent<CapsuleCollider>()->radius = 0.5f;
         boss = b->transform();
-    }
-    ~Floor() {
-        player.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void Move(int64_t step) {

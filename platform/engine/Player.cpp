@@ -198,9 +198,6 @@ void Player::RemoveFromUpdates(Component* c) {
 }
 
 void Player::QueueDestroy(Object* o, float delay) {
-    if (auto* go = dynamic_cast<GameObject*>(o)) {
-        if (go->destroyQueued_ && delay <= 0) return;
-    }
     destroys_.push_back({Ref<Object>(o), time_.time + std::max(0.0f, delay)});
 }
 
@@ -409,7 +406,6 @@ bool Player::IsTimerPending(uint64_t id) const {
 
 void Player::RunTimers() {
     const uint64_t pass = ++waitSeq_;
-    std::vector<uint64_t> dueIds;
     std::vector<std::pair<double, uint64_t>> due;
     for (auto& t : timers_) {
         if (!t.fn || !t.owner || t.seq >= pass) continue;

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <filesystem>
 
-#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/render/DataFile.h"
@@ -47,12 +46,7 @@ void RegisterSpriteLoaders() {
                                   sprite->set_name(std::filesystem::path(name).filename().string());
                                   return sprite;
                               });
-    Resources::RegisterLoader(typeid(SpriteAtlas), {".spriteatlas"},
-                              [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
-                                  auto text = AtomicFile::Read(path);
-                                  if (!text) return nullptr;
-                                  return SpriteAtlas::Parse(*text, name);
-                              });
+    Resources::RegisterTextLoader(typeid(SpriteAtlas), {".spriteatlas"}, &SpriteAtlas::Parse);
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
