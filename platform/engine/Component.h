@@ -16,7 +16,7 @@ class Collider;
 /// Base of every component. Hooks are called by the frame loop in the order the Player documents.
 class Component : public Object {
 public:
-    using Base = void;
+    using BaseType = void;
     static const char* StaticTypeName() { return "Component"; }
     virtual const TypeInfo* GetTypeInfo() const;
     static void Reflect(Reflector<Component>& r);

@@ -281,13 +281,13 @@ namespace detail {
 template <class T>
 concept HasReflect = requires(Reflector<T>& r) { T::Reflect(r); };
 template <class T>
-concept DeclaresType = requires { T::StaticTypeName(); typename T::Base; };
+concept DeclaresType = requires { T::StaticTypeName(); typename T::BaseType; };
 
 template <class T>
 TypeInfo* BuildType() {
     auto* info = new TypeInfo();  // lives for the process, like the types themselves
     info->name = T::StaticTypeName();
-    if constexpr (!std::is_void_v<typename T::Base>) info->base = TypeOf<typename T::Base>();
+    if constexpr (!std::is_void_v<typename T::BaseType>) info->base = TypeOf<typename T::BaseType>();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info->create = [] { return std::unique_ptr<Component>(new T()); };
     // Only a type's own Reflect runs: an inherited one belongs to the base's table.
@@ -305,7 +305,7 @@ TypeInfo* BuildType() {
 /// The type's table, registered on first use; call it once at start-up for every type a prefab may name.
 template <class T>
 const TypeInfo* TypeOf() {
-    static_assert(detail::DeclaresType<T>, "declare the type with ENG_TYPE(Class, Base)");
+    static_assert(detail::DeclaresType<T>, "declare the type with ENG_TYPE(Class, BaseClass)");
     static const TypeInfo* info = detail::BuildType<T>();
     return info;
 }
@@ -318,6 +318,6 @@ void RegisterType() { (void)TypeOf<T>(); }
 /// Declares a component type to the reflection table. Put it first in the class body.
 #define ENG_TYPE(Class, BaseClass)                                                  \
 public:                                                                            \
-    using Base [[maybe_unused]] = BaseClass;                                       \
+    using BaseType [[maybe_unused]] = BaseClass;                                       \
     static const char* StaticTypeName() { return #Class; }                         \
     const ::eng::TypeInfo* GetTypeInfo() const override { return ::eng::TypeOf<Class>(); }

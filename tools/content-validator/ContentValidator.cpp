@@ -225,6 +225,8 @@ std::vector<std::string> ValidateContent(const fs::path& resourcesDir) {
     std::vector<std::string> out;
     const GameContent content = LoadGameContent(resourcesDir, ContentForm::Text, out);
     for (auto& line : CheckGameContent(content)) out.push_back(std::move(line));
+    CheckDictionaries(resourcesDir, out);
+    CheckAssetTable(resourcesDir, out);
     return out;
 }
 

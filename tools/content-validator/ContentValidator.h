@@ -61,7 +61,13 @@ GameContent LoadGameContent(const std::filesystem::path& resourcesDir, ContentFo
 /// The rules the game relies on; one line per violation.
 std::vector<std::string> CheckGameContent(const GameContent& content);
 
-/// Loads the text form and checks it.
+/// The dictionaries "Localization/uiText_<Language>.csv": one line per violation appended to `out`.
+void CheckDictionaries(const std::filesystem::path& resourcesDir, std::vector<std::string>& out);
+
+/// "Configs/AssetTable.xml" against the files of the resources folder.
+void CheckAssetTable(const std::filesystem::path& resourcesDir, std::vector<std::string>& out);
+
+/// Loads the text form and checks it, then the dictionaries and the asset table.
 std::vector<std::string> ValidateContent(const std::filesystem::path& resourcesDir);
 
 }  // namespace RKGame

@@ -1,0 +1,7 @@
+#include "tools/content-validator/ContentValidator.h"
+
+namespace RKGame {
+
+void CheckDictionaries(const std::filesystem::path&, std::vector<std::string>&) {}
+
+}  // namespace RKGame
