@@ -1,10 +1,15 @@
-// Start-up cost of the game data: the thirteen compiled tables and the global configuration, read
-// through the game's readers.
+// Start-up cost of the game data: the thirteen compiled tables, the global configuration and the
+// English dictionary, read through the game's readers.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/CsvLocalizationHelper.h"
+#include "framework/LocalizationComponent.h"
 #include "tools/content-validator/ContentValidator.h"
 
 namespace {
@@ -20,6 +25,17 @@ void BM_LoadAllTables(benchmark::State& state) {
         }
         rows = content.factoryUpgradeConfig->Count() + content.sound->Count() + content.uiForm->Count();
         benchmark::DoNotOptimize(content);
+
+        std::ifstream in(std::string(TW_BENCH_RESOURCES) + "/Localization/uiText_English.csv", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto dictionary = std::make_unique<gf::LocalizationComponent>();
+        RKGame::CsvLocalizationHelper helper;
+        if (!helper.ParseData(*dictionary, text.view(), {})) {
+            state.SkipWithError("the English dictionary did not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(dictionary);
     }
     state.counters["rows_sampled"] = static_cast<double>(rows);
 }

@@ -11,12 +11,14 @@ namespace RKGame {
 
 class PlatformPrefs;
 
-/// A tracking event as the usage module takes it: path, name, text parameters in order.
-struct TrackingEvent {
+/// A tracking event as the usage module takes it: path, name, text parameters in order. Its own
+/// name, so it cannot clash at link time with the tracking catalogue's entry type.
+struct PlayTimeTrackingEvent {
     std::string path;
     std::string name;
     std::vector<std::pair<std::string, std::string>> params;
 };
+using TrackingEvent = PlayTimeTrackingEvent;
 
 class GameRootTime {
 public:

@@ -3,6 +3,8 @@
 // first and then fields, in the order they are written:
 //   template <class S, class V> static void Members(S& self, V&& v) { v("Level", self.Level); ... }
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +26,14 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class E, class A>
 struct IsVector<std::vector<E, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class E>
+struct IsOptional<std::optional<E>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class E>
+struct IsSharedPtr<std::shared_ptr<E>> : std::true_type {};
 template <class T>
 struct IsStringMap : std::false_type {};
 template <class V>
@@ -53,7 +63,9 @@ public:
 
     template <class T>
     static eng::OrderedJson Value(const T& v) {
-        if constexpr (json_detail::Record<T>) {
+        if constexpr (json_detail::IsOptional<T>::value || json_detail::IsSharedPtr<T>::value) {
+            return v ? Value(*v) : eng::OrderedJson(nullptr);  // a missing object or list is null
+        } else if constexpr (json_detail::Record<T>) {
             eng::OrderedJson out = eng::OrderedJson::object();
             T::Members(v, [&out](const char* name, const auto& m) { out[name] = Value(m); });
             return out;
@@ -75,7 +87,17 @@ public:
 private:
     template <class T>
     static void Fill(const eng::OrderedJson& j, T& v, const std::string& where) {
-        if constexpr (json_detail::Record<T>) {
+        if constexpr (json_detail::IsOptional<T>::value) {
+            if (j.is_null()) v.reset();
+            else Fill(j, v.emplace(), where);
+        } else if constexpr (json_detail::IsSharedPtr<T>::value) {
+            if (j.is_null()) {
+                v.reset();
+            } else {
+                v = std::make_shared<typename T::element_type>();
+                Fill(j, *v, where);
+            }
+        } else if constexpr (json_detail::Record<T>) {
             if (!j.is_object()) throw std::runtime_error("expected an object at '" + where + "'");
             T::Members(v, [&j, &where](const char* name, auto& m) {
                 if (auto it = j.find(name); it != j.end() && !it->is_null()) Fill(*it, m, where + "/" + name);

@@ -15,11 +15,6 @@ void Play(int soundId) {
 }
 }  // namespace
 
-SoundManager& SoundManager::Instance() {
-    static SoundManager instance;
-    return instance;
-}
-
 bool SoundManager::PlaySoundFast(int soundId, float maxInterval) {
     const float now = eng::Time::time();
     auto it = soundPoolMap.find(soundId);

@@ -2,6 +2,8 @@
 // A per-sound throttle for sounds that gameplay would start many times a second.
 #include <map>
 
+#include "shell/Singleton.h"
+
 namespace RKGame {
 
 struct SoundPlayRecord {
@@ -11,10 +13,8 @@ struct SoundPlayRecord {
     int playCount = 1;
 };
 
-class SoundManager {
+class SoundManager : public Singleton<SoundManager> {
 public:
-    static SoundManager& Instance();
-
     /// Plays the sound unless the same id started less than `maxInterval` seconds of game time ago;
     /// true when it was started.
     bool PlaySoundFast(int soundId, float maxInterval);
@@ -22,6 +22,9 @@ public:
     const std::map<int, SoundPlayRecord>& SoundPoolMap() const { return soundPoolMap; }
 
 private:
+    friend class Singleton<SoundManager>;
+    SoundManager() = default;
+
     std::map<int, SoundPlayRecord> soundPoolMap;
 };
 

@@ -15,7 +15,10 @@
 #include "framework/ShellComponents.h"
 #include "framework/SoundComponent.h"
 #include "framework/UIComponent.h"
+#include "engine/Scene.h"
+#include "shell/App.h"
 #include "shell/BuiltinDataComponent.h"
+#include "shell/MainController.h"
 
 namespace RKGame {
 namespace {
@@ -104,5 +107,35 @@ void GameEntry::InitBuiltinComponents() {
 }
 
 void GameEntry::InitCustomComponents() { registry().builtinData = lookUp<BuiltinDataComponent>(); }
+
+void GameEntry::Awake() {
+    sceneLoadedCallback_ = eng::SceneManager::AddSceneLoaded([](eng::Scene& scene) {
+        int index = 0;
+        for (int i = 0; i < eng::SceneManager::sceneCount(); ++i)
+            if (eng::SceneManager::GetSceneAt(i) == &scene) index = i;
+        MainController::OnLevelLoaded(index);
+    });
+}
+
+void GameEntry::Start() {
+    InitBuiltinComponents();
+    InitCustomComponents();
+    // Before the framework components start: their loads read these helpers.
+    App::InstallHelpers();
+    MainController::Start(this);
+}
+
+void GameEntry::Update() { MainController::Update(); }
+void GameEntry::FixedUpdate() { MainController::FixedUpdate(); }
+void GameEntry::LateUpdate() { MainController::LateUpdate(); }
+void GameEntry::OnApplicationPause(bool pause) { MainController::OnPause(pause); }
+void GameEntry::OnApplicationFocus(bool focus) { MainController::OnFocus(focus); }
+void GameEntry::OnApplicationQuit() { MainController::OnQuit(); }
+
+void GameEntry::OnDestroy() {
+    if (sceneLoadedCallback_) eng::SceneManager::RemoveCallback(sceneLoadedCallback_);
+    sceneLoadedCallback_ = 0;
+    App::Shutdown();
+}
 
 }  // namespace RKGame

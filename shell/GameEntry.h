@@ -60,6 +60,21 @@ public:
     /// Looks the framework's twenty components up, in registry order.
     static void InitBuiltinComponents();
     static void InitCustomComponents();
+
+protected:
+    // The engine's calls to the entry object go to the lifecycle hub.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnApplicationPause(bool pause) override;
+    void OnApplicationFocus(bool focus) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+private:
+    int sceneLoadedCallback_ = 0;
 };
 
 }  // namespace RKGame

@@ -1,6 +1,36 @@
 #include "world/GameManager.h"
 
+#include <algorithm>
+
+#include "actors/Boss.h"
+#include "actors/Joystick.h"
+#include "data/records/BuildingProxy.h"
+#include "data/records/ItemProxy.h"
+#include "data/records/ProxyManager.h"
+#include "data/records/RecruitmentProxy.h"
+#include "data/records/UserProxy.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "framework/SettingComponent.h"
+#include "services/GameServer.h"
+#include "services/TLog.h"
+#include "shell/Constant.h"
+#include "shell/EventManager.h"
+#include "shell/GameEntry.h"
+#include "shell/PrefabPoolManager.h"
+#include "shell/ResourceExtension.h"
+#include "ui/UIMainForm.h"
+#include "world/CameraSetting.h"
+#include "world/LevelEnvironment.h"
+#include "world/NewUserGuideManager.h"
+#include "world/PlayerBuffHelper.h"
+#include "world/PriceFloor.h"
+#include "world/RewardedPropsManager.h"
+#include "world/UnitCreator.h"
 
 namespace RKGame {
 namespace {
@@ -8,16 +38,492 @@ eng::Ref<GameManager>& current() {
     static eng::Ref<GameManager> instance;
     return instance;
 }
+
+std::string Num(int n) { return std::to_string(n); }
+
+// Tables are read from the live table component, never through pointers kept elsewhere.
+template <class Row>
+gf::DataTable<Row>* Table() {
+    auto* tables = GameEntry::DataTable();
+    return tables ? tables->GetDataTable<Row>() : nullptr;
+}
+
+int LevelCount() {
+    auto* table = Table<DRLevel>();
+    return table ? static_cast<int>(table->Count()) : 0;
+}
 }  // namespace
+
+struct GameManager::FloorAssets {
+    int level = 0;
+    DRLevel row;
+    LevelConfig layout;
+};
 
 GameManager* GameManager::Instance() { return current().get(); }
 
-void GameManager::Reflect(eng::Reflector<GameManager>& r) { r.Field("mainCamera", &GameManager::mainCamera); }
+void GameManager::Reflect(eng::Reflector<GameManager>& r) {
+    r.Field("cameraSetting", &GameManager::cameraSetting)
+        .Field("mainCamera", &GameManager::mainCamera)
+        .Field("buildingRoot", &GameManager::buildingRoot)
+        .Field("playerBuffHelper", &GameManager::playerBuffHelper)
+        .Field("unlockBuildingRenderCamera", &GameManager::unlockBuildingRenderCamera)
+        .Field("unlockBuildingRenderPoint", &GameManager::unlockBuildingRenderPoint);
+}
 
-void GameManager::Awake() { current() = eng::Ref<GameManager>(this); }
+void GameManager::Awake() {
+    current() = eng::Ref<GameManager>(this);
+    UnitCreator::Instance().Manager = this;
+    if (!playerBuffHelper) {
+        auto* helper = GetComponent<PlayerBuffHelper>();
+        playerBuffHelper = helper ? helper : gameObject()->AddComponent<PlayerBuffHelper>();
+    }
+}
 
 void GameManager::OnDestroy() {
     if (current().get() == this) current().reset();
+    if (UnitCreator::HasInstance() && UnitCreator::Instance().Manager == this) UnitCreator::Instance().Manager = nullptr;
+}
+
+void GameManager::Start() { StartOfPlay(); }
+
+LevelEnvironment* GameManager::environment() const { return environment_.get(); }
+
+eng::Transform* GameManager::Root() const {
+    if (auto* root = buildingRoot.get()) return root;
+    return transform();
+}
+
+const CameraData& GameManager::cameraData() const {
+    static const CameraData none;
+    if (auto* setting = cameraSetting.get()) return setting->GameCamera;
+    return none;
+}
+
+// ---- floors
+
+std::optional<GameManager::FloorAssets> GameManager::ResolveFloor(int level) const {
+    UserProxy* user = ProxyManager::UserProxy();
+    auto* levels = Table<DRLevel>();
+    const int rows = LevelCount();
+    auto* resource = GameEntry::Resource();
+    auto usable = [&](int l) -> std::optional<FloorAssets> {
+        const DRLevel* row = levels ? levels->GetDataRow(l) : nullptr;
+        if (!row) {
+            eng::Debug::LogWarning(std::string("GameManager: no \"Level\" row for level ").append(Num(l)));
+            return std::nullopt;
+        }
+        auto* layout = ResourceExtension::LoadAssetSync<LevelConfigAsset>(resource, LayoutAssetBase + l);
+        if (!layout) {
+            eng::Debug::LogWarning(std::string("GameManager: no layout ").append(Num(LayoutAssetBase + l)));
+            return std::nullopt;
+        }
+        eng::GameObject* scenery = ResourceExtension::LoadAssetSync<eng::GameObject>(resource, row->EnvironmentAssetId());
+        if (!scenery || !scenery->GetComponent<LevelEnvironment>()) {
+            eng::Debug::LogWarning(std::string("GameManager: no scenery ").append(Num(row->EnvironmentAssetId()))
+                                       .append(" for level ").append(Num(l)));
+            return std::nullopt;
+        }
+        return FloorAssets{l, *row, layout->config};
+    };
+    if (!user || rows <= 0) return std::nullopt;
+    const int start = std::clamp(level, 1, rows);
+    for (int l = start; l >= 1; --l)
+        if (auto floor = usable(l)) return floor;
+    for (int l = start + 1; l <= rows; ++l)
+        if (auto floor = usable(l)) return floor;
+    return std::nullopt;
+}
+
+bool GameManager::LoadFloor(int level) {
+    auto floor = ResolveFloor(level);
+    if (!floor) {
+        eng::Debug::LogWarning(std::string("GameManager: no level can be built; level ").append(Num(level)).append(" stays empty"));
+        return false;
+    }
+    if (floor->level != level) {
+        eng::Debug::LogWarning(std::string("GameManager: level ").append(Num(level)).append(" cannot be built; level ")
+                                   .append(Num(floor->level)).append(" is played instead"));
+        if (auto* user = ProxyManager::UserProxy()) {
+            user->SetLevel(floor->level);
+            user->Save();
+        }
+        // A saved floor belongs to the level it was saved on.
+        if (auto* saved = ProxyManager::BuildingProxy()) saved->Buildings.reset();
+    }
+    currentLevelNumber_ = floor->level;
+    currentLevel_ = floor->row;
+    m_currentLevelConfig = std::move(floor->layout);
+    for (const auto& problem : m_currentLevelConfig.Inconsistencies())
+        eng::Debug::LogWarning(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
+                                   .append(" has no record for ").append(problem));
+    return true;
+}
+
+void GameManager::StartOfPlay() {
+    UserProxy* user = ProxyManager::UserProxy();
+    BuildingProxy* saved = ProxyManager::BuildingProxy();
+    if (!user || !saved) {
+        eng::Debug::LogError("GameManager: the player record is not loaded; no floor is built");
+        return;
+    }
+    gf::SettingComponent* setting = GameEntry::Setting();
+    if (setting && setting->GetBool(HasUnlockedLiftInTheLastLevel) && user->Level() < LevelCount()) {
+        user->AddLevel(1);
+        saved->Buildings.reset();
+        setting->SetBool(HasUnlockedLiftInTheLastLevel, false);
+    }
+    if (!LoadFloor(user->Level())) return;
+
+    const bool resume = saved->Buildings.has_value();
+    if (resume) {
+        InitPlayer(Root()->TransformPoint(m_currentLevelConfig.PlayerInitPosition));
+        InitCamera(GetBossTransform());
+        InitEnvironment(false);
+        SetGameState(GameState::Playing);
+    } else {
+        if (auto* items = ProxyManager::ItemProxy()) {
+            items->ClearCash();
+            items->ClearItems();
+        }
+        saved->EnterNewLevel(m_currentLevelConfig);
+        InitEnvironment(true);
+        InitPlayer(environment_ ? environment_->liftPosition()->position() : eng::Vector3{0, 0, 0});
+        SetGameState(GameState::Prepare);
+        RideIn();
+        TLog::novice_level_1(1);
+        if (auto* porters = ProxyManager::RecruitmentProxy()) porters->ClearRecruitmentProxyData();
+    }
+    InitBuildings(!resume);
+    if (auto* guide = NewUserGuideManager::Instance()) guide->Init();
+    EventManager::Instance().NotifyEvent(Constant::Event::GameManagerInitiated, EventManager::EmptyArgs());
+    if (auto* props = RewardedPropsManager::Instance()) props->Init();
+}
+
+void GameManager::EnterNewLevel(bool addLevel) {
+    ClearRes();
+    UserProxy* user = ProxyManager::UserProxy();
+    if (!user || !ProxyManager::BuildingProxy()) {
+        eng::Debug::LogError("GameManager: the player record is not loaded; no floor is built");
+        return;
+    }
+    if (user->Level() == 2)
+        if (auto* guide = NewUserGuideManager::Instance()) guide->NextGuide(4);
+    if (addLevel && user->Level() < LevelCount()) user->AddLevel(1);
+    TLog::home_page_show();
+    if (auto* setting = GameEntry::Setting()) setting->SetBool(HasBoxOfDiamondsInNewFloor, true);
+    if (!LoadFloor(user->Level())) return;
+    BuildFreshFloor();
+    EventManager::Instance().NotifyEvent(Constant::Event::GameManagerInitiated, EventManager::EmptyArgs());
+    if (auto* form = mainform.get()) form->RefreshTransportButtonState();
+    GameServer::Instance().SendKeyAction();
+}
+
+void GameManager::BuildFreshFloor() {
+    if (auto* saved = ProxyManager::BuildingProxy()) saved->EnterNewLevel(m_currentLevelConfig);
+    InitEnvironment(true);
+    InitBuildings(true);
+    InitPlayer(environment_ ? environment_->liftPosition()->position() : eng::Vector3{0, 0, 0});
+    SetGameState(GameState::Prepare);
+    RideIn();
+}
+
+void GameManager::RideIn() {
+    LevelEnvironment* env = environment_.get();
+    if (!env) return;
+    if (auto* lift = env->lift.get()) lift->ComeFromPreFloor();
+    cameraTarget = env->liftPosition();
+}
+
+void GameManager::ClearRes() {
+    auto* pools = PrefabPoolManager::Instance();
+    const auto units = m_allElements;  // despawning may reach back into the registry
+    m_allElements.clear();
+    m_buildings.clear();
+    for (const auto& ref : units) {
+        TUnit* unit = ref.get();
+        if (!unit) continue;
+        if (auto it = recycleKeys_.find(ref.key()); it != recycleKeys_.end()) unit->RemoveOnRecycle(it->second);
+        if (pools && unit->IsSpawned()) pools->Despawn(unit);
+    }
+    recycleKeys_.clear();
+    m_goodsStorages.clear();
+    m_ConveyorBelts.clear();
+    m_settlementClerks.clear();
+    m_aiPorterPlatforms.clear();
+    m_GearSettlementParts.clear();
+    m_recruitment.reset();
+    m_factoryImprovement.reset();
+    m_CarMakingPart.reset();
+    bossUnit_.reset();
+    transportation_.reset();
+    m_boss.reset();
+    cameraTarget.reset();
+    if (auto* env = environment_.get()) eng::Destroy(env->gameObject());
+    environment_.reset();
+    if (auto* items = ProxyManager::ItemProxy()) items->ClearCash();
+}
+
+void GameManager::InitEnvironment(bool liftdown) {
+    if (auto* old = environment_.get()) eng::Destroy(old->gameObject());
+    environment_.reset();
+    if (!currentLevel_) return;
+    eng::GameObject* scenery =
+        ResourceExtension::LoadAssetSync<eng::GameObject>(GameEntry::Resource(), currentLevel_->EnvironmentAssetId());
+    if (!scenery) {
+        eng::Debug::LogError(std::string("GameManager: no scenery ").append(Num(currentLevel_->EnvironmentAssetId())));
+        return;
+    }
+    eng::GameObject* copy = eng::Instantiate(*scenery, Root());
+    copy->SetActive(true);
+    environment_ = copy->GetComponent<LevelEnvironment>();
+    if (auto* env = environment_.get()) {
+        env->Init(liftdown);
+        if (liftdown) InitCamera(env->liftPosition());
+    }
+}
+
+void GameManager::InitCamera(eng::Transform* reference) {
+    eng::Camera* camera = mainCamera.get();
+    if (!camera || !reference) return;
+    camera->transform()->set_position(reference->position() + cameraData().RelativePosition);
+    camera->transform()->set_eulerAngles(cameraData().EularAngle);
+}
+
+bool GameManager::SavedFloorMatchesLayout() const {
+    const BuildingProxy* saved = ProxyManager::BuildingProxy();
+    if (!saved) return true;
+    if (saved->Buildings)
+        for (const auto& data : *saved->Buildings)
+            if (data && !GetBuildingPoolTransform(data->id)) return false;
+    if (saved->UnlockBuildings)
+        for (const auto& pad : *saved->UnlockBuildings)
+            if (pad && !GetPriceFloorPoolTransform(pad->id)) return false;
+    return true;
+}
+
+void GameManager::InitBuildings(bool fromLayout) {
+    BuildingProxy* saved = ProxyManager::BuildingProxy();
+    if (!saved) return;
+    if (!fromLayout && !SavedFloorMatchesLayout()) {
+        eng::Debug::LogWarning(std::string("GameManager: the saved floor does not match layout ")
+                                   .append(Num(LayoutAssetBase + currentLevelNumber_)).append("; the floor is built afresh"));
+        ClearRes();
+        if (auto* setting = GameEntry::Setting()) setting->SetBool(HasBoxOfDiamondsInNewFloor, true);
+        BuildFreshFloor();
+        return;
+    }
+    const BuildingList buildings = saved->Buildings.value_or(BuildingList{});
+    for (const auto& data : buildings) {
+        if (!data) continue;
+        if (!GetBuildingPoolTransform(data->id)) {
+            eng::Debug::LogError(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
+                                     .append(" has no building ").append(Num(data->id)).append("; skipped"));
+            continue;
+        }
+        UnitCreator::Instance().CreateBuilding(data, Root(), true, false);
+    }
+    const UnlockBuildingList pads = saved->UnlockBuildings.value_or(UnlockBuildingList{});
+    for (const auto& data : pads) {
+        if (!data) continue;
+        const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(data->id);
+        if (!found) {
+            eng::Debug::LogError(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
+                                     .append(" has no pad ").append(Num(data->id)).append("; skipped"));
+            continue;
+        }
+        const PriceFloorPoolTransform record = *found;
+        TUnit* unit = UnitCreator::Instance().CreateUnit(record.AssetId, Root(), record.LocalPos,
+                                                         record.LocalRotation.eulerAngles(), record.LocalScale, true, false);
+        if (auto* pad = dynamic_cast<PriceFloor*>(unit)) pad->Init(record, data);
+    }
+}
+
+// ---- boss and camera
+
+void GameManager::InitPlayer(std::optional<eng::Vector3> position) {
+    if (TUnit* old = bossUnit_.get()) {
+        if (!position) position = old->transform()->position();
+        old->DoRecycle();
+    }
+    bossUnit_.reset();
+    m_boss.reset();
+    const eng::Vector3 at = position.value_or(eng::Vector3{0, 0, 0});
+    UserProxy* user = ProxyManager::UserProxy();
+    // The skin in use is a position in the "Skin" table; one outside it falls back to the first row.
+    const DRSkin* skin = nullptr;
+    if (auto* skins = Table<DRSkin>(); skins && user) {
+        const auto rows = skins->GetAllDataRows();
+        const int at = user->userModel().UsingSkin;
+        if (!rows.empty()) skin = rows[at >= 0 && at < static_cast<int>(rows.size()) ? static_cast<size_t>(at) : 0];
+    }
+    if (!skin) {
+        eng::Debug::LogError("GameManager: no skin to make the boss from");
+        return;
+    }
+    TUnit* unit = UnitCreator::Instance().CreateUnit(skin->AssetId(), nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false);
+    if (!unit) return;
+    bossUnit_ = unit;
+    m_boss = unit->GetComponent<Boss>();
+    ChangeTransportation();
+    if (auto* helper = playerBuffHelper.get()) helper->Init();
+}
+
+void GameManager::ChangeTransportation() {
+    UserProxy* user = ProxyManager::UserProxy();
+    TUnit* boss = bossUnit_.get();
+    const int id = user ? user->userModel().UsingTransport : 0;
+    if (id != 0) {
+        if (TUnit* old = transportation_.get()) old->DoRecycle();
+        transportation_.reset();
+        auto* vehicles = Table<DRTransportation>();
+        const DRTransportation* row = vehicles ? vehicles->GetDataRow(id) : nullptr;
+        if (!row) {
+            eng::Debug::LogWarning(std::string("GameManager: no \"Transportation\" row ").append(Num(id)));
+        } else if (boss) {
+            const eng::Vector3 p = boss->transform()->position();
+            transportation_ =
+                UnitCreator::Instance().CreateUnit(row->AssetId(), nullptr, {p.x, 0, p.z}, {0, 0, 0}, {1, 1, 1}, false, false);
+        }
+    } else {
+        if (boss) {
+            eng::Transform* t = boss->transform();
+            t->SetParent(nullptr, true);
+            const eng::Vector3 p = t->position();
+            t->set_position({p.x, 0, p.z});
+        }
+        if (TUnit* old = transportation_.get()) old->DoRecycle();
+        transportation_.reset();
+    }
+    cameraTarget = GetBossTransform();
+}
+
+eng::Transform* GameManager::GetBossTransform() const {
+    if (TUnit* vehicle = transportation_.get()) return vehicle->transform();
+    if (TUnit* boss = bossUnit_.get()) return boss->transform();
+    return nullptr;
+}
+
+void GameManager::HideBossCollider(bool hide) {
+    TUnit* boss = bossUnit_.get();
+    if (!boss) return;
+    for (auto* collider : boss->GetComponentsInChildren<eng::Collider>(true)) collider->set_enabled(!hide);
+}
+
+void GameManager::SetGameState(GameState state) {
+    switch (state) {
+        case GameState::Success:
+            HideBossCollider(true);
+            break;
+        case GameState::Playing:
+            HideBossCollider(false);
+            cameraTarget = GetBossTransform();
+            break;
+        case GameState::Prepare:
+            if (auto* env = environment_.get()) cameraTarget = env->liftPosition();
+            HideBossCollider(true);
+            break;
+        case GameState::Guide:
+            break;
+    }
+    if (Joystick::HasInstance()) Joystick::Instance()->StopBossMoving();
+    gameState_ = state;
+}
+
+void GameManager::FixedUpdate() {
+    eng::Camera* camera = mainCamera.get();
+    if (!camera) return;
+    eng::Transform* target = cameraTarget.get();
+    if (!target || !target->gameObject()->activeInHierarchy()) target = GetBossTransform();
+    if (!target) return;
+    eng::Transform* cam = camera->transform();
+    const eng::Vector3 goal = target->position() + cameraData().RelativePosition;
+    cam->set_position(eng::Vector3::Lerp(cam->position(), goal, eng::Time::fixedDeltaTime() * CameraFollowRate));
+}
+
+// ---- registry
+
+void GameManager::OnElementCreate(TUnit& unit) {
+    m_allElements.emplace_back(&unit);
+    if (auto* b = dynamic_cast<Building*>(&unit)) m_buildings.emplace_back(b);
+    if (auto* s = dynamic_cast<GoodsStorage*>(&unit)) m_goodsStorages.emplace_back(s);
+    if (auto* c = dynamic_cast<ConveyorBelt*>(&unit)) m_ConveyorBelts.emplace_back(c);
+    if (auto* p = dynamic_cast<AiPorterPlatform*>(&unit)) m_aiPorterPlatforms.emplace_back(p);
+    if (auto* s = dynamic_cast<SettlementClerk*>(&unit)) m_settlementClerks.emplace_back(s);
+    if (auto* r = dynamic_cast<RKGame::Recruitment*>(&unit)) m_recruitment = r;
+    if (auto* f = dynamic_cast<RKGame::FactoryImprovement*>(&unit)) m_factoryImprovement = f;
+    if (auto* g = dynamic_cast<GearSettlementPart*>(&unit)) m_GearSettlementParts.emplace_back(g);
+    if (auto* c = dynamic_cast<RKGame::CarMakingPart*>(&unit)) m_CarMakingPart = c;
+    eng::Ref<GameManager> self(this);
+    const uint64_t key = eng::Ref<TUnit>(&unit).key();
+    if (auto it = recycleKeys_.find(key); it != recycleKeys_.end()) unit.RemoveOnRecycle(it->second);
+    recycleKeys_[key] = unit.AddOnRecycle([self](TUnit& u) {
+        if (GameManager* gm = self.get()) gm->OnUnitRecycle(u);
+    });
+}
+
+template <class T>
+void GameManager::Forget(std::vector<eng::Ref<T>>& list, const TUnit& unit) {
+    std::erase_if(list, [&unit](const eng::Ref<T>& r) { return !r || static_cast<const TUnit*>(r.get()) == &unit; });
+}
+
+void GameManager::OnUnitRecycle(TUnit& unit) {
+    Forget(m_allElements, unit);
+    // A unit in its pool is no longer part of the floor, whatever kind it is.
+    Forget(m_buildings, unit);
+    Forget(m_goodsStorages, unit);
+    Forget(m_ConveyorBelts, unit);
+    Forget(m_aiPorterPlatforms, unit);
+    Forget(m_settlementClerks, unit);
+    if (m_recruitment.get() == &unit) m_recruitment.reset();
+    if (m_factoryImprovement.get() == &unit) m_factoryImprovement.reset();
+    if (m_CarMakingPart.get() == &unit) m_CarMakingPart.reset();
+    Forget(m_GearSettlementParts, unit);
+    if (bossUnit_.get() == &unit) {
+        bossUnit_.reset();
+        m_boss.reset();
+    }
+    if (transportation_.get() == &unit) transportation_.reset();
+    const uint64_t key = eng::Ref<TUnit>(&unit).key();
+    if (auto it = recycleKeys_.find(key); it != recycleKeys_.end()) {
+        unit.RemoveOnRecycle(it->second);
+        recycleKeys_.erase(it);
+    }
+    if (auto* pools = PrefabPoolManager::Instance(); pools && unit.IsSpawned()) pools->Despawn(&unit);
+}
+
+const BuildingPoolTransform* GameManager::GetBuildingPoolTransform(int id) const {
+    for (const auto& record : m_currentLevelConfig.allBuildingConfig)
+        if (record.Index == id) return &record;
+    return nullptr;
+}
+
+const PriceFloorPoolTransform* GameManager::GetPriceFloorPoolTransform(int id) const {
+    for (const auto& record : m_currentLevelConfig.allPriceConfig)
+        if (record.Index == id) return &record;
+    return nullptr;
+}
+
+// ---- single units
+
+TUnit* GameManager::CreatOverseerPlatform(eng::Transform* parent, eng::Vector3 position, eng::Vector3 eluer) {
+    return UnitCreator::Instance().CreateUnit(20040, parent, position, eluer, {1, 1, 1}, false, false);
+}
+TUnit* GameManager::CreatOverseer(eng::Transform* parent, eng::Vector3 position, eng::Vector3 eluer) {
+    return UnitCreator::Instance().CreateUnit(20041, parent, position, eluer, {1, 1, 1}, false, false);
+}
+AiPorterPlatform* GameManager::CreatAIPorterPlatform(eng::Transform* parent, eng::Vector3 position, eng::Vector3 eluer) {
+    return dynamic_cast<AiPorterPlatform*>(
+        UnitCreator::Instance().CreateUnit(20020, parent, position, eluer, {1, 1, 1}, false, false));
+}
+TUnit* GameManager::CreatAIPorter(eng::Transform* parent) {
+    return UnitCreator::Instance().CreateUnit(20021, parent, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, true, false);
+}
+TUnit* GameManager::CreatTruckPackageItem(eng::Transform* parent, eng::Vector3 position) {
+    return UnitCreator::Instance().CreateUnit(22099, parent, position, {0, 0, 0}, {1, 1, 1}, false, false);
+}
+TUnit* GameManager::CreatClapHand(eng::Vector3 position, eng::Vector3 eluer) {
+    return UnitCreator::Instance().CreateUnit(20051, nullptr, position, eluer, {1, 1, 1}, false, false);
 }
 
 }  // namespace RKGame

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -194,6 +195,10 @@ public:
     static std::filesystem::path persistentDataPath();
     static bool isFocused();
     static void Quit();
+    /// Hands an address (a web page, a "mailto:") to the system; the host installs the opener, and
+    /// without one the request is only logged.
+    static void OpenURL(std::string_view url);
+    static void SetOpenURLHandler(std::function<void(std::string_view)> handler);
 };
 
 /// One-shot timers bound to an owner: they survive the owner's deactivation and die with it.

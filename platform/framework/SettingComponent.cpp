@@ -44,6 +44,9 @@ bool SettingComponent::Save() {
         return false;
     }
     if (path_.empty()) return false;
+    // Nothing changed since the file was read or written: a rewrite (two fsyncs) would gain nothing.
+    std::error_code ec;
+    if (!dirty_ && std::filesystem::exists(path_, ec)) return true;
     std::string text;
     try {
         text = values_.dump(2);
@@ -62,7 +65,9 @@ const eng::Json* SettingComponent::Find(std::string_view name) const {
 }
 
 void SettingComponent::Put(std::string_view name, eng::Json value) {
-    values_[std::string(name)] = std::move(value);
+    eng::Json& slot = values_[std::string(name)];
+    if (!slot.is_null() && slot.type() == value.type() && slot == value) return;
+    slot = std::move(value);
     dirty_ = true;
 }
 

@@ -20,7 +20,8 @@ public:
     static constexpr const char* kFileName = "settings.json";
 
     const std::filesystem::path& FilePath() const { return path_; }
-    /// Writes the file now; false (logged) when it could not be written.
+    /// Writes the file now; false (logged) when it could not be written. A store without changes
+    /// since its file was read or written leaves the file as it is.
     bool Save();
 
     bool HasSetting(std::string_view name) const;

@@ -23,6 +23,7 @@ class SoundByIdTest : public test::SoundUITest {
 protected:
     void Configure() override {
         SoundExtension::ResetState();
+        SoundManager::DestroyInstance();  // its throttle times belong to the previous player's clock
         for (const char* g : {"Music", "Sound", "UISound", "SleepBGMusic"}) sound->AddSoundGroup(g, 4);
         auto* table = Get<gf::DataTableComponent>()->CreateDataTable<DRSound>();
         // id | asset | group | spatial | time | volume | priority | max distance | doppler | pitch | loop

@@ -154,6 +154,12 @@ std::vector<std::string> CheckGameContent(const GameContent& c) {
             if (row->Id() < 10000 || row->Id() > 10999)
                 fail(gf::Text::Format("UIForm: form id {0} is outside 10000..10999", row->Id()));
     }
+    if (c.adModule && c.uiForm) {
+        for (const auto* row : c.adModule->GetAllDataRows())
+            if (!c.uiForm->HasDataRow(row->UIFormType()))
+                fail(gf::Text::Format("AdModule: row {0} opens form {1}, which has no UIForm row", row->Id(),
+                                      row->UIFormType()));
+    }
     if (Present(c.sound, "Sound", out)) {
         for (const auto* row : c.sound->GetAllDataRows())
             if (!kSoundGroups.count(row->SoundGroup()))
@@ -226,6 +232,7 @@ std::vector<std::string> ValidateContent(const fs::path& resourcesDir) {
     const GameContent content = LoadGameContent(resourcesDir, ContentForm::Text, out);
     for (auto& line : CheckGameContent(content)) out.push_back(std::move(line));
     CheckDictionaries(resourcesDir, out);
+    CheckSounds(content, resourcesDir, out);
     CheckAssetTable(resourcesDir, out);
     return out;
 }

@@ -64,6 +64,9 @@ std::vector<std::string> CheckGameContent(const GameContent& content);
 /// The dictionaries "Localization/uiText_<Language>.csv": one line per violation appended to `out`.
 void CheckDictionaries(const std::filesystem::path& resourcesDir, std::vector<std::string>& out);
 
+/// Every "Sound" row's clip: one WAV file named "<Name>#<assetId>" that reads as a clip.
+void CheckSounds(const GameContent& content, const std::filesystem::path& resourcesDir, std::vector<std::string>& out);
+
 /// "Configs/AssetTable.xml" against the files of the resources folder.
 void CheckAssetTable(const std::filesystem::path& resourcesDir, std::vector<std::string>& out);
 

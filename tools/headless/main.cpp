@@ -5,6 +5,10 @@
 #include <string>
 
 #include "engine/Player.h"
+#include "framework/Procedure.h"
+#include "framework/TypeName.h"
+#include "shell/App.h"
+#include "shell/GameEntry.h"
 
 int main(int argc, char** argv) {
     int frames = 450;
@@ -22,8 +26,16 @@ int main(int argc, char** argv) {
     options.resourcesRoot = dir / "Assets/GameMain/Resources";
     options.scenesRoot = dir / "Assets/GameMain/Scenes";
     eng::Player player(options);
+    if (!RKGame::App::Launch()) {
+        std::fprintf(stderr, "headless player: the launch scene did not load\n");
+        return 1;
+    }
     for (int i = 0; i < frames && !player.quitRequested(); ++i) player.Frame();
     player.Quit();
-    std::printf("headless player: ran %d frames (%.1f s of game time)\n", frames, eng::Time::time());
+    std::string procedure = "none";
+    if (auto* procedures = RKGame::GameEntry::Procedure())
+        if (auto* current = procedures->CurrentProcedure()) procedure = gf::TypeName(typeid(*current));
+    std::printf("headless player: ran %d frames (%.1f s of game time), procedure %s\n", frames, eng::Time::time(),
+                procedure.c_str());
     return 0;
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace RKGame {
+
+/// Registers the component types of the characters and the touch input.
+void RegisterActorTypes();
+
+}  // namespace RKGame

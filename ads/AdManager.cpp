@@ -1,0 +1,12 @@
+#include "ads/AdManager.h"
+
+#include "engine/Log.h"
+
+namespace RKGame {
+
+void AdManager::Init() {
+    m_Initiated = true;
+    eng::Debug::Log("AdManager Init");
+}
+
+}  // namespace RKGame

@@ -1,0 +1,72 @@
+// Wall time from creating the player to the first frame of the playing procedure, headless, for a
+// returning player (the launch bar runs at once) stepped with large frames.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "framework/Procedure.h"
+#include "framework/SettingComponent.h"
+#include "shell/App.h"
+#include "shell/GameEntry.h"
+#include "shell/ProcedureTarnwick.h"
+
+namespace {
+
+constexpr float kFrame = 0.3f;  // game seconds per frame: the bar's 4 s pass in a few frames
+constexpr int kMaxFrames = 400;
+
+eng::PlayerOptions Options(const std::filesystem::path& user) {
+    eng::PlayerOptions o;
+    o.userDataDir = user;
+    o.resourcesRoot = std::filesystem::path(TW_BENCH_ASSETS) / "Resources";
+    o.scenesRoot = std::filesystem::path(TW_BENCH_ASSETS) / "Scenes";
+    return o;
+}
+
+bool InPlay() {
+    auto* procedures = RKGame::GameEntry::Procedure();
+    return procedures && dynamic_cast<RKGame::ProcedureTarnwick*>(procedures->CurrentProcedure());
+}
+
+/// Runs one start; false when it never reached play.
+bool StartToPlay(const std::filesystem::path& user, bool agree) {
+    eng::Player player(Options(user));
+    if (!RKGame::App::Launch()) return false;
+    for (int i = 0; i < kMaxFrames && !InPlay(); ++i) {
+        player.Frame(kFrame);
+        if (agree)
+            if (auto* setting = RKGame::GameEntry::Setting(); setting && !setting->GetBool("EULA")) {
+                setting->SetBool("EULA", true);
+                setting->Save();
+            }
+    }
+    return InPlay();
+}
+
+void BM_StartupToPlay(benchmark::State& state) {
+    std::random_device rd;
+    const auto user = std::filesystem::temp_directory_path() / ("tarnwick-startup-" + std::to_string(rd()));
+    eng::Debug::SetEchoToStderr(false);
+    // A first run that agrees, so the measured starts are those of a returning player.
+    if (!StartToPlay(user, true)) {
+        state.SkipWithError("the first start did not reach play");
+        return;
+    }
+    for (auto _ : state)
+        if (!StartToPlay(user, false)) {
+            state.SkipWithError("a start did not reach play");
+            break;
+        }
+    std::error_code ec;
+    std::filesystem::remove_all(user, ec);
+}
+BENCHMARK(BM_StartupToPlay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#include "data/records/BaseProxy.h"
+
+#include "engine/Log.h"
+#include "data/records/DataSavingHelper.h"
+#include "data/records/ProxyManager.h"
+#include "framework/SettingComponent.h"
+#include "shell/GameEntry.h"
+
+namespace RKGame {
+
+BaseProxy::BaseProxy(std::string proxyName) : m_proxyName(proxyName.empty() ? std::string(NAME) : std::move(proxyName)) {}
+
+void BaseProxy::Save() { DataSavingHelper::FlushStore(); }
+
+void BaseProxy::SaveDelayed() {
+    auto* helper = DataSavingHelper::Instance();
+    if (!helper) {
+        eng::Debug::LogError("Saved record '" + m_proxyName + "' could not be queued: no player runs.");
+        return;
+    }
+    helper->Save(m_proxyName, [name = m_proxyName] {
+        if (!ProxyManager::HasInstance()) return;
+        if (BaseProxy* p = ProxyManager::Instance().RetrieveProxy(name)) {
+            p->WriteToStore();
+            p->BaseProxy::Save();
+        }
+    });
+}
+
+std::optional<std::string> BaseProxy::StoredText() {
+    auto* setting = GameEntry::Setting();
+    if (!setting || !setting->HasSetting(m_proxyName)) return std::nullopt;
+    if (auto j = setting->GetObjectJson(m_proxyName); !j) {
+        // Not a text, or not JSON: keep whatever is there as text.
+        std::string raw = setting->GetString(m_proxyName);
+        if (raw.empty()) raw = "<not a text>";
+        KeepDamaged(raw, "the stored value is not JSON text");
+        return std::nullopt;
+    }
+    return setting->GetString(m_proxyName);
+}
+
+void BaseProxy::KeepDamaged(const std::string& text, const std::string& why) {
+    std::string sideKey = m_proxyName;
+    sideKey.append(DamagedSuffix);
+    if (auto* setting = GameEntry::Setting()) setting->SetString(sideKey, text);
+    std::string msg = "Saved record '";
+    msg.append(m_proxyName).append("' could not be read (").append(why).append("); it is kept under '");
+    msg.append(sideKey).append("' and a new record starts.");
+    eng::Debug::LogError(msg);
+}
+
+void BaseProxy::WriteText(const eng::OrderedJson& value) {
+    if (auto* setting = GameEntry::Setting()) setting->SetObjectJson(m_proxyName, value);
+}
+
+}  // namespace RKGame

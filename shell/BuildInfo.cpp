@@ -1,0 +1,17 @@
+#include "shell/BuildInfo.h"
+
+#include <stdexcept>
+
+#include "data/JsonHelper.h"
+
+namespace RKGame {
+
+std::optional<BuildInfo> BuildInfo::Parse(std::string_view json) {
+    try {
+        return JsonHelper::ToObject<BuildInfo>(json);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace RKGame

@@ -1,0 +1,204 @@
+// tw-sound-maker <output dir>: writes the game's placeholder sounds as "<Name>#<assetId>.wav"
+// (PCM, mono, 16 bits, 22050 Hz). Short effects stay under half a second; music is a few seconds
+// of quiet tone whose every partial completes whole cycles, so the loop point is seamless.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+enum class Wave { Sine, Square, Triangle, Noise };
+
+// One tone inside a sound: a pitch glide from `f0` to `f1` with a fast attack and an exponential fade.
+struct Note {
+    double start;   // seconds
+    double length;  // seconds
+    Wave wave;
+    double f0, f1;  // Hz
+    double gain;
+    double fade = 6.0;  // decay rate of the envelope; 0 keeps it flat
+};
+
+struct Effect {
+    int assetId;
+    const char* name;
+    double length;
+    std::vector<Note> notes;
+};
+
+// Music loops: partials of constant pitch whose frequencies are whole multiples of 1/length, with a
+// slow swell that also repeats a whole number of times.
+struct Partial {
+    double frequency;
+    double gain;
+    int swells;  // amplitude swells per loop
+};
+
+struct Loop {
+    int assetId;
+    const char* name;
+    double length;
+    std::vector<Partial> partials;
+};
+
+const std::vector<Effect>& Effects() {
+    static const std::vector<Effect> effects = {
+        {30010, "ButtonClick", 0.08, {{0, 0.08, Wave::Square, 1200, 900, 0.25, 40}}},
+        {30011, "ButtonBack", 0.10, {{0, 0.10, Wave::Square, 700, 500, 0.25, 30}}},
+        {30012, "StackItem", 0.09, {{0, 0.09, Wave::Sine, 500, 900, 0.6, 25}}},
+        {30013, "SlapLeft", 0.12, {{0, 0.12, Wave::Noise, 0, 0, 0.6, 35}, {0, 0.06, Wave::Sine, 260, 160, 0.4, 40}}},
+        {30014, "SlapRight", 0.12, {{0, 0.12, Wave::Noise, 0, 0, 0.6, 35}, {0, 0.06, Wave::Sine, 320, 200, 0.4, 40}}},
+        {30015, "Coins", 0.22, {{0, 0.1, Wave::Sine, 1760, 1760, 0.4, 20}, {0.06, 0.16, Wave::Sine, 2349, 2349, 0.4, 18}}},
+        {30016, "CounterTake", 0.12, {{0, 0.12, Wave::Triangle, 660, 440, 0.5, 25}}},
+        {30017, "Pickup", 0.15, {{0, 0.15, Wave::Sine, 600, 1200, 0.5, 15}}},
+        {30018, "TreasuryEnter", 0.3,
+         {{0, 0.1, Wave::Sine, 1047, 1047, 0.35, 12}, {0.08, 0.1, Wave::Sine, 1319, 1319, 0.35, 12},
+          {0.16, 0.14, Wave::Sine, 1568, 1568, 0.35, 10}}},
+        {30019, "Unlock", 0.45,
+         {{0, 0.12, Wave::Triangle, 523, 523, 0.4, 8}, {0.1, 0.12, Wave::Triangle, 659, 659, 0.4, 8},
+          {0.2, 0.12, Wave::Triangle, 784, 784, 0.4, 8}, {0.3, 0.15, Wave::Triangle, 1047, 1047, 0.4, 8}}},
+        {30020, "LiftPay", 0.14, {{0, 0.14, Wave::Sine, 880, 1320, 0.45, 18}}},
+        {30021, "LiftUp", 0.48, {{0, 0.48, Wave::Triangle, 220, 660, 0.45, 3}}},
+        {30022, "TruckLeave", 0.45, {{0, 0.45, Wave::Square, 140, 90, 0.2, 4}, {0, 0.45, Wave::Noise, 0, 0, 0.12, 4}}},
+        {30023, "TruckReturn", 0.45, {{0, 0.45, Wave::Square, 90, 140, 0.2, 4}, {0, 0.45, Wave::Noise, 0, 0, 0.12, 4}}},
+        {30024, "RewardEvent", 0.4,
+         {{0, 0.4, Wave::Sine, 1568, 1568, 0.3, 7}, {0.05, 0.35, Wave::Sine, 2093, 2093, 0.25, 7}}},
+        {30025, "Notice", 0.2, {{0, 0.2, Wave::Triangle, 988, 988, 0.4, 14}}},
+        {30026, "ShipLeave", 0.48, {{0, 0.48, Wave::Sine, 110, 82, 0.5, 3}, {0, 0.3, Wave::Sine, 220, 165, 0.2, 6}}},
+        {30027, "ShipReturn", 0.48, {{0, 0.48, Wave::Sine, 82, 110, 0.5, 3}, {0, 0.3, Wave::Sine, 165, 220, 0.2, 6}}},
+        {30028, "Helicopter", 0.48,
+         {{0, 0.08, Wave::Noise, 0, 0, 0.4, 30}, {0.12, 0.08, Wave::Noise, 0, 0, 0.4, 30},
+          {0.24, 0.08, Wave::Noise, 0, 0, 0.4, 30}, {0.36, 0.08, Wave::Noise, 0, 0, 0.4, 30},
+          {0, 0.48, Wave::Sine, 70, 70, 0.2, 0}}},
+    };
+    return effects;
+}
+
+const std::vector<Loop>& Loops() {
+    static const std::vector<Loop> loops = {
+        {30001, "MainTheme", 4.0, {{220, 0.08, 2}, {330, 0.05, 4}, {440, 0.03, 1}}},
+        {30002, "SleepLoop", 3.0, {{110, 0.10, 2}, {165, 0.04, 2}}},
+    };
+    return loops;
+}
+
+double Oscillator(Wave wave, double phase, uint32_t& noise) {
+    switch (wave) {
+        case Wave::Sine: return std::sin(2 * kPi * phase);
+        case Wave::Square: return phase - std::floor(phase) < 0.5 ? 1.0 : -1.0;
+        case Wave::Triangle: {
+            const double p = phase - std::floor(phase);
+            return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+        }
+        case Wave::Noise:
+            noise = noise * 1664525u + 1013904223u;  // fixed seed: the files come out the same every run
+            return double(noise >> 8) / double(1u << 23) - 1.0;
+    }
+    return 0;
+}
+
+std::vector<double> Render(const Effect& e) {
+    std::vector<double> out(size_t(e.length * kRate), 0.0);
+    uint32_t noise = uint32_t(e.assetId);
+    for (const Note& n : e.notes) {
+        const size_t first = size_t(n.start * kRate);
+        const size_t count = size_t(n.length * kRate);
+        double phase = 0;
+        for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+            const double t = double(i) / kRate;
+            const double frequency = n.f0 + (n.f1 - n.f0) * (t / n.length);
+            const double attack = std::min(1.0, t / 0.004);
+            const double release = std::min(1.0, (n.length - t) / 0.01);  // no click at the end
+            const double envelope = attack * release * std::exp(-n.fade * t);
+            out[first + i] += n.gain * envelope * Oscillator(n.wave, phase, noise);
+            phase += frequency / kRate;
+        }
+    }
+    return out;
+}
+
+std::vector<double> Render(const Loop& l) {
+    const size_t count = size_t(std::lround(l.length * kRate));
+    std::vector<double> out(count, 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        for (const Partial& p : l.partials) {
+            const double swell = 0.75 + 0.25 * std::sin(2 * kPi * p.swells * t / l.length);
+            out[i] += p.gain * swell * std::sin(2 * kPi * p.frequency * t);
+        }
+    }
+    return out;
+}
+
+void Put16(std::string& s, uint32_t v) {
+    s += char(v & 0xff);
+    s += char((v >> 8) & 0xff);
+}
+void Put32(std::string& s, uint32_t v) {
+    Put16(s, v & 0xffff);
+    Put16(s, v >> 16);
+}
+
+bool WriteWav(const std::filesystem::path& path, const std::vector<double>& samples) {
+    const uint32_t dataBytes = uint32_t(samples.size() * 2);
+    std::string s = "RIFF";
+    Put32(s, 36 + dataBytes);
+    s += "WAVEfmt ";
+    Put32(s, 16);
+    Put16(s, 1);  // PCM
+    Put16(s, 1);  // mono
+    Put32(s, kRate);
+    Put32(s, kRate * 2);
+    Put16(s, 2);
+    Put16(s, 16);
+    s += "data";
+    Put32(s, dataBytes);
+    for (double v : samples) {
+        const auto q = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
+        Put16(s, uint16_t(q));
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(s.data(), std::streamsize(s.size()));
+    return bool(out);
+}
+
+std::string FileName(const char* name, int assetId) {
+    std::string s = name;
+    s += '#';
+    s += std::to_string(assetId);
+    s += ".wav";
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: tw-sound-maker <output dir>\n";
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    int failures = 0;
+    auto write = [&](const char* name, int assetId, const std::vector<double>& samples) {
+        const auto path = dir / FileName(name, assetId);
+        if (!WriteWav(path, samples)) {
+            std::cerr << "cannot write " << path.string() << "\n";
+            ++failures;
+        }
+    };
+    for (const Effect& e : Effects()) write(e.name, e.assetId, Render(e));
+    for (const Loop& l : Loops()) write(l.name, l.assetId, Render(l));
+    if (failures) return 1;
+    std::cout << "wrote " << Effects().size() + Loops().size() << " sounds to " << dir.string() << "\n";
+    return 0;
+}

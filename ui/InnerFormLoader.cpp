@@ -1,0 +1,32 @@
+#include "ui/InnerFormLoader.h"
+
+#include "data/CUtility.h"
+#include "framework/Log.h"
+#include "shell/GameEntry.h"
+#include "shell/ResourceExtension.h"
+#include "ui/InnerForm.h"
+
+namespace RKGame {
+
+void InnerFormLoader::Reflect(eng::Reflector<InnerFormLoader>& r) { r.Field("innerformId", &InnerFormLoader::innerformId); }
+
+InnerForm* InnerFormLoader::GetInnerForm() {
+    LoadInnerForm();
+    return m_innerForm.get();
+}
+
+void InnerFormLoader::LoadInnerForm() {
+    if (m_Loaded) return;
+    InnerForm* asset = ResourceExtension::LoadAssetSync<InnerForm>(GameEntry::Resource(), innerformId);
+    InnerForm* inner = asset ? CUtility::Mono::Instantiate(asset, transform()) : nullptr;
+    if (!inner) {
+        m_Loaded = false;
+        gf::Log::Error("Load Inner Form Fail,innerformId=" + std::to_string(innerformId));
+        return;
+    }
+    m_innerForm = inner;
+    inner->SetAssetId(innerformId);
+    m_Loaded = true;
+}
+
+}  // namespace RKGame

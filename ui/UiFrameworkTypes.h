@@ -1,0 +1,9 @@
+#pragma once
+
+namespace RKGame {
+
+/// Registers the UI framework's components (canvas root, depth, pointer widgets, input hub) so that
+/// prefabs and scenes can name them; safe to call again.
+void RegisterUiFrameworkTypes();
+
+}  // namespace RKGame

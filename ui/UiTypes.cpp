@@ -1,0 +1,21 @@
+#include "ui/UiTypes.h"
+
+#include "ui/BaseDialog.h"
+#include "ui/InnerForm.h"
+#include "ui/InnerFormLoader.h"
+#include "ui/UGuiForm.h"
+#include "ui/UGuiGroupHelper.h"
+#include "ui/UIMainForm.h"
+
+namespace RKGame {
+
+void RegisterGameUiTypes() {
+    eng::RegisterType<UGuiForm>();
+    eng::RegisterType<InnerForm>();
+    eng::RegisterType<InnerFormLoader>();
+    eng::RegisterType<UGuiGroupHelper>();
+    RegisterHudTypes();
+    RegisterDialogTypes();
+}
+
+}  // namespace RKGame

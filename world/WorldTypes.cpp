@@ -1,0 +1,45 @@
+#include "world/WorldTypes.h"
+
+#include "engine/EngineTypes.h"
+#include "world/Building.h"
+#include "world/CameraSetting.h"
+#include "world/EffectBase.h"
+#include "world/GameManager.h"
+#include "world/LevelConfig.h"
+#include "world/LevelEnvironment.h"
+#include "world/NewUserGuideManager.h"
+#include "world/PlayerBuffHelper.h"
+#include "world/PriceFloor.h"
+#include "world/RewardedPropsManager.h"
+#include "world/TUnit.h"
+
+namespace RKGame {
+
+void RegisterWorldTypes() {
+    eng::RegisterType<TUnit>();
+    eng::RegisterType<UnitGroup>();
+    eng::RegisterType<EffectBase>();
+    eng::RegisterType<Building>();
+    eng::RegisterType<Producer>();
+    eng::RegisterType<GoodsStorage>();
+    eng::RegisterType<ConveyorBelt>();
+    eng::RegisterType<SettlementClerk>();
+    eng::RegisterType<AiPorterPlatform>();
+    eng::RegisterType<Recruitment>();
+    eng::RegisterType<FactoryImprovement>();
+    eng::RegisterType<GearSettlementPart>();
+    eng::RegisterType<CarMakingPart>();
+    eng::RegisterType<Floor>();
+    eng::RegisterType<PriceFloor>();
+    eng::RegisterType<LevelConfigAsset>();
+    eng::RegisterType<LevelEnvironment>();
+    eng::RegisterType<ComeFromLift>();
+    eng::RegisterType<PlayerCameraSetting>();
+    eng::RegisterType<LookAtCamera>();
+    eng::RegisterType<PlayerBuffHelper>();
+    eng::RegisterType<GameManager>();
+    eng::RegisterType<NewUserGuideManager>();
+    eng::RegisterType<RewardedPropsManager>();
+}
+
+}  // namespace RKGame
