@@ -5,13 +5,16 @@
 #include "world/CameraSetting.h"
 #include "world/EffectBase.h"
 #include "world/GameManager.h"
+#include "world/ItemConverter.h"
 #include "world/LevelConfig.h"
 #include "world/LevelEnvironment.h"
 #include "world/NewUserGuideManager.h"
 #include "world/PlayerBuffHelper.h"
 #include "world/PriceFloor.h"
 #include "world/RewardedPropsManager.h"
+#include "world/ResourceItem.h"
 #include "world/TUnit.h"
+#include "world/Worker.h"
 
 namespace RKGame {
 
@@ -23,6 +26,18 @@ void RegisterWorldTypes() {
     eng::RegisterType<Producer>();
     eng::RegisterType<GoodsStorage>();
     eng::RegisterType<ConveyorBelt>();
+    eng::RegisterType<Worker>();
+    eng::RegisterType<ItemConverter>();
+    eng::RegisterType<GoodsOnBelt>();
+    eng::RegisterType<ProducerFullIcon>();
+    eng::RegisterType<Employee>();
+    eng::RegisterType<RoboticArm>();
+    eng::RegisterType<WorkerSkin>();
+    eng::RegisterType<RoboticArmSkin>();
+    eng::RegisterType<Encouraging>();
+    eng::RegisterType<Manager>();
+    eng::RegisterType<GoodsInitBox>();
+    eng::RegisterType<ResourceItem>();
     eng::RegisterType<SettlementClerk>();
     eng::RegisterType<AiPorterPlatform>();
     eng::RegisterType<Recruitment>();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Tables.h"
 #include "UiFixture.h"
 #include "android/JavaRuntime.h"
 #include "data/DRFactoryUpgradeConfig.h"
@@ -102,16 +103,16 @@ protected:
     /// The item, level and other tables the player record reads, and the six proxies.
     void InitRecords() {
         auto* tables = Get<gf::DataTableComponent>();
-        Fill<RKGame::DRItem>(tables, {"|1|coins|1|0|0|0,0,0|-1", "|2|gear|2|0|5|0,1,0|-1"});
+        test::FillTable<RKGame::DRItem>(tables, {"|1|coins|1|0|0|0,0,0|-1", "|2|gear|2|0|5|0,1,0|-1"});
         std::vector<std::string> levels;
         for (int i = 1; i <= 10; ++i) levels.push_back(std::string("|").append(std::to_string(i)).append("|0"));
-        Fill<RKGame::DRLevel>(tables, levels);
-        Fill<RKGame::DRTransportation>(tables, {"|1|0|100|1|10|5|car|0"});
-        Fill<RKGame::DRSkin>(tables, {"|0|0|s0|-1|0|0"});
-        Fill<RKGame::DRLevelColorConfig>(tables, {"|1|#FFFFFF|#FFFFFF|#FFFFFF|#FFFFFF"});
-        Fill<RKGame::DRFactoryUpgradeConfig>(tables, {"|1|1|1|1|100|w"});
-        Fill<RKGame::DRRecruitmentConfig>(tables, {"|1|1|1|100|200|300|0,0,0|0,0,0"});
-        Fill<RKGame::DRVideoConfig>(tables, {"|1|11|1|http://v.example/1.mp4|http://c.example|http://e.example/1.png|a1|Fly|com.fly"});
+        test::FillTable<RKGame::DRLevel>(tables, levels);
+        test::FillTable<RKGame::DRTransportation>(tables, {"|1|0|100|1|10|5|car|0"});
+        test::FillTable<RKGame::DRSkin>(tables, {"|0|0|s0|-1|0|0"});
+        test::FillTable<RKGame::DRLevelColorConfig>(tables, {"|1|#FFFFFF|#FFFFFF|#FFFFFF|#FFFFFF"});
+        test::FillTable<RKGame::DRFactoryUpgradeConfig>(tables, {"|1|1|1|1|100|w"});
+        test::FillTable<RKGame::DRRecruitmentConfig>(tables, {"|1|1|1|100|200|300|0,0,0|0,0,0"});
+        test::FillTable<RKGame::DRVideoConfig>(tables, {"|1|11|1|http://v.example/1.mp4|http://c.example|http://e.example/1.png|a1|Fly|com.fly"});
         RKGame::ProxyManager::InitProxy();
     }
     static int Coins() { return RKGame::ProxyManager::ItemProxy()->ItemCount(1); }
@@ -123,14 +124,6 @@ protected:
     bool IsOpen(int id) const { return RKGame::UIComponentExtend::HasUIForm(ui(), id); }
     /// Runs frames of game time.
     void Advance(float seconds) { RunFrames(static_cast<int>(seconds / kFrame + 0.5f), kFrame); }
-
-private:
-    template <class Row>
-    static void Fill(gf::DataTableComponent* tables, const std::vector<std::string>& rows) {
-        tables->DestroyDataTable<Row>();
-        auto* table = tables->CreateDataTable<Row>();
-        for (auto& r : rows) ASSERT_TRUE(table->AddDataRow(std::string_view(r))) << r;
-    }
 };
 
 }  // namespace test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Tables.h"
 #include "android/JavaRuntime.h"
 #include "data/DRFactoryUpgradeConfig.h"
 #include "data/DRItem.h"
@@ -90,14 +91,14 @@ protected:
     void Init() {
         RKGame::GameEntry::InitBuiltinComponents();
         auto* tables = Get<gf::DataTableComponent>();
-        Fill<RKGame::DRItem>(tables, items);
-        Fill<RKGame::DRLevel>(tables, levels);
-        Fill<RKGame::DRTransportation>(tables, transportation);
-        Fill<RKGame::DRSkin>(tables, skins);
-        Fill<RKGame::DRLevelColorConfig>(tables, {"|1|#FFFFFF|#FFFFFF|#FFFFFF|#FFFFFF"});
-        Fill<RKGame::DRFactoryUpgradeConfig>(tables, factoryUpgrades);
-        Fill<RKGame::DRRecruitmentConfig>(tables, recruitment);
-        Fill<RKGame::DRVideoConfig>(tables, videos);
+        test::FillTable<RKGame::DRItem>(tables, items);
+        test::FillTable<RKGame::DRLevel>(tables, levels);
+        test::FillTable<RKGame::DRTransportation>(tables, transportation);
+        test::FillTable<RKGame::DRSkin>(tables, skins);
+        test::FillTable<RKGame::DRLevelColorConfig>(tables, {"|1|#FFFFFF|#FFFFFF|#FFFFFF|#FFFFFF"});
+        test::FillTable<RKGame::DRFactoryUpgradeConfig>(tables, factoryUpgrades);
+        test::FillTable<RKGame::DRRecruitmentConfig>(tables, recruitment);
+        test::FillTable<RKGame::DRVideoConfig>(tables, videos);
         RKGame::ProxyManager::InitProxy();
     }
     /// A new start of the app on the same user folder.
@@ -157,14 +158,6 @@ protected:
     // id | uid | platform | url | click | end picture | ad id | name | target
     std::vector<std::string> videos{"|1|11|1|http://v.example/1.mp4|http://c.example|http://e.example/1.png|a1|Fly|com.fly",
                                     "|2|12|2|http://v.example/2.mp4|http://c.example|http://e.example/2.png|a2|Run|com.run"};
-
-private:
-    template <class Row>
-    static void Fill(gf::DataTableComponent* tables, const std::vector<std::string>& rows) {
-        tables->DestroyDataTable<Row>();
-        auto* table = tables->CreateDataTable<Row>();
-        for (auto& r : rows) ASSERT_TRUE(table->AddDataRow(std::string_view(r))) << r;
-    }
 };
 
 }  // namespace test

@@ -1,0 +1,216 @@
+#include <algorithm>
+
+#include "data/records/BuildingProxy.h"
+#include "data/records/FactoryImprovementProxy.h"
+#include "data/records/ProxyManager.h"
+#include "data/records/UserProxy.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+#include "framework/DataTable.h"
+#include "shell/GameEntry.h"
+#include "shell/PrefabPoolManager.h"
+#include "tween/Tween.h"
+#include "world/Building.h"
+#include "world/ItemConverter.h"
+#include "world/ResourceItem.h"
+#include "world/UnitCreator.h"
+
+namespace RKGame {
+
+void Producer::Reflect(eng::Reflector<Producer>& r) {
+    r.Field("baseCapacity", &Producer::baseCapacity)
+        .Field("storageStartPoint", &Producer::storageStartPoint)
+        .Field("restoreArea", &Producer::restoreArea);
+}
+
+eng::Transform* Producer::GridRoot() const { return storageStartPoint ? storageStartPoint.get() : transform(); }
+
+eng::Vector3 Producer::GetResourceItemPosition(int index) const {
+    const int cols = std::max(1, static_cast<int>(restoreArea.x));
+    const int rows = std::max(1, static_cast<int>(restoreArea.y));
+    const int r = index % (cols * rows);
+    const int row = r / cols;
+    const int col = r - row * cols;
+    float height = 0;
+    const int below = index - static_cast<int>(restoreArea.x * restoreArea.y);
+    if (below >= 0 && below < ItemCount())
+        if (ResourceItem* item = resourceItems[below].get())
+            height = item->transform()->localPosition().y + item->GetItemHeight() + itemGapDistance;
+    return {(ItemSize.x + itemGapDistance) * static_cast<float>(col), height,
+            (ItemSize.z + itemGapDistance) * static_cast<float>(rows - 1 - row)};
+}
+
+void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransform& config) {
+    Building::Init(std::move(data), config);
+    resourceItems.clear();
+    if (buildingData) {
+        auto& types = buildingData->resourceType;
+        auto& counts = buildingData->resourceCount;
+        if (types.size() != counts.size())
+            eng::Debug::LogError(std::string("Producer: mismatched saved counts of building ").append(std::to_string(buildingId)));
+        auto* tables = GameEntry::DataTable();
+        auto* items = tables ? tables->GetDataTable<DRItem>() : nullptr;
+        for (size_t i = 0; i < std::min(types.size(), counts.size()); ++i) {
+            const DRItem* row = items ? items->GetDataRow(types[i]) : nullptr;
+            if (!row) {
+                eng::Debug::LogError(std::string("Producer: no item row ").append(std::to_string(types[i])));
+                continue;
+            }
+            // Restored in full, even above capacity.
+            for (int n = 0; n < counts[i]; ++n) {
+                TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), GridRoot(), GetResourceItemPosition(ItemCount()),
+                                                                 {0, 0, 0}, {1, 1, 1}, true, false);
+                auto* item = dynamic_cast<ResourceItem*>(unit);
+                if (!item) {
+                    if (unit) unit->DoRecycle();
+                    break;
+                }
+                item->OnLeaveProducer = LeaveCallback();
+                item->Init(*row);
+                item->indexInProducer = ItemCount();
+                resourceItems.emplace_back(item);
+            }
+        }
+    }
+    if (storageStartPoint) {
+        const float x = restoreArea.x, y = restoreArea.y, g = itemGapDistance;
+        storageStartPoint->set_localPosition({-((x * (ItemSize.x + g) - g) / 2 - ItemSize.x / 2), 0.14f,
+                                              -((y * (ItemSize.z + g) - g) / 2 - ItemSize.z / 2)});
+    }
+    CheckFull();
+}
+
+std::function<void(int)> Producer::LeaveCallback() {
+    // Only the life of the producer that stored the item is told.
+    return [self = SpawnRef<Producer>(this)](int index) {
+        if (Producer* p = self.get()) p->OnItemLeave(index);
+    };
+}
+
+bool Producer::CheckFull() { return ItemCount() >= capacity(); }
+
+void Producer::CountItem(int itemId, int change) {
+    if (!buildingData) return;
+    auto& types = buildingData->resourceType;
+    auto& counts = buildingData->resourceCount;
+    if (counts.size() < types.size()) counts.resize(types.size(), 0);
+    auto it = std::find(types.begin(), types.end(), itemId);
+    if (it == types.end()) {
+        if (change < 0) return;
+        types.push_back(itemId);
+        counts.resize(types.size(), 0);
+        counts.back() = change;
+        return;
+    }
+    int& count = counts[static_cast<size_t>(it - types.begin())];
+    // A count above capacity (restored from a save) only goes down by the item that left.
+    count = std::max(0, count + change);
+}
+
+void Producer::SaveRecord() {
+    if (auto* proxy = ProxyManager::BuildingProxy()) proxy->SaveBuildingData();
+}
+
+bool Producer::AddItem(ResourceItem& item) {
+    if (ItemCount() >= capacity()) {
+        item.DoRecycle();
+        return false;
+    }
+    const int index = ItemCount();
+    item.transform()->SetParent(GridRoot(), true);
+    item.OnLeaveProducer = LeaveCallback();
+    item.indexInProducer = index;
+    const eng::Vector3 target = GetResourceItemPosition(index);
+    resourceItems.emplace_back(&item);
+    eng::Transform* t = item.transform();
+    tween::KillAll(t);
+    tween::LocalMove(t, target, 0.3f).SetTarget(t);
+    tween::LocalRotate(t, {0, 0, 0}, 0.3f).SetTarget(t);
+    CountItem(item.itemId(), 1);
+    SaveRecord();
+    CheckFull();
+    return true;
+}
+
+void Producer::OnItemLeave(int index) {
+    if (index < 0 || index >= ItemCount()) {
+        eng::Debug::LogError(std::string("Producer: no stored item at ").append(std::to_string(index)));
+        return;
+    }
+    ResourceItem* item = resourceItems[static_cast<size_t>(index)].get();
+    if (item) {
+        CountItem(item->itemId(), -1);
+        item->OnLeaveProducer = nullptr;
+    }
+    resourceItems.erase(resourceItems.begin() + index);
+    // Keep the stored indices equal to list positions should one leave from below the top.
+    for (int i = index; i < ItemCount(); ++i)
+        if (ResourceItem* rest = resourceItems[static_cast<size_t>(i)].get()) rest->indexInProducer = i;
+    CheckFull();
+    SaveRecord();
+}
+
+int GoodsStorage::capacity() const {
+    auto* factory = ProxyManager::FactoryImprovementProxy();
+    auto* user = ProxyManager::UserProxy();
+    if (!factory || !user) return baseCapacity;
+    return baseCapacity + 5 * factory->GetFlowLineLevelData(user->Level()).LevelGoodsStorage;
+}
+
+bool GoodsStorage::CheckFull() {
+    const bool full = Producer::CheckFull();
+    const auto belts = conveyorBelts;
+    for (const auto& b : belts)
+        if (ConveyorBelt* belt = b.get()) belt->PauseWorking(full);
+    auto* pools = PrefabPoolManager::Instance();
+    if (full && !fullIcon && pools) {
+        if (auto* icon = dynamic_cast<TUnit*>(pools->Spawn(ProducerFullIcon::AssetId))) {
+            eng::Transform* t = icon->transform();
+            t->SetParent(transform(), false);
+            t->set_localPosition(transform()->InverseTransformDirection(eng::Vector3::back()) * 2.5f + eng::Vector3{0, 3, 0});
+            fullIcon = icon;
+        }
+    } else if (!full) {
+        HideFullIcon();
+    }
+    return full;
+}
+
+void GoodsStorage::OnRelativeBuildingAdd(Building& building) {
+    Producer::OnRelativeBuildingAdd(building);
+    if (auto* belt = dynamic_cast<ConveyorBelt*>(&building)) conveyorBelts.emplace_back(belt);
+    CheckFull();
+}
+
+void GoodsStorage::HideFullIcon() {
+    if (TUnit* icon = fullIcon.get())
+        if (auto* pools = PrefabPoolManager::Instance()) pools->Despawn(icon);
+    fullIcon.reset();
+}
+
+void GoodsStorage::OnDeSpawn(PrefabPoolManager& ppm) {
+    HideFullIcon();
+    Producer::OnDeSpawn(ppm);
+    conveyorBelts.clear();
+}
+
+void GoodsStorage::TriggerEnter(eng::Collider& other) {
+    if (auto* item = other.GetComponent<ResourceItem>(); item && !item->IsInsideProducer()) ReceiveItem(*item);
+}
+
+void GoodsStorage::ReceiveItem(ResourceItem& item) {
+    if (item.IsInsideProducer()) return;
+    item.LeaveConveyorBelt();
+    AddItem(item);
+}
+
+int GoodsStorage::GetResourceItemsCount() const {
+    int sum = 0;
+    if (buildingData)
+        for (int c : buildingData->resourceCount) sum += c;
+    return sum;
+}
+
+}  // namespace RKGame
