@@ -1,6 +1,7 @@
 #include "actors/ActorsTypes.h"
 
 #include "actors/Boss.h"
+#include "actors/EasyInput.h"
 #include "actors/Joystick.h"
 #include "actors/JoystickUI.h"
 
@@ -8,6 +9,7 @@ namespace RKGame {
 
 void RegisterActorTypes() {
     eng::RegisterType<Boss>();
+    eng::RegisterType<EasyInput>();
     eng::RegisterType<Joystick>();
     eng::RegisterType<JoystickUI>();
 }

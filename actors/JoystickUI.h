@@ -1,6 +1,8 @@
 #pragma once
-// The joystick's visuals: a base ring and the knob that follows the finger.
+// The joystick's visuals: a base ring and the knob that follows the finger. The ring is anchored at
+// the canvas's lower-left corner, so its anchored position in canvas units is the touch position.
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 namespace eng {
@@ -18,6 +20,18 @@ public:
 
     eng::Ref<eng::RectTransform> joystickBase;
     eng::Ref<eng::RectTransform> joystickKnob;
+
+    /// Shows the ring at a screen position (pixels) with the knob centred.
+    void Show(eng::Vector2 position);
+    void Show(eng::Vector2 position, eng::Vector2 canvasSize, eng::Vector2 screenSize);
+    /// Puts the knob at a drag of `delta` pixels, kept within half the ring's width.
+    void Move(eng::Vector2 delta);
+    void Move(eng::Vector2 delta, eng::Vector2 canvasSize, eng::Vector2 screenSize);
+    void Hide();
+
+    /// The first main canvas's size; the screen's when there is none.
+    static eng::Vector2 CanvasSize();
+    static eng::Vector2 ScreenSize();
 };
 
 }  // namespace RKGame
