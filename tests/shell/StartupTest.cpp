@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "GameBoot.h"
 #include "ads/AdModuleManager.h"
 #include "data/ProxyManager.h"
 #include "data/records/UserProxy.h"
@@ -93,28 +94,8 @@ private:
     std::vector<int> ids_;
 };
 
-class StartupTest : public test::Headless {
+class StartupTest : public test::GameBoot {
 protected:
-    void SetUp() override {
-        Headless::SetUp();
-        eng::Debug::SetEchoToStderr(false);
-    }
-    void TearDown() override {
-        Headless::TearDown();
-        eng::Debug::SetEchoToStderr(true);
-    }
-
-    /// A player on the packaged game and this test's user folder, with the launch scene loaded.
-    void Boot() {
-        StopPlayer();
-        eng::PlayerOptions o;
-        o.userDataDir = userDir.path();
-        o.resourcesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Resources";
-        o.scenesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Scenes";
-        player = std::make_unique<eng::Player>(o);
-        ASSERT_NE(App::Launch(), nullptr);
-    }
-
     template <class P>
     static P* Current() {
         auto* procedures = GameEntry::Procedure();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "GameBoot.h"
 #include "data/MathTool.h"
 #include "data/ProxyManager.h"
 #include "data/records/ItemProxy.h"
@@ -26,28 +27,8 @@ namespace {
 
 constexpr float kDt = 1.0f / 45.0f;
 
-class StartupTestHud : public test::Headless {
+class StartupTestHud : public test::GameBoot {
 protected:
-    // The player record outlives a player; start from none so no earlier test's record is read.
-    void SetUp() override {
-        ProxyManager::DestroyInstance();
-        Headless::SetUp();
-        eng::Debug::SetEchoToStderr(false);
-    }
-    void TearDown() override {
-        Headless::TearDown();
-        ProxyManager::DestroyInstance();
-        eng::Debug::SetEchoToStderr(true);
-    }
-    void Boot() {
-        StopPlayer();
-        eng::PlayerOptions o;
-        o.userDataDir = userDir.path();
-        o.resourcesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Resources";
-        o.scenesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Scenes";
-        player = std::make_unique<eng::Player>(o);
-        ASSERT_NE(App::Launch(), nullptr);
-    }
     static std::string Counter(const char* cell) {
         GameManager* level = GameManager::Instance();
         UIMainForm* hud = level ? level->mainform.get() : nullptr;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/Packaged.h"
 #include "UiFixture.h"
 #include "actors/Boss.h"
 #include "android/JavaRuntime.h"
@@ -30,20 +31,13 @@ namespace {
 
 constexpr float kDt = 0.05f;
 
-std::string Packaged(const std::string& resource) {
-    std::ifstream in(std::filesystem::path(TW_RESOURCES_DIR) / "Resources" / resource, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class GuideTest : public test::UiFixture {
 protected:
     void SetUp() override {
         eng::java::JavaRuntime::Start({userDir.path(), "com.tarnwick.test"});
         UiFixture::SetUp();
         UINormalGuide::firstWokerSleepGuideName.clear();
-        AddForm(10007, "UIGuideForm", test::FormRow{}, Packaged("Prefabs/UI/UIGuideForm#10007.prefab"));
+        AddForm(10007, "UIGuideForm", test::FormRow{}, test::PackagedResource("Prefabs/UI/UIGuideForm#10007.prefab"));
         CommitContent();
 
         auto* level = eng::GameObject::Create("GameManager")->AddComponent<GameManager>();
@@ -197,8 +191,8 @@ TEST_F(GuideTest, LevelResultFormsCloseAndTheSuccessOneRaisesTheLevel) {
     auto* levels = tables->CreateDataTable<DRLevel>();
     for (int i = 1; i <= 5; ++i) ASSERT_TRUE(levels->AddDataRow(std::string_view("|" + std::to_string(i) + "|0")));
     ProxyManager::InitProxy();
-    AddForm(10005, "SuccessDialog", test::FormRow{}, Packaged("Prefabs/UI/SuccessDialog#10005.prefab"));
-    AddForm(10006, "FailDialog", test::FormRow{}, Packaged("Prefabs/UI/FailDialog#10006.prefab"));
+    AddForm(10005, "SuccessDialog", test::FormRow{}, test::PackagedResource("Prefabs/UI/SuccessDialog#10005.prefab"));
+    AddForm(10006, "FailDialog", test::FormRow{}, test::PackagedResource("Prefabs/UI/FailDialog#10006.prefab"));
     CommitContent();
     const int before = ProxyManager::UserProxy()->Level();
     for (int id : {10005, 10006}) {

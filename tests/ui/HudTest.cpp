@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/Packaged.h"
 #include "UiFixture.h"
 #include "actors/Joystick.h"
 #include "android/JavaRuntime.h"
@@ -40,13 +41,6 @@ namespace {
 
 constexpr float kDt = 0.05f;
 
-std::string Packaged(const std::string& resource) {
-    std::ifstream in(std::filesystem::path(TW_RESOURCES_DIR) / "Resources" / resource, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class HudTest : public test::UiFixture {
 protected:
     void SetUp() override {
@@ -62,8 +56,8 @@ protected:
         tables->CreateDataTable<DRRecruitmentConfig>();
         ProxyManager::InitProxy();
         level = eng::GameObject::Create("GameManager")->AddComponent<GameManager>();
-        AddForm(10000, "UIMainForm", test::FormRow{}, Packaged("Prefabs/UI/UIMainForm#10000.prefab"));
-        AddForm(10997, "UIFloatForm", test::FormRow{}, Packaged("Prefabs/UI/UIFloatForm#10997.prefab"));
+        AddForm(10000, "UIMainForm", test::FormRow{}, test::PackagedResource("Prefabs/UI/UIMainForm#10000.prefab"));
+        AddForm(10997, "UIFloatForm", test::FormRow{}, test::PackagedResource("Prefabs/UI/UIFloatForm#10997.prefab"));
     }
     void TearDown() override {
         Joystick::DestoryInstance();
@@ -76,8 +70,8 @@ protected:
     }
 
     void AddPictures() {
-        AddAsset(10504, "TransportGuide", "Prefabs/UI", "prefab", Packaged("Prefabs/UI/TransportGuide#10504.prefab"));
-        AddAsset(10505, "SkinGuide", "Prefabs/UI", "prefab", Packaged("Prefabs/UI/SkinGuide#10505.prefab"));
+        AddAsset(10504, "TransportGuide", "Prefabs/UI", "prefab", test::PackagedResource("Prefabs/UI/TransportGuide#10504.prefab"));
+        AddAsset(10505, "SkinGuide", "Prefabs/UI", "prefab", test::PackagedResource("Prefabs/UI/SkinGuide#10505.prefab"));
     }
 
     UIMainForm* OpenHud() {
