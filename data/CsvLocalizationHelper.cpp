@@ -27,6 +27,13 @@ std::string ReplaceEscapedBreaks(std::string_view text) {
 
 }  // namespace
 
+const eng::TextAsset* CsvLocalizationHelper::DictionaryText(const std::string& dictionaryAssetName,
+                                                          const eng::Asset& dictionaryAsset) {
+    const auto* text = dynamic_cast<const eng::TextAsset*>(&dictionaryAsset);
+    if (!text) gf::Log::Warning("Dictionary asset '{0}' is invalid.", dictionaryAssetName);
+    return text;
+}
+
 std::string CsvLocalizationHelper::ForLanguage(gf::Language language, std::string text) {
     if (language == gf::Language::Arabic) return ArabicShaper::Shape(text);
     return text;
@@ -35,11 +42,8 @@ std::string CsvLocalizationHelper::ForLanguage(gf::Language language, std::strin
 bool CsvLocalizationHelper::ReadData(gf::LocalizationComponent& localizationManager,
                                      const std::string& dictionaryAssetName, const eng::Asset& dictionaryAsset,
                                      const std::any& userData) {
-    const auto* text = dynamic_cast<const eng::TextAsset*>(&dictionaryAsset);
-    if (!text) {
-        gf::Log::Warning("Dictionary asset '{0}' is invalid.", dictionaryAssetName);
-        return false;
-    }
+    const eng::TextAsset* text = DictionaryText(dictionaryAssetName, dictionaryAsset);
+    if (!text) return false;
     if (dictionaryAssetName.ends_with(BytesAssetExtension))
         return ParseData(localizationManager, text->bytes(), userData);
     return ParseData(localizationManager, std::string_view(text->text()), userData);

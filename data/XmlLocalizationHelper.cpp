@@ -181,12 +181,8 @@ private:
 bool XmlLocalizationHelper::ReadData(gf::LocalizationComponent& localizationManager,
                                      const std::string& dictionaryAssetName, const eng::Asset& dictionaryAsset,
                                      const std::any& userData) {
-    const auto* text = dynamic_cast<const eng::TextAsset*>(&dictionaryAsset);
-    if (!text) {
-        gf::Log::Warning("Dictionary asset '{0}' is invalid.", dictionaryAssetName);
-        return false;
-    }
-    return ParseData(localizationManager, std::string_view(text->text()), userData);
+    const eng::TextAsset* text = CsvLocalizationHelper::DictionaryText(dictionaryAssetName, dictionaryAsset);
+    return text && ParseData(localizationManager, std::string_view(text->text()), userData);
 }
 
 bool XmlLocalizationHelper::ReadData(gf::LocalizationComponent& localizationManager, const std::string&,
