@@ -155,23 +155,5 @@ public:
 private:
     bool pausing_ = false;
 };
-class SettlementClerk : public Building {
-    ENG_TYPE(SettlementClerk, Building)
-};
-class AiPorterPlatform : public Building {
-    ENG_TYPE(AiPorterPlatform, Building)
-};
-class Recruitment : public Building {
-    ENG_TYPE(Recruitment, Building)
-};
-class FactoryImprovement : public Building {
-    ENG_TYPE(FactoryImprovement, Building)
-};
-class GearSettlementPart : public Building {
-    ENG_TYPE(GearSettlementPart, Building)
-};
-class CarMakingPart : public GearSettlementPart {
-    ENG_TYPE(CarMakingPart, GearSettlementPart)
-};
 
 }  // namespace RKGame

@@ -11,7 +11,11 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "world/AiPorterPlatform.h"
 #include "world/Building.h"
+#include "world/FactoryImprovement.h"
+#include "world/GearSettlementPart.h"
+#include "world/SettlementClerk.h"
 #include "world/LevelConfig.h"
 
 namespace eng {

@@ -1,7 +1,11 @@
 #include "world/WorldTypes.h"
 
 #include "engine/EngineTypes.h"
+#include "world/AiPorterPlatform.h"
 #include "world/Building.h"
+#include "world/FactoryImprovement.h"
+#include "world/GearSettlementPart.h"
+#include "world/SettlementClerk.h"
 #include "world/CameraSetting.h"
 #include "world/EffectBase.h"
 #include "world/GameManager.h"
