@@ -60,9 +60,8 @@ void Joystick::StopBossMoving() {
 void Joystick::SetBossVelocity(eng::Vector2 v) {
     GameManager* level = GameManager::Instance();
     if (!level) return;
-    // Without a boss there is nothing to steer; a stop is still recorded.
-    if (!level->m_boss && (v.x != 0 || v.y != 0)) return;
-    level->SetBossVelocity(v);
+    // Without a boss (between skins) there is nothing to steer.
+    if (Boss* boss = level->m_boss.get()) boss->SetVelocity(v);
 }
 
 void Joystick::OnDestroy() {

@@ -1,11 +1,30 @@
 #include "ads/ZNAdManager.h"
 
+#include <memory>
+
+#include "actors/Joystick.h"
+#include "ads/AdManager.h"
+#include "ads/InterAdUtils.h"
+#include "engine/Log.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
+#include "ui/UIComponentExtend.h"
 
 namespace RKGame {
 
+namespace {
+void StopBoss() {
+    if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
+}
+
+void OpenToast(const char* text) {
+    UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::GlobalToast, std::string(text), true);
+}
+}  // namespace
+
 bool ZNAdManager::s_shouldShowInterAds = false;
+
+ZNAdManager::~ZNAdManager() = default;
 
 bool ZNAdManager::ShouldShowInterAds() {
     auto* setting = GameEntry::Setting();
@@ -15,6 +34,91 @@ bool ZNAdManager::ShouldShowInterAds() {
 void ZNAdManager::SetShouldShowInterAds(bool value) {
     s_shouldShowInterAds = value;
     if (auto* setting = GameEntry::Setting()) setting->SetBool(kShouldShowInterAds, value);
+}
+
+void ZNAdManager::Start() { BindToasts(); }
+
+void ZNAdManager::OnDestroy() {
+    UnbindToasts();
+    MonoSingleton<ZNAdManager>::OnDestroy();
+}
+
+void ZNAdManager::BindToasts() {
+    if (m_toastsBound) return;
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    eng::Ref<ZNAdManager> self(this);
+    m_networkToastHandle = ads->NetworkInvalidToastEvent.Add([self] {
+        if (ZNAdManager* f = self.get()) f->OnNetworkInvalidToastEvent();
+    });
+    m_failedToastHandle = ads->AdFailedToastEvent.Add([self] {
+        if (ZNAdManager* f = self.get()) f->OnAdFailedToastEvent();
+    });
+    m_toastsBound = true;
+}
+
+void ZNAdManager::UnbindToasts() {
+    if (!m_toastsBound) return;
+    m_toastsBound = false;
+    if (!AdManager::HasInstance()) return;
+    AdManager* ads = AdManager::Instance();
+    ads->NetworkInvalidToastEvent.Remove(m_networkToastHandle);
+    ads->AdFailedToastEvent.Remove(m_failedToastHandle);
+}
+
+void ZNAdManager::OnNetworkInvalidToastEvent() { OpenToast(kNetworkInvalidToast); }
+void ZNAdManager::OnAdFailedToastEvent() { OpenToast(kAdFailedToast); }
+
+void ZNAdManager::ShowRewardedAD(const std::string& pm, TextCallback /*shownCallBack*/, TextCallback /*clickCallBack*/,
+                                 TextCallback closeCallBack, RewardCallback rewardCallBack, FailCallback failCallBack) {
+    StopBoss();
+    AdManager* ads = AdManager::Instance();
+    if (!ads) {
+        if (failCallBack) failCallBack("", 0);
+        return;
+    }
+    AdManager::Action done = [rewardCallBack = std::move(rewardCallBack), closeCallBack = std::move(closeCallBack)] {
+        if (rewardCallBack) rewardCallBack("", "");
+        if (closeCallBack) closeCallBack("");
+    };
+    AdManager::Action fail = [failCallBack = std::move(failCallBack)] {
+        if (failCallBack) failCallBack("", 0);
+    };
+    ads->StartRewardAd(AdConfig::TU_Reward_Common, std::move(done), std::move(fail), true, pm);
+}
+
+bool ZNAdManager::showInterstitialAD(const std::string& pm, TextCallback closeCallBack) {
+    if (!InterAdUtils::ShouldShowInterstitialAd(pm)) {
+        if (closeCallBack) closeCallBack("");
+        return false;
+    }
+    if (mIsInterstitialAdLoading) return false;
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return false;
+    mIsInterstitialAdLoading = true;
+    StopBoss();
+    eng::Debug::Log("DravoTuCache stop boss moving for fullscreen ad displaying");
+    eng::Ref<ZNAdManager> self(this);
+    AdManager::Action done = [self, closeCallBack = std::move(closeCallBack)] {
+        eng::Debug::Log("ZNAdManager.showInterstitialAD() DoneCallback");
+        StopBoss();
+        InterAdUtils::OnInterAdShown();
+        try {
+            if (closeCallBack) closeCallBack("");
+        } catch (...) {
+            if (ZNAdManager* f = self.get()) f->mIsInterstitialAdLoading = false;
+            throw;
+        }
+        if (ZNAdManager* f = self.get()) f->mIsInterstitialAdLoading = false;
+    };
+    AdManager::Action fail = [self] {
+        StopBoss();
+        eng::Debug::Log("ZNAdManager.showInterstitialAD() FailCallback");
+        if (ZNAdManager* f = self.get()) f->mIsInterstitialAdLoading = false;
+    };
+    ads->StartFullscreenAd(AdConfig::TU_FullScreen_Common, {AdType::FullScreen, AdType::Interstitial}, std::move(done),
+                           std::move(fail), false, pm);
+    return true;
 }
 
 }  // namespace RKGame

@@ -30,3 +30,14 @@ private:
     std::filesystem::path dir_;
     std::unique_ptr<eng::Player> player_;
 };
+
+#ifdef TW_BENCH_ASSETS
+/// Options of a player on the packaged game, with its user data in `user`.
+inline eng::PlayerOptions PackagedGameOptions(const std::filesystem::path& user) {
+    eng::PlayerOptions o;
+    o.userDataDir = user;
+    o.resourcesRoot = std::filesystem::path(TW_BENCH_ASSETS) / "Resources";
+    o.scenesRoot = std::filesystem::path(TW_BENCH_ASSETS) / "Scenes";
+    return o;
+}
+#endif

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "BenchPlayer.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "framework/Procedure.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr float kFrame = 0.3f;  // game seconds per frame: the bar's 4 s pass in a few frames
 constexpr int kMaxFrames = 400;
 
-eng::PlayerOptions Options(const std::filesystem::path& user) {
-    eng::PlayerOptions o;
-    o.userDataDir = user;
-    o.resourcesRoot = std::filesystem::path(TW_BENCH_ASSETS) / "Resources";
-    o.scenesRoot = std::filesystem::path(TW_BENCH_ASSETS) / "Scenes";
-    return o;
-}
 
 bool InPlay() {
     auto* procedures = RKGame::GameEntry::Procedure();
@@ -35,7 +29,7 @@ bool InPlay() {
 
 /// Runs one start; false when it never reached play.
 bool StartToPlay(const std::filesystem::path& user, bool agree) {
-    eng::Player player(Options(user));
+    eng::Player player(PackagedGameOptions(user));
     if (!RKGame::App::Launch()) return false;
     for (int i = 0; i < kMaxFrames && !InPlay(); ++i) {
         player.Frame(kFrame);

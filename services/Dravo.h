@@ -1,9 +1,11 @@
 #pragma once
 // The game's thin wrapper over the maker's business SDK: the root object and its bridge objects
-// for tracking records and the token (Usage) and for A/B diversions and parameters (ABTest).
+// for tracking records and the token (Usage), for ads (Ads) and for A/B diversions and
+// parameters (ABTest).
 // A failing SDK call is logged and answered with the empty value or the caller's default.
 #include <string>
 
+#include "ads/Ads.h"
 #include "android/AndroidJava.h"
 #include "services/Dictionary.h"
 
@@ -46,6 +48,7 @@ public:
     static const eng::AndroidJavaClass& getNativeCore();
 
     Usage usage;
+    Ads ads;  ///< the ad-material bridge
     ABTest abtest;
 
 private:

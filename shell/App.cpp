@@ -1,6 +1,7 @@
 #include "shell/App.h"
 
 #include "actors/ActorsTypes.h"
+#include "ads/AdsTypes.h"
 #include "data/CsvConfigHelper.h"
 #include "data/CsvLocalizationHelper.h"
 #include "data/DRVideoConfig.h"
@@ -71,6 +72,7 @@ void App::RegisterTypes() {
     RegisterActorTypes();
     eng::RegisterType<GameManager>();  // the game scene's driver, until the world registers its own
     RegisterWorldTypes();
+    RegisterAdsTypes();
 }
 
 eng::Scene* App::Launch() {

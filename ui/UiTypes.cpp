@@ -5,6 +5,7 @@
 #include "ui/InnerFormLoader.h"
 #include "ui/UGuiForm.h"
 #include "ui/UGuiGroupHelper.h"
+#include "ui/UIFactoryImprovement.h"
 #include "ui/UIMainForm.h"
 
 namespace RKGame {
@@ -16,6 +17,7 @@ void RegisterGameUiTypes() {
     eng::RegisterType<UGuiGroupHelper>();
     RegisterHudTypes();
     RegisterDialogTypes();
+    RegisterRewardDialogTypes();
 }
 
 }  // namespace RKGame

@@ -1,6 +1,10 @@
 #include "world/Building.h"
 
+#include "engine/Transform.h"
 #include "shell/Constant.h"
+#include "tween/Tween.h"
+#include "world/EffectBase.h"
+#include "world/UnitCreator.h"
 #include "world/GameManager.h"
 
 namespace RKGame {
@@ -84,6 +88,14 @@ void Building::StopListening() {
     if (EventManager::HasInstance())
         EventManager::Instance().RemoveEventListener(Constant::Event::OnBuildingCreated,
                                                      EventDelegate(this, &Building::OnBuildingCreated));
+}
+
+void Building::GrowInWithEffect(eng::Transform& model) {
+    tween::Scale(&model, 1.0f, UnlockGrowSeconds).SetEase(tween::Ease::OutBack).SetTarget(&model);
+    if (EffectBase* effect = UnitCreator::Instance().CreateEffect(UnlockEffectId, nullptr)) {
+        effect->transform()->set_position(model.position());
+        effect->transform()->set_localScale({2, 2, 2});
+    }
 }
 
 }  // namespace RKGame

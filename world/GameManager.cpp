@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "actors/Boss.h"
+#include "actors/BossAccessories.h"
+#include "actors/BossFSM.h"
+#include "actors/CarryItemHelper.h"
+#include "actors/CarryProgressBar.h"
 #include "actors/Joystick.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/ItemProxy.h"
@@ -14,6 +18,8 @@
 #include "engine/Player.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "world/ResourceItem.h"
 #include "engine/render/Camera.h"
 #include "framework/SettingComponent.h"
 #include "services/GameServer.h"
@@ -77,11 +83,14 @@ void GameManager::Reflect(eng::Reflector<GameManager>& r) {
 
 void GameManager::Awake() {
     current() = eng::Ref<GameManager>(this);
+    // Stacked and riding goods overlap all the time; nothing is decided by two of them touching.
+    eng::Physics::IgnoreLayerCollision(ResourceItem::GoodsLayer, ResourceItem::GoodsLayer);
     UnitCreator::Instance().Manager = this;
     if (!playerBuffHelper) {
         auto* helper = GetComponent<PlayerBuffHelper>();
         playerBuffHelper = helper ? helper : gameObject()->AddComponent<PlayerBuffHelper>();
     }
+    Joystick::Instance()->Init();
 }
 
 void GameManager::OnDestroy() {
@@ -269,6 +278,7 @@ void GameManager::ClearRes() {
 }
 
 void GameManager::InitEnvironment(bool liftdown) {
+    HideBuildingUnlockBubble();
     if (auto* old = environment_.get()) eng::Destroy(old->gameObject());
     environment_.reset();
     if (!currentLevel_) return;
@@ -378,8 +388,7 @@ void GameManager::ChangeTransportation() {
     TUnit* boss = bossUnit_.get();
     const int id = user ? user->userModel().UsingTransport : 0;
     if (id != 0) {
-        if (TUnit* old = transportation_.get()) old->DoRecycle();
-        transportation_.reset();
+        DismountBoss(true);
         auto* vehicles = Table<DRTransportation>();
         const DRTransportation* row = vehicles ? vehicles->GetDataRow(id) : nullptr;
         if (!row) {
@@ -388,7 +397,10 @@ void GameManager::ChangeTransportation() {
             const eng::Vector3 p = boss->transform()->position();
             transportation_ =
                 UnitCreator::Instance().CreateUnit(row->AssetId(), nullptr, {p.x, 0, p.z}, {0, 0, 0}, {1, 1, 1}, false, false);
+            MountBoss(*row);
         }
+        // No new vehicle after all: the boss walks again.
+        if (Boss* b = m_boss.get(); b && !b->curTransportation()) DismountBoss(false);
     } else {
         if (boss) {
             eng::Transform* t = boss->transform();
@@ -396,8 +408,7 @@ void GameManager::ChangeTransportation() {
             const eng::Vector3 p = t->position();
             t->set_position({p.x, 0, p.z});
         }
-        if (TUnit* old = transportation_.get()) old->DoRecycle();
-        transportation_.reset();
+        DismountBoss(false);
     }
     cameraTarget = GetBossTransform();
 }
@@ -412,6 +423,7 @@ void GameManager::HideBossCollider(bool hide) {
     TUnit* boss = bossUnit_.get();
     if (!boss) return;
     for (auto* collider : boss->GetComponentsInChildren<eng::Collider>(true)) collider->set_enabled(!hide);
+    if (Boss* b = m_boss.get()) b->HideCollider(hide);
 }
 
 void GameManager::SetGameState(GameState state) {
@@ -435,6 +447,8 @@ void GameManager::SetGameState(GameState state) {
 }
 
 void GameManager::FixedUpdate() {
+    if (gameState_ == GameState::Playing)
+        if (Boss* boss = m_boss.get()) boss->Move();
     eng::Camera* camera = mainCamera.get();
     if (!camera) return;
     eng::Transform* target = cameraTarget.get();
@@ -528,6 +542,58 @@ TUnit* GameManager::CreatTruckPackageItem(eng::Transform* parent, eng::Vector3 p
 }
 TUnit* GameManager::CreatClapHand(eng::Vector3 position, eng::Vector3 eluer) {
     return UnitCreator::Instance().CreateUnit(20051, nullptr, position, eluer, {1, 1, 1}, false, false);
+}
+
+// ---- the boss's steering, vehicle and carry bar
+
+void GameManager::SetBossVelocity(eng::Vector2 velocity) {
+    if (Boss* boss = m_boss.get()) boss->SetVelocity(velocity);
+}
+
+eng::Vector2 GameManager::BossVelocity() const {
+    const Boss* boss = m_boss.get();
+    return boss ? boss->velocity : eng::Vector2{0, 0};
+}
+
+void GameManager::MountBoss(const DRTransportation& row) {
+    Boss* boss = m_boss.get();
+    auto* vehicle = dynamic_cast<Transportation*>(transportation_.get());
+    if (!boss || !vehicle) {
+        if (transportation_.get() && !vehicle)
+            eng::Debug::LogError(std::string("GameManager: asset ").append(Num(row.AssetId())).append(" is not a vehicle"));
+        return;
+    }
+    boss->SetCurTransportation(vehicle);
+    vehicle->Init(*boss, row);
+}
+
+void GameManager::DismountBoss(bool keepRiding) {
+    TUnit* old = transportation_.get();
+    Boss* boss = m_boss.get();
+    // The boss sits on the vehicle; he must not go back to its pool with it.
+    if (old && boss && boss->transform()->IsChildOf(old->transform())) boss->transform()->SetParent(nullptr, true);
+    if (boss && !keepRiding) {
+        BossContorl* c = boss->Controller();
+        if (old || boss->curTransportation() || (c && c->GetBossState() == BossState::BossTransportState))
+            boss->SetCurTransportation(nullptr);
+    }
+    if (old) old->DoRecycle();
+    transportation_.reset();
+}
+
+CarryProgressBar* GameManager::carryProgressBar() const { return m_carryProgressBar.get(); }
+
+void GameManager::SetCarryProgressBar(CarryProgressBar* bar) {
+    m_carryProgressBar = bar;
+    ResetCarryProgressBar();
+}
+
+void GameManager::ResetCarryProgressBar() {
+    CarryProgressBar* bar = m_carryProgressBar.get();
+    Boss* boss = m_boss.get();
+    CarryItemHelper* stack = boss ? boss->carryItemHelper.get() : nullptr;
+    if (!bar || !stack) return;
+    bar->SetCount(stack->Count(), stack->capacity());
 }
 
 }  // namespace RKGame

@@ -26,6 +26,8 @@ class Transform;
 namespace RKGame {
 
 class Boss;
+class CarryProgressBar;
+class DRTransportation;
 class UIMainForm;
 class UIFloatForm;
 class PlayerBuffHelper;
@@ -33,6 +35,9 @@ class PlayerCameraSetting;
 class LevelEnvironment;
 class TUnit;
 class PriceFloor;
+class Lift;
+class BuildingRenderBubble;
+struct UnlockBuildingData;
 struct CameraData;
 
 enum class GameState { Prepare = 0, Playing = 1, Success = 2, Guide = 3 };
@@ -82,10 +87,14 @@ public:
     /// The vehicle's node while the boss rides, otherwise the boss's; null without a boss.
     eng::Transform* GetBossTransform() const;
     /// Shows the boss's carried count again after his capacity changed.
-    void ResetCarryProgressBar() {}
+    void ResetCarryProgressBar();
+    /// The HUD carry bar once it registered itself; registering shows the boss's count at once.
+    CarryProgressBar* carryProgressBar() const;
+    void SetCarryProgressBar(CarryProgressBar* bar);
     /// Steers the boss as the joystick would.
-    void SetBossVelocity(eng::Vector2 velocity) { bossVelocity_ = velocity; }
-    eng::Vector2 BossVelocity() const { return bossVelocity_; }
+    void SetBossVelocity(eng::Vector2 velocity);
+    /// The boss's current velocity; zero without a boss.
+    eng::Vector2 BossVelocity() const;
     /// Hides or shows every collider of the boss.
     void HideBossCollider(bool hide);
 
@@ -115,6 +124,19 @@ public:
     const BuildingPoolTransform* GetBuildingPoolTransform(int id) const;
     const PriceFloorPoolTransform* GetPriceFloorPoolTransform(int id) const;
 
+    // Unlocking (PriceFloor.cpp) and the unlock preview (UnlockPreview.cpp).
+    eng::Ref<Lift> goUpLift;  ///< the floor's exit lift; it registers itself
+    SpawnRef<BuildingRenderBubble> buildingRenderBubble;
+    std::vector<SpawnRef<Building>> buildingsInRenderBubble;  ///< still copies on the preview stage
+    SpawnRef<PriceFloor> currentPriceFloor;                   ///< the pad whose preview shows
+    /// Builds a paid pad's buildings, opens the pads they lead to and records the unlock; once per pad.
+    void CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved);
+    /// Opens the pads a paid pad leads to, skipping those already open or unlocked.
+    void CheckUnlockDependence(const PriceFloorPoolTransform& record);
+    void ShowBuildingUnlockBubble(const PriceFloorPoolTransform& record, eng::Transform* pad);
+    void HideBuildingUnlockBubble();
+    void SetBubbleSize(float size);
+
     // Shortcuts for single units.
     TUnit* CreatOverseerPlatform(eng::Transform* parent, eng::Vector3 position, eng::Vector3 eluer);
     TUnit* CreatOverseer(eng::Transform* parent, eng::Vector3 position, eng::Vector3 eluer);
@@ -137,6 +159,10 @@ private:
     /// Makes the floor current, setting the player's level when it had to move.
     bool LoadFloor(int level);
     void StartOfPlay();
+    /// The new vehicle carries the boss.
+    void MountBoss(const DRTransportation& row);
+    /// Returns the vehicle; the boss walks again unless another vehicle is to carry him.
+    void DismountBoss(bool keepRiding);
     /// A fresh floor of the current level from its layout: records, scenery, buildings, boss, ride in.
     void BuildFreshFloor();
     void RideIn();
@@ -152,7 +178,7 @@ private:
     SpawnRef<TUnit> bossUnit_;
     SpawnRef<TUnit> transportation_;
     eng::Ref<LevelEnvironment> environment_;
-    eng::Vector2 bossVelocity_{0, 0};
+    eng::Ref<CarryProgressBar> m_carryProgressBar;
     std::optional<DRLevel> currentLevel_;
     int currentLevelNumber_ = 0;
     LevelConfig m_currentLevelConfig;

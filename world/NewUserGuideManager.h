@@ -14,6 +14,10 @@ public:
     void Init() {}
     /// Ends step `indexCheck` only when it is the current step.
     void NextGuide(int indexCheck) { (void)indexCheck; }
+    /// The exit lift has opened: the lift's guide pointer may show.
+    void CheckGuideToLift() {}
+    /// The boss is in the lift: its guide pointer goes.
+    void CancelGuideToLift() {}
 };
 
 }  // namespace RKGame

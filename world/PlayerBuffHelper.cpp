@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "actors/Boss.h"
+#include "actors/CarryItemHelper.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/Log.h"
@@ -47,7 +49,11 @@ void PlayerBuffHelper::Init() {
                 ReadBuffs(row->BuffType(), row->BuffValue(), skinBuff, "skin", skin);
     }
     carryCapacity_ = BaseCarryCapacity + static_cast<int>(GetBuffValue(PlayerBuffType::Carry));
-    if (GameManager* gm = GameManager::Instance()) gm->ResetCarryProgressBar();
+    if (GameManager* gm = GameManager::Instance()) {
+        if (Boss* boss = gm->m_boss.get())
+            if (CarryItemHelper* stack = boss->carryItemHelper.get()) stack->SetCapacity(carryCapacity_);
+        gm->ResetCarryProgressBar();
+    }
 }
 
 float PlayerBuffHelper::GetBuffValue(PlayerBuffType type) const {

@@ -16,8 +16,20 @@
 #include "world/ItemConverter.h"
 #include "world/ResourceItem.h"
 #include "world/UnitCreator.h"
+#include "actors/Porter.h"
+#include "ads/ZNAdManager.h"
+#include "engine/Log.h"
+#include "services/TLog.h"
+#include "world/GameManager.h"
+#include "world/RewardedPropsManager.h"
 
 namespace RKGame {
+
+namespace {
+void ShowInterstitial(const std::string& placement) {
+    if (auto* ads = ZNAdManager::Instance()) ads->showInterstitialAD(placement, nullptr);
+}
+}  // namespace
 
 void Producer::Reflect(eng::Reflector<Producer>& r) {
     r.Field("baseCapacity", &Producer::baseCapacity)
@@ -69,6 +81,7 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
                 }
                 item->OnLeaveProducer = LeaveCallback();
                 item->Init(*row);
+                item->SetColliderEnabled(false);
                 item->indexInProducer = ItemCount();
                 resourceItems.emplace_back(item);
             }
@@ -122,6 +135,7 @@ bool Producer::AddItem(ResourceItem& item) {
     item.transform()->SetParent(GridRoot(), true);
     item.OnLeaveProducer = LeaveCallback();
     item.indexInProducer = index;
+    item.SetColliderEnabled(false);
     const eng::Vector3 target = GetResourceItemPosition(index);
     resourceItems.emplace_back(&item);
     eng::Transform* t = item.transform();
@@ -190,18 +204,132 @@ void GoodsStorage::HideFullIcon() {
     fullIcon.reset();
 }
 
+void GoodsStorage::OnSpawn(PrefabPoolManager& ppm) {
+    Producer::OnSpawn(ppm);
+    isAiPorterLocked = false;
+}
+
 void GoodsStorage::OnDeSpawn(PrefabPoolManager& ppm) {
     HideFullIcon();
+    StopDelayedAd();
     Producer::OnDeSpawn(ppm);
+    for (const auto& ref : portersInside)
+        if (Porter* porter = ref.get()) porter->OnRecycleAction = nullptr;
+    portersInside.clear();
     conveyorBelts.clear();
 }
 
+void GoodsStorage::OnDestroy() {
+    StopDelayedAd();
+    Producer::OnDestroy();
+}
+
+Porter* GoodsStorage::DealingPorter(eng::Collider& other) {
+    if (!other.CompareTag("Player") && !other.CompareTag("AIPorter")) return nullptr;
+    return other.GetComponentInParent<Porter>();
+}
+
+bool GoodsStorage::HasPorterInside(const Porter& porter) const {
+    return std::any_of(portersInside.begin(), portersInside.end(),
+                       [&](const SpawnRef<Porter>& r) { return r.get() == &porter; });
+}
+
 void GoodsStorage::TriggerEnter(eng::Collider& other) {
-    if (auto* item = other.GetComponent<ResourceItem>(); item && !item->IsInsideProducer()) ReceiveItem(*item);
+    Producer::TriggerEnter(other);
+    if (auto* item = other.GetComponent<ResourceItem>()) {
+        // Money lying or flying nearby is not the storage's to keep.
+        if (!item->IsInsideProducer() && item->itemCollectType() != ItemCollectType::Receive) ReceiveItem(*item);
+        return;
+    }
+    Porter* porter = DealingPorter(other);
+    if (!porter) return;
+    std::erase_if(portersInside, [](const SpawnRef<Porter>& r) { return !r; });
+    if (!HasPorterInside(*porter)) portersInside.emplace_back(porter);
+    porter->OnRecycleAction = [self = SpawnRef<GoodsStorage>(this)](Porter& p) {
+        if (GoodsStorage* s = self.get()) s->OnPorterRecycle(p);
+    };
+    if (other.CompareTag("Player") && ItemCount() > 0) {
+        StopDelayedAd();
+        delayedAd = StartCoroutine(DelayShowInterstitial());
+    }
+}
+
+void GoodsStorage::TriggerStay(eng::Collider& other) {
+    Producer::TriggerStay(other);
+    if (ItemCount() == 0) return;
+    Porter* porter = DealingPorter(other);
+    if (!porter) return;
+    ResourceItem* top = resourceItems.back().get();
+    if (!top) return;
+    if (porter->AddItem(*top)) {
+        top->LeaveConveyorBelt();
+        top->OnCollected();
+        return;
+    }
+    if (other.CompareTag("Player")) OfferInfiniteStack();
+}
+
+void GoodsStorage::OfferInfiniteStack() {
+    auto* user = ProxyManager::UserProxy();
+    if (!user || user->Level() < 2) return;
+    if (RewardedPropsManager::IsActive(RewardedPropsEventType::InfiniteStackItemShow) ||
+        RewardedPropsManager::IsActive(RewardedPropsEventType::InfiniteStackItemShowInterval))
+        return;
+    RewardedPropsManager* props = RewardedPropsManager::Instance();
+    if (!props) return;
+    TLog::unlimited_capacity_show();
+    eng::Transform* root = nullptr;
+    if (GameManager* gm = GameManager::Instance()) root = gm->buildingRoot.get();
+    const eng::Vector3 at = transform()->position() + transform()->right() * 3.0f;
+    SpawnRef<TUnit> prop = UnitCreator::Instance().CreateUnit(InfiniteStackPropAsset, root, at, {0, 0, 0}, {1, 1, 1}, false, true);
+    props->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShow, nullptr, [prop] {
+        if (TUnit* unit = prop.get()) unit->DoRecycle();
+        if (RewardedPropsManager::HasInstance())
+            RewardedPropsManager::Instance()->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShowInterval,
+                                                                       nullptr, nullptr);
+    });
+}
+
+void GoodsStorage::TriggerExit(eng::Collider& other) {
+    Producer::TriggerExit(other);
+    Porter* porter = DealingPorter(other);
+    if (!porter || !HasPorterInside(*porter)) return;
+    std::erase_if(portersInside, [porter](const SpawnRef<Porter>& r) { return !r || r.get() == porter; });
+    porter->OnRecycleAction = nullptr;
+    if (other.CompareTag("Player") && delayedAd) {
+        StopDelayedAd();
+        eng::Debug::LogWarning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
+    }
+}
+
+void GoodsStorage::OnPorterRecycle(Porter& porter) {
+    std::erase_if(portersInside, [&porter](const SpawnRef<Porter>& r) { return !r || r.get() == &porter; });
+    porter.OnRecycleAction = nullptr;
+}
+
+void GoodsStorage::StopDelayedAd() {
+    if (delayedAd) StopCoroutine(delayedAd);
+    delayedAd = {};
+}
+
+eng::Routine GoodsStorage::DelayShowInterstitial() {
+    eng::Debug::Log(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
+    co_await eng::WaitSeconds(InterstitialDelay);
+    eng::Debug::Log(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
+    ShowInterstitial(InterstitialPlacement);
+    delayedAd = {};
 }
 
 void GoodsStorage::ReceiveItem(ResourceItem& item) {
     if (item.IsInsideProducer()) return;
+    std::erase_if(portersInside, [](const SpawnRef<Porter>& r) { return !r; });
+    for (const auto& ref : std::vector<SpawnRef<Porter>>(portersInside)) {
+        Porter* porter = ref.get();
+        if (!porter || !porter->AddItem(item)) continue;
+        item.OnCollected();
+        item.LeaveConveyorBelt();
+        return;
+    }
     item.LeaveConveyorBelt();
     AddItem(item);
 }

@@ -3,10 +3,18 @@
 // carrier. It carries its row of the "Item" table.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "data/DRItem.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 #include "shell/PoolPrefabBase.h"
 #include "world/TUnit.h"
+
+namespace eng {
+class GameObject;
+class MeshFilter;
+}  // namespace eng
 
 namespace RKGame {
 
@@ -19,6 +27,9 @@ class ResourceItem : public TUnit {
 
 public:
     static void Reflect(eng::Reflector<ResourceItem>& r);
+    /// The physics layer of goods templates; goods never deal with each other, so the level driver
+    /// keeps them from meeting.
+    static constexpr int GoodsLayer = 8;
 
     bool inPlace = false;
     std::function<void(int)> OnLeaveProducer;  ///< set by the storage that holds the item
@@ -46,8 +57,59 @@ public:
     void OnDeSpawn(PrefabPoolManager& ppm) override;
     void DoRecycle() override;
 
-private:
+    /// A stored item needs no contacts: storages, belts and converters all leave held items alone.
     void SetColliderEnabled(bool enabled);
+};
+
+/// A gear: one of several models, chosen at random each time it is handed out.
+class Gear : public ResourceItem {
+    ENG_TYPE(Gear, ResourceItem)
+
+public:
+    static void Reflect(eng::Reflector<Gear>& r);
+
+    std::vector<eng::Ref<eng::MeshFilter>> gears;
+    eng::Ref<eng::MeshFilter> currentGear;
+    float height = 0;  ///< of the shown model's bounds, unscaled
+
+    float GetItemHeight() const override { return height; }
+    void OnSpawn(PrefabPoolManager& ppm) override;
+};
+
+/// Goods whose second material takes one of five colours at random.
+class Lipstick : public ResourceItem {
+    ENG_TYPE(Lipstick, ResourceItem)
+
+public:
+    static void Reflect(eng::Reflector<Lipstick>& r);
+    Lipstick();
+
+    std::vector<eng::Color> lipsticksColor;
+    void OnSpawn(PrefabPoolManager& ppm) override;
+};
+
+/// Goods whose first material takes one of five colours at random.
+class MBean : public ResourceItem {
+    ENG_TYPE(MBean, ResourceItem)
+
+public:
+    static void Reflect(eng::Reflector<MBean>& r);
+    MBean();
+
+    std::vector<eng::Color> lipsticksColor;
+    void OnSpawn(PrefabPoolManager& ppm) override;
+};
+
+/// Goods shown as one of several models at random.
+class PokemonMiddle : public ResourceItem {
+    ENG_TYPE(PokemonMiddle, ResourceItem)
+
+public:
+    static void Reflect(eng::Reflector<PokemonMiddle>& r);
+
+    std::vector<eng::Ref<eng::GameObject>> pokemons;
+    eng::Ref<eng::GameObject> currentPokemon;
+    void OnSpawn(PrefabPoolManager& ppm) override;
 };
 
 }  // namespace RKGame

@@ -19,6 +19,8 @@
 #include "shell/PrefabPoolManager.h"
 #include "engine/Log.h"
 #include "world/EffectBase.h"
+#include "ui/UINormalGuide.h"
+#include "engine/render/ParticleSystem.h"
 #include "world/GameManager.h"
 #include "world/ResourceItem.h"
 #include "world/UnitCreator.h"
@@ -59,7 +61,11 @@ float Worker::SpeedIncrease() const {
            static_cast<float>(factory->GetCurrentUpgradeLevel(user->Level(), FactoryUpgradeType::WorkerSpeed));
 }
 
-std::string Worker::GuideName() const { return gameObject() ? gameObject()->name() : std::string(); }
+// Pooled stations share their object's name; the building id tells them apart.
+std::string Worker::GuideName() const {
+    std::string name = gameObject() ? gameObject()->name() : std::string();
+    return name.append("#").append(std::to_string(buildingId));
+}
 
 void Worker::OnSpawn(PrefabPoolManager& ppm) {
     Building::OnSpawn(ppm);
@@ -73,6 +79,7 @@ void Worker::OnSpawn(PrefabPoolManager& ppm) {
 void Worker::OnDeSpawn(PrefabPoolManager& ppm) {
     Building::OnDeSpawn(ppm);
     conveyorBelt.reset();
+    UINormalGuide::StopWorkerSleepGuidePoint(GuideName());
 }
 
 void Worker::OnUpdate(float delta) {
@@ -80,8 +87,10 @@ void Worker::OnUpdate(float delta) {
         lastTouchFishTimeStamp += delta;
         if (startSpeedUpTimeStamp < std::numeric_limits<float>::max()) startSpeedUpTimeStamp += delta;
     }
-    if (curWorkerState != WorkerState::Sleeping && workingDuration != -1 && lastTouchFishTimeStamp > workingDuration)
+    if (curWorkerState != WorkerState::Sleeping && workingDuration != -1 && lastTouchFishTimeStamp > workingDuration) {
         ChangeWorkingState(WorkerState::Sleeping);
+        UINormalGuide::SetWorkerSleepGuidePoint(transform()->position(), GuideName());
+    }
     if (curWorkerState == WorkerState::SpeedUp && startSpeedUpTimeStamp > speedUpDuration)
         ChangeWorkingState(WorkerState::Working);
 }
@@ -136,6 +145,7 @@ void Worker::ChangeWorkingState(WorkerState workerState) {
             if (PrefabPoolManager::Instance())
                 if (EffectBase* fx = UnitCreator::Instance().CreateEffect(SpeedUpEffectAsset, nullptr))
                     fx->transform()->set_position(transform()->position() + eng::Vector3{0, 2, 0});
+            UINormalGuide::StopWorkerSleepGuidePoint(GuideName());
             break;
         case WorkerState::Sleeping: ShowBox(false); break;
         case WorkerState::Working: FreshSpeed(false); break;
@@ -324,7 +334,32 @@ void RoboticArm::OnPutOnBelt() {
     belt->PutOnBelt(*item);
 }
 
-void WorkerSkin::Reflect(eng::Reflector<WorkerSkin>& r) { r.Field("worker", &WorkerSkin::worker).Field("body", &WorkerSkin::body); }
-void RoboticArmSkin::Reflect(eng::Reflector<RoboticArmSkin>& r) { r.Field("worker", &RoboticArmSkin::worker); }
+void WorkerSkin::Reflect(eng::Reflector<WorkerSkin>& r) {
+    r.Field("worker", &WorkerSkin::worker).Field("body", &WorkerSkin::body);
+    r.Method("OnCuttingFinish", &WorkerSkin::OnCuttingFinish).Method("OnCuttingStart", &WorkerSkin::OnCuttingStart);
+}
+void RoboticArmSkin::Reflect(eng::Reflector<RoboticArmSkin>& r) {
+    r.Field("worker", &RoboticArmSkin::worker);
+    r.Method("OnCuttingFinish", &RoboticArmSkin::OnCuttingFinish)
+        .Method("OnCuttingStart", &RoboticArmSkin::OnCuttingStart)
+        .Method("OnPutOnBelt", &RoboticArmSkin::OnPutOnBelt);
+}
+
+void ManagerWalkingEvent::Reflect(eng::Reflector<ManagerWalkingEvent>& r) {
+    r.Field("animator", &ManagerWalkingEvent::animator).Field("shout", &ManagerWalkingEvent::shout);
+    r.Method("StartWalking", &ManagerWalkingEvent::StartWalking)
+        .Method("StopWalking", &ManagerWalkingEvent::StopWalking)
+        .Method("OnShout", &ManagerWalkingEvent::OnShout);
+}
+
+void ManagerWalkingEvent::StartWalking() {
+    if (auto* a = animator.get()) a->SetBool("Walking", true);
+}
+void ManagerWalkingEvent::StopWalking() {
+    if (auto* a = animator.get()) a->SetBool("Walking", false);
+}
+void ManagerWalkingEvent::OnShout() {
+    if (auto* p = shout.get()) p->Play();
+}
 
 }  // namespace RKGame

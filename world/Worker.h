@@ -12,6 +12,7 @@
 namespace eng {
 class Animator;
 class Material;
+class ParticleSystem;
 class SkinnedMeshRenderer;
 class Transform;
 }  // namespace eng
@@ -172,6 +173,22 @@ public:
 };
 class Manager : public Encouraging {
     ENG_TYPE(Manager, Encouraging)
+};
+
+/// On a walking manager's model: answers its animation events.
+class ManagerWalkingEvent : public eng::Component {
+    ENG_TYPE(ManagerWalkingEvent, eng::Component)
+
+public:
+    static void Reflect(eng::Reflector<ManagerWalkingEvent>& r);
+    bool ReceivesUpdates() const override { return false; }
+
+    eng::Ref<eng::Animator> animator;
+    eng::Ref<eng::ParticleSystem> shout;
+
+    void StartWalking();
+    void StopWalking();
+    void OnShout();
 };
 
 }  // namespace RKGame

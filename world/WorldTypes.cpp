@@ -14,9 +14,14 @@
 #include "world/LevelEnvironment.h"
 #include "world/NewUserGuideManager.h"
 #include "world/PlayerBuffHelper.h"
+#include "world/Lift.h"
 #include "world/PriceFloor.h"
+#include "world/UnlockPreview.h"
+#include "world/RewardedProps.h"
 #include "world/RewardedPropsManager.h"
 #include "world/ResourceItem.h"
+#include "world/MoneyPickups.h"
+#include "world/Treasury.h"
 #include "world/TUnit.h"
 #include "world/Worker.h"
 
@@ -42,14 +47,41 @@ void RegisterWorldTypes() {
     eng::RegisterType<Manager>();
     eng::RegisterType<GoodsInitBox>();
     eng::RegisterType<ResourceItem>();
+    eng::RegisterType<Gear>();
+    eng::RegisterType<Lipstick>();
+    eng::RegisterType<MBean>();
+    eng::RegisterType<PokemonMiddle>();
+    eng::RegisterType<ManagerWalkingEvent>();
     eng::RegisterType<SettlementClerk>();
+    eng::RegisterType<ShipSettlementClerk>();
+    eng::RegisterType<TruckPackageItem>();
+    eng::RegisterType<SettlementFence>();
+    eng::RegisterType<Treasury>();
+    eng::RegisterType<TreasuryTrigger>();
+    eng::RegisterType<ReceiveItem>();
+    eng::RegisterType<Coin>();
+    eng::RegisterType<Diamond>();
+    eng::RegisterType<InitCoinPlace>();
     eng::RegisterType<AiPorterPlatform>();
     eng::RegisterType<Recruitment>();
+    eng::RegisterType<AiPorterPlatformPriceFloor>();
     eng::RegisterType<FactoryImprovement>();
     eng::RegisterType<GearSettlementPart>();
     eng::RegisterType<CarMakingPart>();
+    eng::RegisterType<PlaneMakingPart>();
+    eng::RegisterType<Helicopter>();
     eng::RegisterType<Floor>();
+    eng::RegisterType<ItemCountUI>();
+    eng::RegisterType<UnlockItemObject>();
     eng::RegisterType<PriceFloor>();
+    eng::RegisterType<PriceFloorGuide>();
+    eng::RegisterType<PriceFloorGuide2>();
+    eng::RegisterType<AdPriceFloor>();
+    eng::RegisterType<Lift>();
+    eng::RegisterType<ComingSoonCollider>();
+    eng::RegisterType<ComingSoonUI>();
+    eng::RegisterType<BuildingRenderBubble>();
+    eng::RegisterType<BubbleShowArea>();
     eng::RegisterType<LevelConfigAsset>();
     eng::RegisterType<LevelEnvironment>();
     eng::RegisterType<ComeFromLift>();
@@ -59,6 +91,10 @@ void RegisterWorldTypes() {
     eng::RegisterType<GameManager>();
     eng::RegisterType<NewUserGuideManager>();
     eng::RegisterType<RewardedPropsManager>();
+    eng::RegisterType<RewardPropsItem>();
+    eng::RegisterType<InfiniteStack>();
+    eng::RegisterType<BoxOfCash>();
+    eng::RegisterType<BoxOfDiamond>();
 }
 
 }  // namespace RKGame

@@ -4,6 +4,7 @@
 
 #include "android/JavaClassRegistry.h"
 #include "android/JavaRuntime.h"
+#include "android/KelboInternal.h"
 #include "android/MainThreadQueue.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -144,7 +145,8 @@ void RegisterHostClasses() {
             runtime.uiThread().Post([address] { Update([&](HostSnapshot& s) { Keep(s.storePagesOpened, address); }); });
         })
         .Method("showCutScreenAd", [](JActivity&, std::string adUnit, JavaObjectPtr listener) {
-            Update([&](HostSnapshot& s) { Keep(s.cutScreenAds, CutScreenAdCall{std::move(adUnit), std::move(listener)}); });
+            Update([&](HostSnapshot& s) { Keep(s.cutScreenAds, CutScreenAdCall{adUnit, listener}); });
+            SimulateCutScreenAd(adUnit, listener);
         })
         .Method("onPlinthEnterHomePage", [](JActivity&) { Update([](HostSnapshot& s) { ++s.homePageEnters; }); })
         .Method("getPackageName", [](JActivity&) { return JavaRuntime::Get().packageName(); })

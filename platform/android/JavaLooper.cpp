@@ -36,6 +36,11 @@ void JavaLooper::WaitIdle() {
     idle_.wait(lock, [&] { return done_ >= target; });
 }
 
+bool JavaLooper::Idle() {
+    std::lock_guard lock(mutex_);
+    return done_ >= posted_;
+}
+
 void JavaLooper::Loop() {
     for (;;) {
         std::function<void()> task;

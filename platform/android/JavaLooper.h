@@ -23,6 +23,8 @@ public:
     void Quit();
     /// Blocks until every task posted before the call has run (at once on the looper's own thread).
     void WaitIdle();
+    /// Nothing queued or running.
+    bool Idle();
     bool IsCurrentThread() const { return std::this_thread::get_id() == thread_.get_id(); }
     const std::string& name() const { return name_; }
 

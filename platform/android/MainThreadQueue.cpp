@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "android/KelboAds.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -39,7 +40,11 @@ void MainThreadQueue::Clear() {
     g_queue.clear();
 }
 
-void MainThreadDispatcher::Update() { MainThreadQueue::Drain(); }
+void MainThreadDispatcher::Update() {
+    MainThreadQueue::Drain();
+    // The simulated ad side keeps its clock on the frames, so loads and shows take frame time.
+    java::KelboAds::Advance(Time::unscaledDeltaTime());
+}
 
 MainThreadDispatcher* MainThreadDispatcher::Ensure() {
     if (auto* d = g_dispatcher.get()) return d;

@@ -172,9 +172,11 @@ TEST_F(JoystickTest, DragSteersAlongItsVectorAndKnobStaysInRing) {
         EXPECT_TRUE(visuals->gameObject()->activeSelf());
         EXPECT_FLOAT_EQ(knobRt->anchoredPosition().x, 0);
         joystick->OnMouseMove(c.to);
+        // The boss walks at full speed along the drag, however short it is.
         Vector2 v = level->BossVelocity();
-        EXPECT_FLOAT_EQ(v.x, (c.to.x - 100) / 2);
-        EXPECT_FLOAT_EQ(v.y, (c.to.y - 100) / 2);
+        const float dx = c.to.x - 100, dy = c.to.y - 100, len = std::sqrt(dx * dx + dy * dy);
+        EXPECT_FLOAT_EQ(v.x, dx / len * level->m_boss->maxSpeed);
+        EXPECT_FLOAT_EQ(v.y, dy / len * level->m_boss->maxSpeed);
         Vector2 k = knobRt->anchoredPosition();
         EXPECT_NEAR(std::sqrt(k.x * k.x + k.y * k.y), c.expectedKnobLength, 1e-3);
         joystick->OnMouseUp();
@@ -253,8 +255,8 @@ TEST_F(JoystickTest, Guards) {
     level->m_boss = eng::GameObject::Create("Boss")->AddComponent<Boss>();
     joystick->OnMouseDown({0, 0});
     joystick->OnMouseMove({3, 4});
-    EXPECT_FLOAT_EQ(Speed(), 5);
-    EXPECT_TRUE(std::isfinite(level->BossVelocity().x));
+    EXPECT_FLOAT_EQ(Speed(), level->m_boss->maxSpeed);
+    EXPECT_FLOAT_EQ(level->BossVelocity().x, 0.6f * level->m_boss->maxSpeed);
 }
 
 }  // namespace

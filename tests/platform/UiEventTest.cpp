@@ -9,6 +9,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "support/PixelRects.h"
 #include "support/Headless.h"
 
 using namespace eng;
@@ -67,15 +68,7 @@ protected:
 
     /// A graphic covering `px` (screen pixels; the canvas has scale 1).
     GameObject* Box(const char* name, Transform* parent, Rect px) {
-        GameObject* go = GameObject::Create(name, parent, *TypeOf<RectTransform>());
-        auto* rt = static_cast<RectTransform*>(go->transform());
-        rt->set_anchorMin({0, 0});
-        rt->set_anchorMax({0, 0});
-        rt->set_pivot({0, 0});
-        rt->set_sizeDelta(px.size());
-        Vector3 c[4];
-        if (auto* p = rt->parentRect()) p->GetWorldCorners(c);
-        rt->set_anchoredPosition(px.min() - Vector2(c[0].x, c[0].y));
+        GameObject* go = test::PlaceInPixels(name, parent, px)->gameObject();
         go->AddComponent<UiTestBox>();
         return go;
     }

@@ -269,6 +269,10 @@ TEST_F(StartupTest, MarkedPoolsPreloadAndAnUnknownIdCountsAsFailed) {
         int id, count;
         bool resident;
     };
+    // Only the probes: the packaged list is the game's content.
+    pools->PoolKeys.clear();
+    pools->PoolValues.clear();
+    pools->PoolInfo.clear();
     for (const Entry& e : {Entry{10997, 2, false}, Entry{10007, 1, false}, Entry{99999, 3, false},
                            Entry{10000, 1, true}}) {
         PrefabPool pool;

@@ -226,7 +226,8 @@ TEST_F(HudTest, DoubleRevenueStoreAndSettingsButtons) {
     EXPECT_EQ(ScaleOf(hud->doubleRevenueButton.get()), 0.0f);
     RunFrames(11, kDt);
     EXPECT_FLOAT_EQ(ScaleOf(hud->doubleRevenueButton.get()), 1.0f);
-    EXPECT_EQ(Tracked("multiplicity_earning_show"), 1);
+    // Once for the grow-in, once as the button enters its offer state.
+    EXPECT_EQ(Tracked("multiplicity_earning_show"), 2);
 
     // The store form comes later: the open reports the missing row, the click is still tracked.
     Child(hud, "RightButtons/StoreButton")->GetComponent<eng::Button>()->onClick.Invoke();

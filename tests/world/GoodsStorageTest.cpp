@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "actors/Porter.h"
+#include "data/records/ItemProxy.h"
+#include "data/records/ProxyManager.h"
+#include "data/records/UserProxy.h"
 #include "world/LineFixture.h"
 
 namespace test {
@@ -99,6 +103,169 @@ TEST_F(GoodsStorageTest, ASavedCountAboveCapacityIsRestoredAndDropsByOne) {
     auto* bad = MakeStorage(3, BuildingData::Create(10, std::vector<int>{1}, std::vector<int>{99}));
     EXPECT_EQ(bad->ItemCount(), 0);
     EXPECT_TRUE(logs->Contains("no item row 99"));
+}
+
+/// A carrier that takes goods until it holds `room` of them.
+class ProbePorter : public Porter {
+    ENG_TYPE(ProbePorter, Porter)
+
+public:
+    int room = 0;
+    std::vector<SpawnRef<ResourceItem>> taken;
+    bool AddItem(ResourceItem& item) override {
+        if (static_cast<int>(taken.size()) >= room) return false;
+        taken.emplace_back(&item);
+        return true;
+    }
+};
+
+// A storage with a trigger and carriers that walk in and out of it, moved by the physics steps.
+class StorageCarrierTest : public Line {
+protected:
+    static constexpr int Dock = 21040, Boss = 21041, Porter = 21042, Prop = 401;
+
+    void SetUp() override {
+        eng::RegisterType<ProbePorter>();
+        World::SetUp();
+        items.push_back("|5|widget|2|21020|7|1,0.5,0.8|-1");
+        resources.Write("Prefabs/Goods#21020.prefab", R"({"name": "Goods", "components": [{"type": "ResourceItem"},
+            {"type": "BoxCollider", "isTrigger": true, "size": [0.5, 0.5, 0.5]}, {"type": "Rigidbody", "isKinematic": true}]})");
+        resources.Write("Prefabs/Dock#21040.prefab", R"({"name": "Dock", "components": [{"type": "GoodsStorage", "restoreArea": [2, 2]},
+            {"type": "BoxCollider", "isTrigger": true, "size": [3, 1, 3]}]})");
+        for (auto [name, tag] : {std::pair{"Boss#21041", "Player"}, std::pair{"Porter#21042", "AIPorter"}})
+            resources.Write(Cat({"Prefabs/", name, ".prefab"}), Cat({R"({"name": "Carrier", "tag": ")", tag, R"(", "components": [
+                {"type": "ProbePorter"}, {"type": "BoxCollider", "size": [1, 2, 1]}, {"type": "Rigidbody", "isKinematic": true}]})"}));
+        resources.Write("Prefabs/Stack#401.prefab", R"({"name": "Stack", "components": [{"type": "TUnit"}]})");
+        std::string extra;
+        for (const char* n : {"Goods#21020", "Dock#21040", "Boss#21041", "Porter#21042", "Stack#401"}) {
+            std::string name(n);
+            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
+                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
+        }
+        assetTable.insert(assetTable.find("</AssetTable>"), extra);
+        Boot();
+        auto* pools = PrefabPoolManager::Instance();
+        for (int id : {Goods, Dock, Boss, Porter, Prop}) {
+            pools->PoolKeys.push_back(id);
+            PrefabPool pool;
+            pool.Count = id == Goods ? 8 : 1;
+            pools->PoolValues.push_back(std::move(pool));
+        }
+    }
+
+    GoodsStorage* MakeDock(int stored) {
+        auto* s = Make<GoodsStorage>(Dock);
+        s->Init(stored ? BuildingData::Create(9, std::vector<int>{stored}, std::vector<int>{5})
+                       : BuildingData::Create(9, std::vector<int>{}, std::vector<int>{}),
+                BuildingPoolTransform{});
+        return s;
+    }
+    ProbePorter* MakeCarrier(int asset, int room, eng::Vector3 at = {0, 0, 0}) {
+        auto* p = Make<ProbePorter>(asset, at);
+        p->room = room;
+        return p;
+    }
+    void Steps(int n) { RunFrames(n, 0.02f); }
+    int LiveProps() const {
+        int n = 0;
+        for (const auto& u : GM().allElements())
+            if (u && u->AssetId == Prop) ++n;
+        return n;
+    }
+};
+
+TEST_F(StorageCarrierTest, CarriersInsideTakeTheTopItemEachStepAndBeltGoodsGoStraightToThem) {
+    MakeScene();
+    GoodsStorage* s = MakeDock(3);
+    std::vector<ResourceItem*> stored;
+    for (auto& r : s->resourceItems) stored.push_back(r.get());
+    ProbePorter* boss = MakeCarrier(Boss, 4);
+    Steps(1);
+    EXPECT_EQ(boss->taken.size(), 0u);  // the first step only sees it walk in
+    Steps(1);
+    ASSERT_EQ(boss->taken.size(), 1u);
+    EXPECT_EQ(boss->taken[0].get(), stored[2]);
+    Steps(5);
+    ASSERT_EQ(boss->taken.size(), 3u);
+    EXPECT_EQ(boss->taken[2].get(), stored[0]);
+    EXPECT_EQ(s->ItemCount(), 0);
+    EXPECT_EQ(s->buildingData->resourceCount, std::vector<int>{0});
+    for (auto& t : boss->taken) EXPECT_FALSE(t->IsInsideProducer());
+
+    // Goods off the belt: the carrier inside takes one while it has room, then the storage keeps them.
+    ResourceItem* first = MakeGoods({20, 0, 0});
+    s->ReceiveItem(*first);
+    EXPECT_EQ(boss->taken.size(), 4u);
+    EXPECT_EQ(s->ItemCount(), 0);
+    ResourceItem* second = MakeGoods({20, 0, 0});
+    s->ReceiveItem(*second);
+    EXPECT_EQ(s->ItemCount(), 1);
+    EXPECT_TRUE(second->IsInsideProducer());
+    EXPECT_EQ(s->buildingData->resourceCount, std::vector<int>{1});
+
+    // A carrier recycled while inside is forgotten.
+    boss->room = 10;
+    boss->DoRecycle();
+    EXPECT_TRUE(s->portersInside.empty());
+    ResourceItem* third = MakeGoods({20, 0, 0});
+    s->ReceiveItem(*third);
+    EXPECT_EQ(s->ItemCount(), 2);
+
+    // Money rolling into the storage stays money; goods rolling in are stored.
+    ResourceItem* coin = MakeGoods({0, 0, 0}, ItemProxy::kCoinId);
+    ResourceItem* goods = MakeGoods({0, 0, 0});
+    Steps(2);
+    EXPECT_FALSE(coin->IsInsideProducer());
+    EXPECT_TRUE(goods->IsInsideProducer());
+    EXPECT_EQ(s->ItemCount(), 3);
+}
+
+TEST_F(StorageCarrierTest, AFullBossOnALaterFloorIsOfferedOneEndlessStack) {
+    struct Case {
+        int level;
+        int carrier;
+        int props;
+    };
+    for (const Case& c : {Case{1, Boss, 0}, Case{2, Porter, 0}, Case{2, Boss, 1}}) {
+        SCOPED_TRACE(c.level * 100000 + c.carrier);
+        ProxyManager::UserProxy()->SetLevel(c.level);
+        if (!GameManager::Instance()) MakeScene();
+        GoodsStorage* s = MakeDock(2);
+        ProbePorter* full = MakeCarrier(c.carrier, 0, {40, 0, 40});
+        s->transform()->set_position({40, 0, 40});
+        logs->Clear();
+        Steps(10);
+        EXPECT_EQ(LiveProps(), c.props);
+        EXPECT_EQ(Tracked("unlimited_capacity_show").size(), static_cast<size_t>(c.props));
+        EXPECT_EQ(s->ItemCount(), 2);
+        full->DoRecycle();
+        s->DoRecycle();
+        Steps(1);
+    }
+}
+
+TEST_F(StorageCarrierTest, TheBossStayingASecondAmongGoodsAsksForOneInterstitial) {
+    MakeScene();
+    struct Case {
+        int stored;
+        float stay;
+        bool asked, cancelled;
+    };
+    for (const Case& c : {Case{0, 1.2f, false, false}, Case{2, 0.5f, false, true}, Case{2, 1.2f, true, false}}) {
+        SCOPED_TRACE(c.stored * 10 + c.stay);
+        GoodsStorage* s = MakeDock(c.stored);
+        ProbePorter* boss = MakeCarrier(Boss, 0);
+        logs->Clear();
+        Steps(static_cast<int>(c.stay / 0.02f));
+        boss->transform()->set_position({30, 0, 30});
+        Steps(2);
+        EXPECT_EQ(logs->Contains("DravoTuCache GoodsStorage begin delay show interstitial ad"), c.stored > 0);
+        EXPECT_EQ(logs->Contains("DravoTuCache GoodsStorage do show interstitial ad"), c.asked);
+        EXPECT_EQ(logs->Contains("DravoTuCache GoodsStorage player exit,so stop ad play coroutine"), c.cancelled);
+        boss->DoRecycle();
+        s->DoRecycle();
+        Steps(1);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/PrefabLoader.h"
+#include "engine/animation/Animator.h"
+#include "framework/SettingComponent.h"
+#include "ui/UINormalGuide.h"
 #include "world/LineFixture.h"
 
 namespace test {
@@ -222,8 +227,11 @@ TEST_F(ProductionLineTest, SleepingEmployeesAreCountedAcrossTheFloorAndWokenOneB
     auto* a = dynamic_cast<Employee*>(MakeStation(belt, Napper));
     auto* b = dynamic_cast<Employee*>(MakeStation(belt, Napper));
     ASSERT_TRUE(a && b);
+    EXPECT_FALSE(GameEntry::Setting()->GetBool(UINormalGuide::FirstWokerSleepGuideKey, false));
     Tick(*a, 5.5f);
     EXPECT_EQ(Employee::SleepingWorkerCount(), 1);
+    // The first worker ever to fall asleep is pointed out, once per install.
+    EXPECT_TRUE(GameEntry::Setting()->GetBool(UINormalGuide::FirstWokerSleepGuideKey, false));
     Tick(*b, 5.5f);
     EXPECT_EQ(Employee::SleepingWorkerCount(), 2);
     ASSERT_TRUE(a->zzzEffect);
@@ -236,6 +244,76 @@ TEST_F(ProductionLineTest, SleepingEmployeesAreCountedAcrossTheFloorAndWokenOneB
     PrefabPoolManager::Instance()->Despawn(b);
     EXPECT_FALSE(b->zzzEffect);
     EXPECT_EQ(Employee::SleepingWorkerCount(), 0);
+}
+
+// Goods that vary their look each time they are handed out.
+TEST_F(ProductionLineTest, GoodsVariantsPickTheirLookAtRandom) {
+    auto build = [](const char* text) {
+        auto prefab = eng::PrefabLoader::ParsePrefab(text, "variant.prefab");
+        EXPECT_TRUE(prefab);
+        eng::GameObject* go = eng::Instantiate(*prefab->root());
+        go->SetActive(true);
+        return go;
+    };
+    auto* pools = PrefabPoolManager::Instance();
+    const std::vector<eng::Color> lipstick = Lipstick().lipsticksColor, bean = MBean().lipsticksColor;
+    ASSERT_EQ(lipstick.size(), 5u);
+    EXPECT_NEAR(lipstick[0].r, 0.58431375f, 1e-6f);
+    EXPECT_NEAR(bean[4].g, 174 / 255.0f, 1e-6f);
+    auto inPalette = [](const std::vector<eng::Color>& palette, eng::Color c) {
+        return std::any_of(palette.begin(), palette.end(), [&](eng::Color p) { return p == c; });
+    };
+
+    eng::GameObject* gear = build(R"({"name": "Gear", "components": [{"type": "Gear", "gears": ["@A", "@B"]}], "children": [
+        {"name": "A", "active": false, "transform": {"localScale": [1, 3, 1]}, "components": [{"type": "MeshFilter", "mesh": "Cube"}]},
+        {"name": "B", "active": false, "components": [{"type": "MeshFilter", "mesh": "Sphere"}]}]})");
+    eng::GameObject* stick = build(R"({"name": "Stick", "components": [{"type": "Lipstick"}], "children": [{"name": "M",
+        "components": [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "sharedMaterials": [{"name": "a"}, {"name": "b"}]}]}]})");
+    eng::GameObject* beanGo = build(R"({"name": "Bean", "components": [{"type": "MBean"}, {"type": "MeshFilter", "mesh": "Cube"},
+        {"type": "MeshRenderer", "sharedMaterials": [{"name": "a"}, {"name": "b"}]}]})");
+    eng::GameObject* toy = build(R"({"name": "Toy", "components": [{"type": "PokemonMiddle", "pokemons": ["@A", "@B", "@C"]}],
+        "children": [{"name": "A", "active": false}, {"name": "B", "active": false}, {"name": "C", "active": false}]})");
+    auto stickMats = stick->GetComponentInChildren<eng::MeshRenderer>()->sharedMaterials();
+    auto beanMats = beanGo->GetComponent<eng::MeshRenderer>()->sharedMaterials();
+
+    for (int life = 0; life < 12; ++life) {
+        SCOPED_TRACE(life);
+        for (eng::GameObject* go : {gear, stick, beanGo, toy}) go->GetComponent<ResourceItem>()->OnSpawn(*pools);
+
+        auto* g = gear->GetComponent<Gear>();
+        ASSERT_TRUE(g->currentGear);
+        EXPECT_EQ(gear->transform()->Find("A")->gameObject()->activeSelf() + gear->transform()->Find("B")->gameObject()->activeSelf(), 1);
+        EXPECT_FLOAT_EQ(g->GetItemHeight(), 1.0f);  // unscaled bounds of either unit mesh
+
+        auto now = stick->GetComponentInChildren<eng::MeshRenderer>()->sharedMaterials();
+        EXPECT_EQ(now[0], stickMats[0]);  // the first stays shared
+        EXPECT_NE(now[1], stickMats[1]);
+        EXPECT_TRUE(inPalette(lipstick, now[1]->GetColor("_Color")));
+        auto beanNow = beanGo->GetComponent<eng::MeshRenderer>()->sharedMaterials();
+        EXPECT_TRUE(inPalette(bean, beanNow[0]->GetColor("_Color")));
+        EXPECT_EQ(beanNow[1], beanMats[1]);
+
+        int shown = 0;
+        for (const char* n : {"A", "B", "C"}) shown += toy->transform()->Find(n)->gameObject()->activeSelf();
+        EXPECT_EQ(shown, 1);
+    }
+}
+
+TEST_F(ProductionLineTest, AWalkingManagerAnswersItsAnimationEvents) {
+    auto prefab = eng::PrefabLoader::ParsePrefab(R"({"name": "Manager", "components": [
+        {"type": "Animator", "controller": {"parameters": [{"name": "Walking", "type": "Bool"}], "layers": [{"states": [
+          {"name": "Walk", "clip": "Walk", "length": 1, "loop": true,
+           "events": [{"time": 0.2, "function": "StartWalking"}, {"time": 0.6, "function": "StopWalking"}]}]}]}},
+        {"type": "ManagerWalkingEvent", "animator": "@"}]})", "manager.prefab");
+    ASSERT_TRUE(prefab);
+    eng::GameObject* go = eng::Instantiate(*prefab->root());
+    go->SetActive(true);
+    auto* animator = go->GetComponent<eng::Animator>();
+    RunFrames(1, 0.01f);
+    animator->Advance(0.3f);
+    EXPECT_TRUE(animator->GetBool("Walking"));
+    animator->Advance(0.4f);
+    EXPECT_FALSE(animator->GetBool("Walking"));
 }
 
 }  // namespace

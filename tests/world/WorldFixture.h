@@ -1,6 +1,7 @@
 #pragma once
 // A player with the framework, the player record, the pools and a small game scene: two floors of a
 // few buildings and pads, one scenery with an arrival lift, a boss, a vehicle and an effect.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,11 +117,16 @@ protected:
     void Boot() {
         Init();
         RKGame::AssetTableXMLProvider::Init(assetTable);
+        AttachPools({ids::Boss, ids::Car, ids::Storage, ids::Belt, ids::Probe, ids::Pad, ids::FloorArea, ids::Effect});
+    }
+
+    /// A pool manager with one pool per id, of `countOf(id)` instances (1 by default).
+    void AttachPools(std::initializer_list<int> poolIds, const std::function<int(int)>& countOf = {}) {
         std::string keys, values;
-        for (int id : {ids::Boss, ids::Car, ids::Storage, ids::Belt, ids::Probe, ids::Pad, ids::FloorArea, ids::Effect}) {
+        for (int id : poolIds) {
             if (!keys.empty()) { keys.append(", "); values.append(", "); }
             keys.append(std::to_string(id));
-            values.append(R"({"Count": 1})");
+            values.append(R"({"Count": )").append(std::to_string(countOf ? countOf(id) : 1)).append("}");
         }
         auto scene = eng::PrefabLoader::ParseScene(
             Cat({R"({"name": "Pools", "roots": [{"name": "PrefabPoolManager", "components": [{"type": "PrefabPoolManager", "PoolKeys": [)",

@@ -234,6 +234,7 @@ std::vector<std::string> ValidateContent(const fs::path& resourcesDir) {
     CheckDictionaries(resourcesDir, out);
     CheckSounds(content, resourcesDir, out);
     CheckAssetTable(resourcesDir, out);
+    CheckLayouts(content, resourcesDir, out);
     return out;
 }
 

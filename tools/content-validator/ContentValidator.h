@@ -70,6 +70,11 @@ void CheckSounds(const GameContent& content, const std::filesystem::path& resour
 /// "Configs/AssetTable.xml" against the files of the resources folder.
 void CheckAssetTable(const std::filesystem::path& resourcesDir, std::vector<std::string>& out);
 
+/// The level layouts "Prefabs/Levels/*#<11000 + level>.prefab" of the "Level" rows: every id resolves,
+/// no -1 inside an id list, each pad opened and each building built once, every placed asset has a
+/// file and (when "Scenes/LoadingScene.scene" lies beside the resources) a pool.
+void CheckLayouts(const GameContent& content, const std::filesystem::path& resourcesDir, std::vector<std::string>& out);
+
 /// Loads the text form and checks it, then the dictionaries and the asset table.
 std::vector<std::string> ValidateContent(const std::filesystem::path& resourcesDir);
 

@@ -487,7 +487,10 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
                 q[1].uv0 = {1, 1};
                 q[2].uv0 = {1, 0};
                 q[3].uv0 = {0, 0};
-                for (auto& v : q) v.color = color;
+                for (auto& v : q) {
+                    v.color = color;
+                    v.uv1 = {float(glyphs_.size() + 1), 0};
+                }
                 return q;
             }();
             vh.AddUIVertexQuad(quad);

@@ -2,6 +2,8 @@
 // A UI label. Its mesh has one quad per character of the displayed text (rich-text tags removed),
 // in order, so vertices 4i..4i+3 belong to character i: top-left, top-right, bottom-right,
 // bottom-left. Spaces and line breaks get empty quads at the pen, which keeps that numbering.
+// Each of a character's vertices carries uv1.x = its index in glyphs() plus one, so a host can find
+// the glyph of a vertex after mesh effects have copied or reordered them.
 // Rich text: <b>, <i>, <color=#RRGGBB(AA)|name>, <size=N>, <material=N> and their closing tags; a tag
 // that does not parse, or closes nothing, is shown as written.
 #include <array>

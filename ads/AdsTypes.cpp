@@ -1,0 +1,22 @@
+#include "ads/AdsTypes.h"
+
+#include "ads/AdDialogUI.h"
+#include "ads/AdManager.h"
+#include "ads/ButtonAd.h"
+#include "ads/IAPDiamondAdButton.h"
+#include "ads/UIInfiniteStack.h"
+#include "ads/ZNAdManager.h"
+#include "engine/Reflection.h"
+
+namespace RKGame {
+
+void RegisterAdsTypes() {
+    eng::RegisterType<AdManager>();
+    eng::RegisterType<ZNAdManager>();
+    eng::RegisterType<ButtonAd>();
+    eng::RegisterType<IAPDiamondAdButton>();
+    eng::RegisterType<AdDialogUI>();
+    eng::RegisterType<UIInfiniteStack>();
+}
+
+}  // namespace RKGame

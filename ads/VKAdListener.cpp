@@ -1,0 +1,74 @@
+#include "ads/VKAdListener.h"
+
+#include <charconv>
+
+#include "engine/Log.h"
+
+namespace RKGame {
+
+std::string VKAdErrorName(VKAdError error) {
+    switch (error) {
+        case VKAdError::VKAD_ERROR_LOAD_UNKNOWN: return "VKAD_ERROR_LOAD_UNKNOWN";
+        case VKAdError::VKAD_ERROR_NO_CACHE: return "VKAD_ERROR_NO_CACHE";
+        case VKAdError::VKAD_ERROR_LOAD_FAIL: return "VKAD_ERROR_LOAD_FAIL";
+        case VKAdError::VKAD_ERROR_NO_NETWORK: return "VKAD_ERROR_NO_NETWORK";
+    }
+    return std::to_string(static_cast<int32_t>(error));
+}
+
+VKAdError VKAdErrorFromCode(int32_t code) {
+    switch (code) {
+        case -1: return VKAdError::VKAD_ERROR_NO_CACHE;
+        case -2: return VKAdError::VKAD_ERROR_LOAD_FAIL;
+        case -3: return VKAdError::VKAD_ERROR_NO_NETWORK;
+        default: return VKAdError::VKAD_ERROR_LOAD_UNKNOWN;
+    }
+}
+
+std::string ShortestDecimal(float amount) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
+}
+
+void VKAdListenerBase::LogLine(const std::string& text) const { eng::Debug::Log(std::to_string(adSlot.load()).append(text)); }
+
+namespace {
+std::string ShowFailedText(VKAdError error) { return " onShowFailed" + VKAdErrorName(error); }
+std::string RewardText(float amount, const std::string& currency) {
+    return std::string(" onRewarded: ").append(ShortestDecimal(amount)).append(", ").append(currency);
+}
+}  // namespace
+
+void VKAdLoadListener::onSuccess() { LogLine(" onSuccess(Fetch)"); }
+void VKAdLoadListener::onFailed() { LogLine(" onFailed"); }
+
+void VKBannerAdListener::onShowFailed(VKAdError error) { LogLine(ShowFailedText(error)); }
+void VKBannerAdListener::onClick() { LogLine(" onAdsClick"); }
+
+void VKInterstitialAdListener::onShowFailed(VKAdError error) { LogLine(ShowFailedText(error)); }
+void VKInterstitialAdListener::onClick() { LogLine(" onAdsClick"); }
+void VKInterstitialAdListener::onClose() { LogLine(" onAdsClose"); }
+void VKInterstitialAdListener::onSuccess() { LogLine(" onSuccess"); }
+void VKInterstitialAdListener::onFailed() { LogLine(" onFailed"); }
+void VKInterstitialAdListener::onReward(float amount, const std::string& currency) { LogLine(RewardText(amount, currency)); }
+
+void VKNativeAdListener::onShowFailed(VKAdError error) { LogLine(ShowFailedText(error)); }
+void VKNativeAdListener::onShown() { LogLine(" onShown"); }
+void VKNativeAdListener::onClick() { LogLine(" onAdsClick"); }
+void VKNativeAdListener::onClose() { LogLine(" onClose"); }
+
+void VKRewardedVideoAdListener::onShowFailed(VKAdError error) { LogLine(ShowFailedText(error)); }
+void VKRewardedVideoAdListener::onReward(float amount, const std::string& currency) { LogLine(RewardText(amount, currency)); }
+void VKRewardedVideoAdListener::onClick() { LogLine(" onAdsClick"); }
+void VKRewardedVideoAdListener::onClose() { LogLine(" onAdsClose"); }
+void VKRewardedVideoAdListener::onSuccess() { LogLine(" onSuccess"); }
+void VKRewardedVideoAdListener::onFailed() { LogLine(" onFailed"); }
+
+void VKSplashAdListener::onShowFailed(VKAdError error) { LogLine(ShowFailedText(error)); }
+void VKSplashAdListener::onClick() { LogLine(" onAdsClick"); }
+void VKSplashAdListener::onClose() { LogLine(" onAdsClose"); }
+void VKSplashAdListener::onSuccess() { LogLine(" onSuccess"); }
+void VKSplashAdListener::onFailed() { LogLine(" onFailed"); }
+
+}  // namespace RKGame

@@ -1,0 +1,82 @@
+#pragma once
+// The packaged third floor with every building unlocked, the workers kept awake and the belts loaded
+// with goods: the busiest floor of the first three, shared by the benchmarks that play it.
+#include <cstddef>
+
+#include "data/records/BuildingProxy.h"
+#include "data/records/ProxyManager.h"
+#include "data/records/UserProxy.h"
+#include "engine/Player.h"
+#include "engine/Transform.h"
+#include "framework/SettingComponent.h"
+#include "shell/App.h"
+#include "shell/GameEntry.h"
+#include "world/Building.h"
+#include "world/GameManager.h"
+#include "world/PriceFloor.h"
+#include "world/Worker.h"
+#include "ui/UIMainForm.h"
+
+namespace busyfloor {
+
+constexpr float kFrame = 1.0f / 45.0f;
+constexpr size_t kItemsPerBelt = 8;
+
+/// Plays into floor 3 and opens everything on it; false when the floor never came up.
+inline bool BuildBusyFloor(eng::Player& player) {
+    using namespace RKGame;
+    if (!App::Launch()) return false;
+    for (int i = 0; i < 900; ++i) {
+        if (auto* setting = GameEntry::Setting(); setting && !setting->GetBool("EULA")) setting->SetBool("EULA", true);
+        GameManager* gm = GameManager::Instance();
+        if (gm && gm->mainform.get() && gm->environment()) break;
+        player.Frame(0.1f);
+    }
+    GameManager* gm = GameManager::Instance();
+    BuildingProxy* saved = ProxyManager::BuildingProxy();
+    if (!gm || !saved || !ProxyManager::UserProxy()) return false;
+    ProxyManager::UserProxy()->SetLevel(3);
+    gm->EnterNewLevel(false);
+    for (int guard = 0; guard < 64 && saved->UnlockBuildings && !saved->UnlockBuildings->empty(); ++guard) {
+        auto pad = saved->UnlockBuildings->front();
+        for (const auto& u : gm->allElements())
+            if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
+                floor->DoRecycle();
+        gm->CreateUnlockBuilding(pad);
+    }
+    for (int i = 0; i < 600 && gm->gameState() != GameState::Playing; ++i) player.Frame(kFrame);
+    // The boss has collected the start pile long before the floor is this busy.
+    eng::Transform* boss = gm->GetBossTransform();
+    for (const auto& b : gm->buildings())
+        if (Building* building = b.get(); boss && building && building->buildingId == gm->currentLevelConfig().InitCoinPlaceId) {
+            boss->set_position(building->transform()->position());
+            for (int i = 0; i < 200; ++i) player.Frame(kFrame);
+            boss->set_position(gm->buildingRoot->TransformPoint(gm->currentLevelConfig().PlayerInitPosition));
+        }
+    for (const auto& b : gm->buildings())
+        if (auto* worker = dynamic_cast<Worker*>(b.get())) worker->workingDuration = -1;
+    // Load the belts: each worker makes goods until its belt carries enough of them.
+    for (int round = 0; round < 200; ++round) {
+        bool loaded = true;
+        for (const auto& b : gm->ConveyorBelts())
+            if (ConveyorBelt* belt = b.get(); belt && belt->itemsOnBelt.size() < kItemsPerBelt) loaded = false;
+        if (loaded) return true;
+        for (const auto& b : gm->buildings())
+            if (auto* worker = dynamic_cast<Worker*>(b.get())) {
+                worker->OnCuttingFinish();
+                if (auto* arm = dynamic_cast<RoboticArm*>(worker)) arm->OnPutOnBelt();
+            }
+        for (int i = 0; i < 10; ++i) player.Frame(kFrame);
+    }
+    return true;
+}
+
+/// Goods riding on the floor's belts.
+inline size_t RidingItems() {
+    size_t riding = 0;
+    for (const auto& b : RKGame::GameManager::Instance()->ConveyorBelts())
+        if (auto* belt = b.get()) riding += belt->itemsOnBelt.size();
+    return riding;
+}
+
+}  // namespace busyfloor

@@ -1,0 +1,134 @@
+// The busy third floor in the desktop host's window, drawn by the host's own renderer (Mesa's
+// software rasteriser when there is no GPU): per frame, the CPU time of the game's update and of the
+// drawing. Needs a display; run it as `xvfb-run -a build/release/bench/HostFrameBench`.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "BenchPlayer.h"
+#include "BusyFloor.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "engine/Screen.h"
+#include "host/DrawList.h"
+#include "host/GlApi.h"
+#include "host/GlRenderer.h"
+#include "host/GlyphAtlas.h"
+#include "host/HostOverlay.h"
+#include "host/HostWindow.h"
+
+namespace {
+
+constexpr double kBudgetMs = 1000.0 / 45.0;
+
+double CpuMs(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+double ThreadMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+
+void BM_HostFloor3Frame(benchmark::State& state) {
+    // Measure the software path even where a GPU is present; an explicit setting wins.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    eng::Debug::SetEchoToStderr(false);
+
+    host::HostWindow window;
+    std::string error;
+    if (!window.Open(540, 1200, error)) {
+        state.SkipWithError(std::string("cannot open the host window (")
+                                .append(error)
+                                .append("); run under a display, e.g. xvfb-run -a HostFrameBench")
+                                .c_str());
+        return;
+    }
+    host::GlRenderer renderer;
+    if (!renderer.Init(error)) {
+        state.SkipWithError(std::string("the host renderer did not start: ").append(error).c_str());
+        return;
+    }
+    host::GlyphAtlas atlas{2048};
+    host::FrameCollector collector{atlas};
+    host::FrameDrawList list;
+    host::UiLayer overlay;
+    const host::WindowEvents events;
+    const int width = window.pixelWidth(), height = window.pixelHeight();
+
+    std::random_device rd;
+    const auto user = std::filesystem::temp_directory_path() / ("tarnwick-hostframe-" + std::to_string(rd()));
+    {
+        eng::Player player(PackagedGameOptions(user));
+        eng::Screen::SetSize(width, height);
+        // Drawing runs inside the frame, as in the host; its time is taken out of the update's.
+        bool drawing = false;
+        double collectMs = 0, glMs = 0, glAllThreadsMs = 0;
+        player.AddSystem(eng::FramePhase::Render, [&] {
+            if (!drawing) return;
+            const double t0 = ThreadMs();
+            collector.Collect(player, list, false);
+            const double t1 = ThreadMs(), p1 = ProcessMs();
+            renderer.Draw(list, atlas, width, height);
+            overlay.Clear();
+            host::BuildHostOverlay(overlay, atlas, width, height);
+            renderer.DrawOverlay(overlay, atlas, width, height);
+            host::gl::Finish();
+            collectMs += t1 - t0;
+            glMs += ThreadMs() - t1;
+            glAllThreadsMs += ProcessMs() - p1;
+        });
+
+        if (!busyfloor::BuildBusyFloor(player)) {
+            state.SkipWithError("floor 3 did not come up");
+        } else {
+            const size_t riding = busyfloor::RidingItems();
+            drawing = state.range(0) != 0;
+            // Warm the renderer's caches and the glyph atlas before measuring.
+            for (int i = 0; i < 30; ++i) {
+                window.Pump(events);
+                player.Frame(busyfloor::kFrame);
+                window.Swap();
+            }
+            collectMs = glMs = glAllThreadsMs = 0;
+            double updateMs = 0;
+            for (auto _ : state) {
+                window.Pump(events);
+                const double drawn = collectMs + glMs;
+                const double t0 = ThreadMs();
+                player.Frame(busyfloor::kFrame);
+                updateMs += ThreadMs() - t0 - (collectMs + glMs - drawn);
+                window.Swap();
+            }
+            const double n = double(state.iterations());
+            if (n > 0 && drawing) {
+                state.counters["update_ms"] = updateMs / n;
+                state.counters["update_budget_pct"] = 100.0 * updateMs / n / kBudgetMs;
+                state.counters["collect_ms"] = collectMs / n;
+                state.counters["gl_ms"] = glMs / n;
+                state.counters["draw_ms"] = (collectMs + glMs) / n;
+                state.counters["gl_all_threads_ms"] = glAllThreadsMs / n;
+            } else if (n > 0) {
+                state.counters["update_ms"] = updateMs / n;
+                state.counters["update_budget_pct"] = 100.0 * updateMs / n / kBudgetMs;
+            }
+            state.counters["meshes"] = double(renderer.meshCacheSize());
+            state.counters["riding"] = double(riding);
+            state.counters["width"] = width;
+            state.counters["height"] = height;
+            if (const GLubyte* name = host::gl::GetString(GL_RENDERER)) state.SetLabel(reinterpret_cast<const char*>(name));
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(user, ec);
+}
+// draw:0 runs the same frames in the open window without drawing them.
+BENCHMARK(BM_HostFloor3Frame)->ArgName("draw")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

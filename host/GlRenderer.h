@@ -1,0 +1,74 @@
+#pragma once
+// Draws a FrameDrawList with OpenGL 3.3 core: flat-shaded meshes in their material colours under one
+// directional light, world labels, then the interface in screen pixels. GPU copies of meshes and
+// textures are kept while their engine objects live and refreshed when they change.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/DrawList.h"
+
+namespace host {
+
+class GlyphAtlas;
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Needs a current 3.3 core context with the entry points loaded; false (with `error`) otherwise.
+    bool Init(std::string& error);
+    /// Draws the frame into the current framebuffer of `width` x `height` pixels.
+    void Draw(const FrameDrawList& list, GlyphAtlas& atlas, int width, int height);
+    /// Draws extra interface triangles (the host's own overlays) in screen pixels.
+    void DrawOverlay(const UiLayer& layer, GlyphAtlas& atlas, int width, int height);
+    /// The framebuffer's pixels as RGBA rows from the bottom, alpha forced opaque.
+    std::vector<uint8_t> ReadPixels(int width, int height) const;
+
+    size_t meshCacheSize() const { return meshes_.size(); }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const eng::Mesh> owner;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+        uint64_t hash = 0;
+        uint64_t checked = 0;  ///< the frame its contents were last compared
+    };
+    struct GpuTexture {
+        std::weak_ptr<eng::Texture2D> owner;
+        unsigned id = 0;
+        uint64_t version = 0;
+    };
+    GpuMesh* MeshFor(const std::shared_ptr<const eng::Mesh>& mesh);
+    unsigned TextureFor(const std::shared_ptr<eng::Texture2D>& texture);
+    unsigned AtlasTexture(GlyphAtlas& atlas);
+    void DrawLayer(const UiLayer& layer, GlyphAtlas& atlas, const eng::Matrix4x4& matrix, int width, int height,
+                   const eng::Rect* viewport);
+    void DrawMeshes(const std::vector<MeshDraw>& draws, const eng::Matrix4x4& viewProj, const eng::Vector3& eye);
+    void Sweep();
+
+    unsigned meshProgram_ = 0, uiProgram_ = 0;
+    int uModel_ = -1, uViewProj_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1, uEye_ = -1, uUnlit_ = -1;
+    int uMatrix_ = -1, uTex_ = -1, uMode_ = -1, uGray_ = -1;
+    unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    unsigned white_ = 0, atlasTex_ = 0;
+    uint64_t atlasVersion_ = 0;
+    int atlasSize_ = 0;
+    uint64_t frame_ = 0;
+    eng::Vector3 lightDir_{0, -1, 0};
+    eng::Color lightColor_ = eng::Color::white();
+    std::unordered_map<const eng::Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const eng::Texture2D*, GpuTexture> textures_;
+    std::vector<const eng::Mesh*> primitives_;
+};
+
+/// Pixels to clip space for a framebuffer of that size (origin bottom-left).
+eng::Matrix4x4 PixelMatrix(int width, int height);
+
+}  // namespace host

@@ -1,0 +1,126 @@
+#include "host/GlyphAtlas.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Log.h"
+
+namespace host {
+
+struct GlyphAtlas::Face {
+    FT_Face face = nullptr;
+};
+
+GlyphAtlas::GlyphAtlas(int size) : size_(std::clamp(size, 64, 8192)) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) {
+        eng::Debug::LogError("Host: FreeType did not start; text is not drawn");
+        lib = nullptr;
+    }
+    library_ = lib;
+    Reset();
+    resets_ = 0;
+}
+
+GlyphAtlas::~GlyphAtlas() {
+    for (auto& [name, f] : faces_) {
+        if (f && f->face) FT_Done_Face(f->face);
+        delete f;
+    }
+    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+void GlyphAtlas::Reset() {
+    pixels_.assign(size_t(size_) * size_, 0);
+    // A solid 2x2 block in the corner for untextured shapes.
+    pixels_[0] = pixels_[1] = pixels_[size_t(size_)] = pixels_[size_t(size_) + 1] = 255;
+    solidUv_ = 1.0f / float(size_);
+    shelfX_ = 4;
+    shelfY_ = 0;
+    shelfH_ = 4;
+    glyphs_.clear();
+    ++version_;
+    ++resets_;
+}
+
+GlyphAtlas::Face* GlyphAtlas::Open(const std::filesystem::path& file) {
+    const std::string key = file.string();
+    auto it = faces_.find(key);
+    if (it != faces_.end()) return it->second;
+    Face* f = nullptr;
+    FT_Face face = nullptr;
+    if (library_ && FT_New_Face(static_cast<FT_Library>(library_), key.c_str(), 0, &face) == 0) {
+        f = new Face{face};
+    } else {
+        eng::Debug::LogError(std::string("Host: cannot open the font file ").append(key));
+    }
+    faces_.emplace(key, f);
+    return f;
+}
+
+bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
+    if (w + 2 > size_ || h + 2 > size_) return false;
+    if (shelfX_ + w + 1 > size_) {
+        shelfY_ += shelfH_ + 1;
+        shelfX_ = 0;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + 1 > size_) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + 1;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+AtlasGlyph GlyphAtlas::Get(const std::filesystem::path& file, char32_t ch, int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    std::string key = file.string();
+    key.append("|").append(std::to_string(uint32_t(ch))).append("|").append(std::to_string(pixelSize)).append(bold ? "b" : "");
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+
+    Face* f = file.empty() ? nullptr : Open(file);
+    if (!f) return {};
+    FT_Face face = f->face;
+    AtlasGlyph g;
+    FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
+    if (index == 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) != 0 ||
+        FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+        return glyphs_.emplace(key, g).first->second;
+    if (bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_Embolden(&face->glyph->outline, FT_Pos(pixelSize) * 2);  // 1/32 em, in 26.6 units
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return glyphs_.emplace(key, g).first->second;
+
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    g.advance = float(face->glyph->advance.x) / 64.0f;
+    g.left = face->glyph->bitmap_left;
+    g.top = face->glyph->bitmap_top;
+    const int w = int(bm.width), h = int(bm.rows);
+    if (w > 0 && h > 0) {
+        int x = 0, y = 0;
+        if (!Place(w, h, x, y)) {
+            Reset();
+            if (!Place(w, h, x, y)) return glyphs_.emplace(key, AtlasGlyph{}).first->second;
+        }
+        // FreeType rows run top-down; the atlas keeps row 0 at the bottom.
+        for (int r = 0; r < h; ++r) {
+            const uint8_t* src = bm.buffer + ptrdiff_t(r) * bm.pitch;
+            uint8_t* dst = pixels_.data() + size_t(y + h - 1 - r) * size_ + x;
+            std::memcpy(dst, src, size_t(w));
+        }
+        g.width = w;
+        g.height = h;
+        g.u0 = float(x) / float(size_);
+        g.u1 = float(x + w) / float(size_);
+        g.v0 = float(y) / float(size_);
+        g.v1 = float(y + h) / float(size_);
+        ++version_;
+    }
+    return glyphs_.emplace(key, g).first->second;
+}
+
+}  // namespace host

@@ -1,0 +1,50 @@
+#pragma once
+// The SDL window with its OpenGL 3.3 core context, and the translation of its events into the
+// engine's input (the mouse is touch 0, Escape the back key) and the host's lifecycle calls.
+#include <functional>
+#include <string>
+
+#include "engine/Math.h"
+
+struct SDL_Window;
+
+namespace host {
+
+struct WindowEvents {
+    std::function<void()> quit;             ///< the window was closed
+    std::function<void(bool)> focus;        ///< focus gained (true) or lost (false)
+    /// A press at screen pixels; true keeps it (and its drag and release) from the game.
+    std::function<bool(eng::Vector2)> capture;
+};
+
+class HostWindow {
+public:
+    HostWindow() = default;
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    /// Opens a resizable window of about `width` x `height` (shrunk to fit the display, keeping the
+    /// shape) with a current context and the GL entry points loaded; false with `error` otherwise.
+    bool Open(int width, int height, std::string& error);
+    /// Handles every waiting event; `waitMs` > 0 blocks that long for the first one.
+    void Pump(const WindowEvents& events, int waitMs = 0);
+    void Swap();
+    void Resize(int width, int height);
+
+    /// The framebuffer's size in pixels.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    /// Window coordinates (top-left origin, as the mouse reports them) to framebuffer pixels from
+    /// the bottom-left, as touches are given to the engine.
+    eng::Vector2 ToScreen(float windowX, float windowY) const;
+    bool mouseDown() const { return mouseDown_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool mouseDown_ = false;
+    bool captured_ = false;  ///< the current press belongs to the host
+};
+
+}  // namespace host

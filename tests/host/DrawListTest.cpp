@@ -1,0 +1,225 @@
+// What a frame draws, gathered without a window: camera passes with their meshes and interface
+// triangles in screen pixels, in the order the event system hits them, reversed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <type_traits>
+
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/MeshEffects.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "host/DrawList.h"
+#include "host/GlyphAtlas.h"
+#include "support/Headless.h"
+#include "support/PixelRects.h"
+
+using namespace eng;
+
+namespace {
+
+class DrawListTest : public test::Headless {
+protected:
+    void SetUp() override {
+        Headless::SetUp();
+        Screen::SetSize(540, 1200);
+    }
+
+    Canvas* MakeCanvas(const char* name, int order) {
+        auto* go = GameObject::Create(name, nullptr, *TypeOf<RectTransform>());
+        auto* c = go->AddComponent<Canvas>();
+        c->set_sortingOrder(order);
+        return c;
+    }
+    /// A graphic at `px` (screen pixels from the bottom-left) under `parent`.
+    template <class G>
+    G* Put(const char* name, Transform* parent, Rect px) {
+        RectTransform* rt = test::PlaceInPixels(name, parent, px);
+        GameObject* go = rt->gameObject();
+        if constexpr (std::is_same_v<G, RectTransform>) return rt;
+        else return go->AddComponent<G>();
+    }
+    host::FrameDrawList Collect() {
+        RunFrames(1);
+        host::FrameDrawList list;
+        collector.Collect(*player, list, true);
+        return list;
+    }
+    /// The colour of the first vertex of the interface triangles that came from record `i`'s order.
+    static std::vector<uint8_t> RedsInOrder(const host::UiLayer& layer) {
+        std::vector<uint8_t> reds;
+        for (uint32_t i : layer.indices)
+            if (reds.empty() || reds.back() != layer.vertices[i].r) reds.push_back(layer.vertices[i].r);
+        return reds;
+    }
+
+    host::GlyphAtlas atlas{512};
+    host::FrameCollector collector{atlas};
+};
+
+TEST_F(DrawListTest, CamerasDrawTheirLayersMeshesInMaterialColoursAndSeeThroughOnesLast) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->set_tag("MainCamera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0.2f, 0.3f, 0.4f, 1};
+    cam->cullingMask = 1;  // layer 0 only
+    camGo->transform()->set_position({0, 0, -10});
+
+    auto cube = [&](const char* name, Vector3 at, Color color, int layer) {
+        auto* go = GameObject::Create(name);
+        go->set_layer(layer);
+        go->transform()->set_position(at);
+        go->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::Primitive(PrimitiveType::Cube));
+        auto m = std::make_shared<Material>("m");
+        m->set_color(color);
+        go->AddComponent<MeshRenderer>()->set_sharedMaterial(m);
+        return go;
+    };
+    cube("red", {0, 0, 0}, {1, 0, 0, 1}, 0);
+    cube("near glass", {0, 0, -2}, {0, 1, 0, 0.5f}, 0);
+    cube("far glass", {0, 0, 5}, {0, 0, 1, 0.5f}, 0);
+    cube("other layer", {1, 0, 0}, {1, 1, 1, 1}, 5);
+    cube("hidden", {2, 0, 0}, {1, 1, 1, 1}, 0)->SetActive(false);
+
+    auto list = Collect();
+    ASSERT_EQ(list.passes.size(), 1u);
+    const auto& pass = list.passes[0];
+    EXPECT_EQ(pass.viewport, Rect(0, 0, 540, 1200));
+    EXPECT_FLOAT_EQ(pass.background.b, 0.4f);
+    ASSERT_EQ(pass.opaque.size(), 1u);
+    EXPECT_FLOAT_EQ(pass.opaque[0].color.r, 1.0f);
+    ASSERT_EQ(pass.transparent.size(), 2u);
+    EXPECT_FLOAT_EQ(pass.transparent[0].color.b, 1.0f);  // the far one first
+    EXPECT_FLOAT_EQ(pass.transparent[1].color.g, 1.0f);
+}
+
+TEST_F(DrawListTest, WorldSpritesAndLabelsDrawWhereTheirObjectsStand) {
+    GameObject::Create("Main Camera")->AddComponent<Camera>()->transform()->set_position({0, 0, -10});
+    auto* spriteGo = GameObject::Create("Sprite");
+    spriteGo->transform()->set_position({3, 0, 0});
+    auto* sprite = spriteGo->AddComponent<SpriteRenderer>();
+    sprite->size = {2, 4};
+    sprite->color = {0, 1, 0, 1};
+    auto* labelGo = GameObject::Create("Label");
+    labelGo->transform()->set_position({-5, 2, 0});
+    auto* label = labelGo->AddComponent<TextLabel3D>();
+    label->text = "Price 12";
+    label->characterSize = 1;
+
+    auto list = Collect();
+    ASSERT_EQ(list.passes.size(), 1u);
+    const auto& pass = list.passes[0];
+    ASSERT_EQ(pass.opaque.size(), 1u);
+    const auto& quad = pass.opaque[0];
+    EXPECT_TRUE(quad.unlit);
+    EXPECT_FLOAT_EQ(quad.color.g, 1);
+    const Vector3 corner = quad.model.MultiplyPoint3x4({0.5f, 0.5f, 0});  // the unit quad's corner
+    EXPECT_NEAR(corner.x, 4, 1e-4);
+    EXPECT_NEAR(corner.y, 2, 1e-4);
+
+    ASSERT_FALSE(pass.labels.empty());
+    EXPECT_TRUE(pass.labels.commands[0].glyphs);
+    EXPECT_EQ(pass.labels.vertices.size(), 7u * 4);  // inked characters only
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const auto& v : pass.labels.vertices) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        EXPECT_NEAR(v.y, 2, 1.5f);
+        EXPECT_NEAR(v.z, 0, 1e-4);
+    }
+    EXPECT_NEAR((x0 + x1) * 0.5f, -5, 0.3f);  // centred on the object
+}
+
+TEST_F(DrawListTest, InterfaceFollowsSortingOrderAndHierarchyAndFadesWithCanvasGroups) {
+    Canvas* low = MakeCanvas("Low", 0);
+    Canvas* high = MakeCanvas("High", 5);
+    auto* back = Put<Image>("Back", low->transform(), {0, 0, 100, 100});
+    back->set_color(Color::FromBytes(10, 0, 0));
+    auto* front = Put<Image>("Front", low->transform(), {50, 50, 100, 100});
+    front->set_color(Color::FromBytes(20, 0, 0));
+    auto* top = Put<Image>("Top", high->transform(), {0, 0, 10, 10});
+    top->set_color(Color::FromBytes(30, 0, 0));
+    // A nested canvas that overrides sorting draws above the higher root canvas.
+    auto* nested = Put<Image>("Nested", low->transform(), {0, 0, 20, 20});
+    nested->set_color(Color::FromBytes(40, 0, 0));
+    auto* nc = nested->gameObject()->AddComponent<Canvas>();
+    nc->set_overrideSorting(true);
+    nc->set_sortingOrder(9);
+    // Groups multiply their alphas down the tree.
+    auto* faded = Put<Image>("Faded", front->transform(), {60, 60, 10, 10});
+    faded->set_color(Color::FromBytes(50, 0, 0));
+    front->gameObject()->AddComponent<CanvasGroup>()->set_alpha(0.5f);
+    faded->gameObject()->AddComponent<CanvasGroup>()->set_alpha(0.5f);
+
+    auto list = Collect();
+    EXPECT_EQ(RedsInOrder(list.overlay), (std::vector<uint8_t>{10, 20, 50, 30, 40}));
+    for (auto& v : list.overlay.vertices)
+        if (v.r == 50) {
+            EXPECT_EQ(v.a, 64);  // 0.25 of opaque
+        }
+
+    const host::UiRecord* r = list.FindRecord("Front/Faded");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rect, Rect(60, 1200 - 70, 10, 10));  // from the top edge
+    EXPECT_EQ(list.FindRecord("Faded"), r);
+    EXPECT_EQ(list.FindRecord("aded"), nullptr);  // only whole names match
+}
+
+TEST_F(DrawListTest, MasksClipWhatLiesBelowAndHiddenMaskGraphicsAreNotDrawn) {
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    auto* window = Put<Image>("Window", canvas->transform(), {100, 100, 200, 200});
+    window->gameObject()->AddComponent<Mask>()->set_showMaskGraphic(false);
+    auto* inner = Put<RectTransform>("Inner", window->transform(), {150, 150, 300, 300});
+    inner->gameObject()->AddComponent<RectMask2D>();
+    auto* content = Put<Image>("Content", inner->transform(), {0, 0, 540, 1200});
+    content->set_color(Color::FromBytes(77, 0, 0));
+
+    auto list = Collect();
+    ASSERT_EQ(list.overlay.commands.size(), 1u);  // the window itself is not drawn
+    const auto& cmd = list.overlay.commands[0];
+    ASSERT_TRUE(cmd.clip);
+    EXPECT_EQ(cmd.clipRect, Rect(150, 150, 150, 150));
+    EXPECT_EQ(list.overlay.vertices[list.overlay.indices[cmd.firstIndex]].r, 77);
+}
+
+TEST_F(DrawListTest, TextGlyphsMapIntoTheAtlasEvenThroughMeshEffects) {
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    auto* text = Put<Text>("Label", canvas->transform(), {0, 0, 400, 100});
+    text->set_fontSize(30);
+    text->set_text("Ab 7");
+    text->gameObject()->AddComponent<Outline>();
+
+    auto list = Collect();
+    ASSERT_FALSE(list.overlay.commands.empty());
+    EXPECT_TRUE(list.overlay.commands[0].glyphs);
+    const size_t glyphs = 4;
+    // The outline works on the triangle stream: four shifted copies and the original.
+    EXPECT_EQ(list.overlay.vertices.size(), glyphs * 6 * 5);
+    // Every inked vertex samples inside the atlas, away from the solid corner block.
+    int inked = 0;
+    for (const auto& v : list.overlay.vertices) {
+        if (v.a == 0) continue;  // the space
+        ++inked;
+        EXPECT_GT(v.u + v.v, 2.0f / 512.0f);
+        EXPECT_LE(v.u, 1.0f);
+        EXPECT_LE(v.v, 1.0f);
+    }
+    EXPECT_EQ(inked, int(list.overlay.vertices.size() * 3 / glyphs));
+    EXPECT_GE(atlas.glyphCount(), 3u);
+    const auto* r = list.FindRecord("Label");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->text, "Ab 7");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/Renderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "shell/PoolPrefabBase.h"
+#include "world/EffectBase.h"
+#include "world/PadFixture.h"
+
+namespace test {
+namespace {
+
+using namespace RKGame;
+
+// The packaged templates of the pads, the bubble, the notice and the pad effect load whole and wired.
+class PadAssetsTest : public Pads {};
+
+TEST_F(PadAssetsTest, ThePackagedTemplatesLoadWithTheirPartsWired) {
+    StartFloor();
+    struct Case {
+        const char* file;
+        std::function<void(eng::GameObject&)> check;
+    };
+    auto coinPad = [](eng::GameObject& go) {
+        auto* pad = go.GetComponent<PriceFloor>();
+        ASSERT_NE(pad, nullptr);
+        EXPECT_NE(pad->countUI.get(), nullptr);
+        EXPECT_NE(pad->placePoint.get(), nullptr);
+        EXPECT_NE(go.GetComponentInChildren<BubbleShowArea>(true), nullptr);
+        auto* own = go.GetComponent<eng::Collider>();
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(own->isTrigger);
+    };
+    const Case cases[] = {
+        {"World/Pads/PriceFloor#30201.prefab", coinPad},
+        {"World/Pads/PriceFloorGuide#30202.prefab",
+         [&](eng::GameObject& go) {
+             coinPad(go);
+             ASSERT_NE(go.GetComponent<PriceFloorGuide>(), nullptr);
+             EXPECT_GE(go.GetComponent<PriceFloorGuide>()->guideIndex, 0);
+         }},
+        {"World/Pads/PriceFloorGuide2#30203.prefab",
+         [&](eng::GameObject& go) {
+             coinPad(go);
+             ASSERT_NE(go.GetComponent<PriceFloorGuide2>(), nullptr);
+             EXPECT_GE(go.GetComponent<PriceFloorGuide2>()->guideIndex, 0);
+         }},
+        {"World/Pads/AdPriceFloor#30204.prefab",
+         [](eng::GameObject& go) {
+             auto* pad = go.GetComponent<AdPriceFloor>();
+             ASSERT_NE(pad, nullptr);
+             EXPECT_NE(pad->ring.get(), nullptr);
+             EXPECT_FALSE(pad->placement.empty());
+         }},
+        {"World/BuildingRenderBubble#10502.prefab", [](eng::GameObject& go) { EXPECT_NE(go.GetComponent<BuildingRenderBubble>(), nullptr); }},
+        {"UI/ComingSoon#10503.prefab",
+         [](eng::GameObject& go) {
+             EXPECT_NE(go.GetComponent<ComingSoonUI>(), nullptr);
+             EXPECT_NE(go.GetComponent<eng::CanvasGroup>(), nullptr);
+         }},
+        {"World/Effects/PadCoinEffect#12002.prefab", [](eng::GameObject& go) { EXPECT_NE(go.GetComponent<EffectBase>(), nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(std::filesystem::path(TW_RESOURCES_DIR) / "Resources/Prefabs" / c.file);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty());
+        const int errors = logs->Count(eng::LogType::Error);
+        auto prefab = eng::PrefabLoader::ParsePrefab(text.str(), c.file);
+        ASSERT_TRUE(prefab && prefab->root());
+        EXPECT_EQ(logs->Count(eng::LogType::Error), errors);
+        c.check(*prefab->root());
+    }
+
+    // The packaged pad pays like any other.
+    std::ifstream in(std::filesystem::path(TW_RESOURCES_DIR) / "Resources/Prefabs/World/Pads/PriceFloor#30201.prefab");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto prefab = eng::PrefabLoader::ParsePrefab(text.str(), "PriceFloor#30201.prefab");
+    ASSERT_TRUE(prefab && prefab->root());
+    eng::GameObject* copy = eng::Instantiate(*prefab->root());
+    copy->SetActive(true);
+    auto* pad = copy->GetComponent<PriceFloor>();
+    PriceFloorPoolTransform record;
+    record.Price = 1500;
+    pad->Init(record, UnlockBuildingData::Create(7));
+    EXPECT_EQ(pad->countUI->shown(), "1.5k");
+    EXPECT_NEAR(pad->countUI->transform()->localScale().x, 0.8f, 1e-5f);
+    // The label lies flat, turned to the camera.
+    const eng::Quaternion want = eng::Quaternion::Euler(-90, 0, 145);
+    for (eng::Vector3 v : {eng::Vector3::forward(), eng::Vector3::up()}) {
+        const eng::Vector3 got = pad->countUI->transform()->rotation() * v, expected = want * v;
+        EXPECT_NEAR(got.x, expected.x, 1e-4f);
+        EXPECT_NEAR(got.y, expected.y, 1e-4f);
+        EXPECT_NEAR(got.z, expected.z, 1e-4f);
+    }
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,258 @@
+#include "world/RewardedProps.h"
+
+#include <string>
+
+#include "actors/Boss.h"
+#include "actors/Joystick.h"
+#include "data/GameUtil.h"
+#include "data/records/ItemProxy.h"
+#include "data/records/ProxyManager.h"
+#include "data/records/UserProxy.h"
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "engine/Random.h"
+#include "engine/Transform.h"
+#include "framework/SettingComponent.h"
+#include "framework/Text.h"
+#include "services/TLog.h"
+#include "shell/GameEntry.h"
+#include "shell/PrefabPoolManager.h"
+#include "tween/Tween.h"
+#include "ui/UIBoxOfDiamond.h"
+#include "ui/UIComponentExtend.h"
+#include "ui/UIMainForm.h"
+#include "world/GameManager.h"
+#include "world/RewardedPropsManager.h"
+#include "world/UnitCreator.h"
+
+namespace RKGame {
+namespace {
+
+int PlayerLevel() {
+    UserProxy* user = ProxyManager::UserProxy();
+    return user ? user->Level() : 0;
+}
+
+/// The pickup's flight to the boss's collect point; it goes back to its pool on arrival. The amount
+/// itself is booked by the prop.
+void FlyToBoss(TUnit& pickup) {
+    GameManager* gm = GameManager::Instance();
+    Boss* boss = gm ? gm->m_boss.get() : nullptr;
+    eng::Transform* target = boss && boss->collectPoint ? boss->collectPoint.get() : (gm ? gm->GetBossTransform() : nullptr);
+    SpawnRef<TUnit> life(&pickup);
+    if (!target) {
+        pickup.DoRecycle();
+        return;
+    }
+    tween::Move(pickup.transform(), target->position(), RewardPropsItem::PickupFlightSeconds)
+        .SetEase(tween::Ease::InQuad)
+        .SetTarget(pickup.transform())
+        .OnComplete([life] {
+            if (TUnit* p = life.get()) p->DoRecycle();
+        });
+}
+
+}  // namespace
+
+// ---- RewardPropsItem ----
+
+void RewardPropsItem::Reflect(eng::Reflector<RewardPropsItem>& r) { r.Field("item", &RewardPropsItem::item); }
+
+void RewardPropsItem::OnSpawn(PrefabPoolManager& ppm) {
+    TUnit::OnSpawn(ppm);
+    recyled = false;
+    shrinking_ = false;
+    KillTweens();
+    if (eng::Transform* model = item.get()) {
+        tween::RotateBy(model, {0, 360, 0}, SpinSeconds).SetEase(tween::Ease::Linear).SetLoops(-1, tween::LoopType::Incremental).SetTarget(model);
+        tween::LocalMoveY(model, BobHeight, BobSeconds).SetEase(tween::Ease::Linear).SetLoops(-1, tween::LoopType::Yoyo).SetTarget(model);
+    }
+}
+
+void RewardPropsItem::OnDeSpawn(PrefabPoolManager& ppm) {
+    TUnit::OnDeSpawn(ppm);
+    KillTweens();
+    shrinking_ = false;
+    if (eng::Transform* model = item.get()) model->set_localPosition({0, 0.5f, 0});
+}
+
+void RewardPropsItem::KillTweens() {
+    if (eng::Transform* model = item.get()) tween::KillAll(model);
+    tween::KillAll(transform());
+}
+
+bool RewardPropsItem::CanPay() const { return IsSpawned() && !recyled && !shrinking_; }
+
+void RewardPropsItem::TriggerEnter(eng::Collider& other) {
+    TUnit::TriggerEnter(other);
+    if (!CanPay() || !other.CompareTag("Player")) return;
+    OnBossEnter();
+}
+
+void RewardPropsItem::DoRecycle() {
+    // A prop already back in its pool (its floor was cleared) has nothing left to remove.
+    if (!IsSpawned() || recyled || shrinking_) return;
+    shrinking_ = true;
+    SpawnRef<RewardPropsItem> life(this);
+    tween::Scale(transform(), 0.0f, ShrinkSeconds)
+        .SetEase(tween::Ease::InBack)
+        .SetTarget(transform())
+        .OnComplete([life] {
+            if (RewardPropsItem* self = life.get()) {
+                self->shrinking_ = false;
+                self->TUnit::DoRecycle();
+            }
+        });
+}
+
+void RewardPropsItem::StopBoss() {
+    if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
+}
+
+void RewardPropsItem::FlyPickupsToBoss(int assetId, int count) {
+    const eng::Vector3 center = transform()->position();
+    for (int i = 0; i < count; ++i) {
+        eng::Vector3 offset = eng::Random::onUnitSphere();
+        if (offset.y < 0) offset.y = -offset.y;
+        const eng::Vector3 euler = eng::Random::onUnitSphere() * 360.0f;
+        TUnit* pickup = UnitCreator::Instance().CreateUnit(assetId, nullptr, center + offset * PickupRadius, euler,
+                                                           {1, 1, 1}, false, false);
+        if (!pickup) continue;
+        FlyToBoss(*pickup);
+    }
+}
+
+// ---- InfiniteStack ----
+
+void InfiniteStack::OnBossEnter() {
+    StopBoss();
+    SpawnRef<InfiniteStack> life(this);
+    UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::InfiniteStackUI, std::function<void()>([life] {
+                                      if (InfiniteStack* self = life.get()) self->OnRewarded();
+                                  }));
+}
+
+void InfiniteStack::OnRewarded() {
+    if (!CanPay()) return;
+    DoRecycle();
+    GameManager* gm = GameManager::Instance();
+    if (Boss* boss = gm ? gm->m_boss.get() : nullptr) boss->EnterInfiniteStackMode();
+    TLog::Add("path_level", "unlimited_capacity_suc", {std::string("level"), std::to_string(PlayerLevel())});
+    GameUtil::ShowToast("观看视频成功，3分钟内搬运数量不受限制！");
+}
+
+// ---- BoxOfCash ----
+
+void BoxOfCash::OnBossEnter() {
+    StopBoss();
+    SpawnRef<BoxOfCash> life(this);
+    UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::BoxOfCashUI, std::function<void(int)>([life](int amount) {
+                                      if (BoxOfCash* self = life.get()) self->OnRewarded(amount);
+                                  }));
+}
+
+void BoxOfCash::OnRewarded(int amount) {
+    if (!CanPay()) return;
+    FlyPickupsToBoss(CoinPickupAsset, CoinPickups);
+    // Owned by the box's object, which outlives its life on the floor: the coins arrive even though the
+    // box is back in its pool by then.
+    eng::Timers::Once(this, PayDelay, [amount] {
+        ItemProxy* items = ProxyManager::ItemProxy();
+        if (!items) {
+            eng::Debug::LogError("BoxOfCash: no inventory; the coins of the box are lost");
+            return;
+        }
+        items->AddItem(1, amount);
+        GameUtil::ShowToast(gf::Text::Format("观看视频成功，增加{0}钞票！", amount));
+    });
+    DoRecycle();
+    TLog::coin_add_click();
+}
+
+// ---- BoxOfDiamond ----
+
+void BoxOfDiamond::Reflect(eng::Reflector<BoxOfDiamond>& r) {
+    r.Field("needAds", &BoxOfDiamond::needAds).Field("diamondCount", &BoxOfDiamond::diamondCount);
+}
+
+void BoxOfDiamond::OnSpawn(PrefabPoolManager& ppm) {
+    RewardPropsItem::OnSpawn(ppm);
+    paid_ = false;
+    closed_ = false;
+    TLog::diamond_add_show();
+}
+
+void BoxOfDiamond::OnBossEnter() {
+    if (needAds) {
+        StopBoss();
+        SpawnRef<BoxOfDiamond> life(this);
+        UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::BoxOfDiamondUI,
+                                      UIBoxOfDiamondData::Create(
+                                          [life](int diamond) {
+                                              if (BoxOfDiamond* self = life.get()) self->OnRewarded(diamond);
+                                          },
+                                          [life] {
+                                              if (BoxOfDiamond* self = life.get()) self->OnClosed();
+                                          }));
+        return;
+    }
+    OnRewarded(diamondCount);
+    gf::SettingComponent* setting = GameEntry::Setting();
+    if (setting) setting->SetBool(HasBoxOfDiamondsInNewFloor, false);
+    if (PlayerLevel() != SkinGuideLevel) return;
+    if (setting) setting->SetBool(HasUnlockedSkin, true);
+    if (GameManager* gm = GameManager::Instance()) gm->SetGameState(GameState::Guide);
+    eng::Timers::Once(this, PayDelay, [] {
+        GameManager* gm = GameManager::Instance();
+        UIMainForm* main = gm ? gm->mainform.get() : nullptr;
+        if (main) {
+            main->ShowSkinGuide();
+        } else if (gm) {
+            eng::Debug::LogWarning("BoxOfDiamond: no main form for the skin guide; play goes on");
+            gm->SetGameState(GameState::Playing);
+        }
+    });
+}
+
+void BoxOfDiamond::OnRewarded(int diamond) {
+    if (paid_ || !CanPay()) return;
+    paid_ = true;
+    FlyPickupsToBoss(DiamondPickupAsset, DiamondPickups);
+    eng::Timers::Once(this, PayDelay, [diamond] {
+        UserProxy* user = ProxyManager::UserProxy();
+        if (!user) {
+            eng::Debug::LogError("BoxOfDiamond: no user record; the diamonds of the box are lost");
+            return;
+        }
+        user->AddDiamond(diamond);
+    });
+    OnClosed();
+    TLog::diamond_add_click();
+}
+
+void BoxOfDiamond::OnClosed() {
+    if (closed_ || !IsSpawned() || recyled) return;
+    closed_ = true;
+    DoRecycle();
+    if (!needAds) return;
+    if (RewardedPropsManager* props = RewardedPropsManager::Instance())
+        props->RegistRewardedPropsEvent(RewardedPropsEventType::BoxOfDiamondShowInterval, nullptr, &BoxOfDiamond::CreateNextAdBox);
+}
+
+void BoxOfDiamond::CreateNextAdBox() {
+    GameManager* gm = GameManager::Instance();
+    SettlementClerk* counter = nullptr;
+    if (gm)
+        for (const auto& c : gm->SettlementClerks())
+            if ((counter = c.get())) break;
+    if (!counter) {
+        eng::Debug::LogWarning("BoxOfDiamond: no settlement counter on the floor; no next box of diamonds");
+        return;
+    }
+    TUnit* unit = UnitCreator::Instance().CreateUnit(AdAssetId, counter->transform(), {6, 0, 1}, {0, 0, 0}, {1, 1, 1}, true, true);
+    if (auto* box = unit ? unit->GetComponent<BoxOfDiamond>() : nullptr) box->needAds = true;
+}
+
+}  // namespace RKGame
