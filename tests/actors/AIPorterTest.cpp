@@ -36,12 +36,7 @@ protected:
             "children": [{"name": "Spot1", "transform": {"localPosition": [0, 0, -2]}},
                          {"name": "Spot2", "transform": {"localPosition": [2, 0, -2]}},
                          {"name": "Spot3", "transform": {"localPosition": [4, 0, -2]}}]})");
-        std::string extra;
-        for (const char* n : {"Porter#20021", "Platform#20020", "Recruitment#30501", "Counter#30101"}) {
-            std::string name(n);
-            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+        std::string extra = test::AssetRows({"Porter#20021", "Platform#20020", "Recruitment#30501", "Counter#30101"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
     }
 

@@ -72,13 +72,8 @@ protected:
         for (const char* n : {"Land#12004", "Slap#12007"})
             resources.Write(Cat({"Prefabs/", n, ".prefab"}), Cat({R"({"name": ")", n, R"(", "components": [{"type": "EffectBase"}]})"}));
         const std::string end = "</AssetTable>";
-        std::string extra;
-        for (const char* n : {"Shirt#20012", "Cloth#20013", "Gear#20025", "Coin#22001", "Hand#20051", "Land#12004", "Slap#12007",
-                              "Boss2#20002"}) {
-            std::string name(n);
-            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+        std::string extra = AssetRows({"Shirt#20012", "Cloth#20013", "Gear#20025", "Coin#22001", "Hand#20051", "Land#12004", "Slap#12007",
+                              "Boss2#20002"});
         assetTable.insert(assetTable.size() - end.size(), extra);
     }
     void TearDown() override {

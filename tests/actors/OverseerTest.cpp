@@ -29,12 +29,7 @@ protected:
         resources.Write("Prefabs/Overseer#20041.prefab", Packaged("World/Overseer/Overseer#20041.prefab"));
         resources.Write("Prefabs/OverseerPad#20040.prefab", Packaged("World/Overseer/OverseerPlatform#20040.prefab"));
         resources.Write("Prefabs/Sleeper#21030.prefab", R"({"name": "Sleeper", "components": [{"type": "SleepyWorker"}]})");
-        std::string extra;
-        for (const char* n : {"Overseer#20041", "OverseerPad#20040", "Sleeper#21030"}) {
-            std::string name(n);
-            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+        std::string extra = test::AssetRows({"Overseer#20041", "OverseerPad#20040", "Sleeper#21030"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
     }
 

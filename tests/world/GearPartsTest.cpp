@@ -34,12 +34,7 @@ protected:
         Sales::SetUp();
         CopyPackaged("World/Buildings/CarMakingPart#30401");
         CopyPackaged("World/Buildings/PlaneMakingPart#30402");
-        std::string extra;
-        for (const char* n : {"CarMakingPart#30401", "PlaneMakingPart#30402"}) {
-            std::string name(n);
-            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+        std::string extra = AssetRows({"CarMakingPart#30401", "PlaneMakingPart#30402"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
     }
 

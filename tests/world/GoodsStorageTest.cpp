@@ -136,12 +136,7 @@ protected:
             resources.Write(Cat({"Prefabs/", name, ".prefab"}), Cat({R"({"name": "Carrier", "tag": ")", tag, R"(", "components": [
                 {"type": "ProbePorter"}, {"type": "BoxCollider", "size": [1, 2, 1]}, {"type": "Rigidbody", "isKinematic": true}]})"}));
         resources.Write("Prefabs/Stack#401.prefab", R"({"name": "Stack", "components": [{"type": "TUnit"}]})");
-        std::string extra;
-        for (const char* n : {"Goods#21020", "Dock#21040", "Boss#21041", "Porter#21042", "Stack#401"}) {
-            std::string name(n);
-            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+        std::string extra = AssetRows({"Goods#21020", "Dock#21040", "Boss#21041", "Porter#21042", "Stack#401"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
         Boot();
         auto* pools = PrefabPoolManager::Instance();

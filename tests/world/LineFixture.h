@@ -30,12 +30,7 @@ protected:
             "children": [{"name": "Conveyor belt", "transform": {"localScale": [1, 1, 2]}, "components": [{"type": "MeshRenderer"}]}]})");
         resources.Write("Prefabs/Icon#10501.prefab", R"({"name": "Icon", "components": [{"type": "ProducerFullIcon"}]})");
         resources.Write("Prefabs/Zzz#12008.prefab", R"({"name": "Zzz", "components": [{"type": "EffectBase"}]})");
-        std::string extra;
-        for (const char* n : {"Goods#21020", "Box#40005", "Station#21030", "Napper#21031", "Zzz#12008", "Icon#10501", "Rail#21032"}) {
-            std::string name(n);
-            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+        std::string extra = AssetRows({"Goods#21020", "Box#40005", "Station#21030", "Napper#21031", "Zzz#12008", "Icon#10501", "Rail#21032"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
         Boot();
         auto* pools = RKGame::PrefabPoolManager::Instance();

@@ -20,12 +20,7 @@ protected:
         resources.Write("Prefabs/Coins#12002.prefab", Packaged("World/Effects/PadCoinEffect#12002.prefab"));
         resources.Write("Prefabs/Coin#22001.prefab", R"({"name": "Coin", "components": [{"type": "Coin"},
             {"type": "BoxCollider", "isTrigger": true, "size": [0.5, 0.3, 0.5]}, {"type": "Rigidbody", "isKinematic": true}]})");
-        std::string extra;
-        for (const char* n : {"Pad#30201", "Coins#12002"}) {
-            std::string name(n);
-            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+        std::string extra = AssetRows({"Pad#30201", "Coins#12002"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
         BootBoss();
         auto* pools = PrefabPoolManager::Instance();

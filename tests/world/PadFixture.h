@@ -60,13 +60,8 @@ protected:
                            {"name": "Frame", "components": [{"type": "MeshRenderer", "materials": [{"name": "frame"}]}]},
                            {"name": "SoonTrigger", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "ComingSoonCollider"}]}]}]})");
         WriteLayout(R"("SuccessItemCount": 30, "LiftUnlockCondition": [101])");
-        std::string extra;
-        for (const char* n : {"Pad#30201", "Guide#30202", "GuideNear#30203", "AdPad#30204", "Bubble#10502", "Notice#10503", "Coins#12002",
-                              "CashBox#402", "Shed#31001", "Tower#31002"}) {
-            std::string name(n);
-            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+        std::string extra = AssetRows({"Pad#30201", "Guide#30202", "GuideNear#30203", "AdPad#30204", "Bubble#10502", "Notice#10503", "Coins#12002",
+                              "CashBox#402", "Shed#31001", "Tower#31002"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
     }
 

@@ -64,15 +64,10 @@ protected:
         carrierPrefab("Boss#29001", "Boss", "Player");
         carrierPrefab("Porter#29002", "Porter", "AIPorter");
         WriteLayout(0);
-        std::string extra;
-        for (const char* n : {"Coin#20001", "DoubleCoin#220011", "CoinPickup#22001", "DiamondPickup#404", "TruckPackage#22099",
+        std::string extra = AssetRows({"Coin#20001", "DoubleCoin#220011", "CoinPickup#22001", "DiamondPickup#404", "TruckPackage#22099",
                               "SettlementClerk#30101", "ShipSettlementClerk#30102", "InitCoinPlace#30121", "Treasury#30111", "Sale#12004",
                               "Collect#12006", "Goods#21020", "GearPart#21021", "AdBox#403", "FreeBox#405", "Boss#29001",
-                              "Porter#29002"}) {
-            std::string name(n);
-            extra.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+                              "Porter#29002"});
         // The coin item's asset takes the id the base fixture gave its boss.
         const size_t at = assetTable.find(R"(<AssetInfo AID="20001" NWE="Boss#20001")");
         assetTable.erase(at, assetTable.find("/>", at) + 2 - at);

@@ -2,6 +2,7 @@
 // A player with the framework, the player record, the pools and a small game scene: two floors of a
 // few buildings and pads, one scenery with an arrival lift, a boss, a vehicle and an effect.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,17 @@
 #include "world/WorldTypes.h"
 
 namespace test {
+
+/// Asset-table rows for prefabs written under "Prefabs/" as "<Name>#<id>.prefab".
+inline std::string AssetRows(std::initializer_list<const char*> names) {
+    std::string rows;
+    for (const char* n : names) {
+        const std::string name(n);
+        rows.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
+            .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
+    }
+    return rows;
+}
 
 /// A building that notes what happens to it, in order.
 class ProbeBuilding : public RKGame::Building {
@@ -103,12 +115,8 @@ protected:
             "InitBuildings": [5, 77], "InitUnlockFloors": [],
             "allBuildingConfig": [{"AssetId": 21001, "Index": 5}]}}]})");
         std::string table = R"(<?xml version="1.0" encoding="utf-8"?><AssetTable>)";
-        for (const char* n : {"Boss#20001", "Car#20101", "Storage#21001", "Belt#21002", "Probe#21003", "Pad#21010", "Spark#12005",
-                              "FloorArea#21004", "Scenery#12001", "Layout#11001", "Layout#11002"}) {
-            std::string name(n);
-            table.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
-                .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
-        }
+        table.append(AssetRows({"Boss#20001", "Car#20101", "Storage#21001", "Belt#21002", "Probe#21003", "Pad#21010", "Spark#12005",
+                              "FloorArea#21004", "Scenery#12001", "Layout#11001", "Layout#11002"}));
         table.append("</AssetTable>");
         assetTable = table;
     }
