@@ -1,7 +1,6 @@
 #pragma once
 // The building base: its saved record, the layout record that placed it, and the wiring to the
-// buildings it works with. The building kinds below carry only what the unit registry tells apart;
-// their work comes with the buildings themselves.
+// buildings it works with; and the production line's producers, storages and belts.
 #include <functional>
 #include <memory>
 #include <vector>
