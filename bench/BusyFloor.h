@@ -1,7 +1,11 @@
 #pragma once
-// The packaged third floor with every building unlocked, the workers kept awake and the belts loaded
-// with goods: the busiest floor of the first three, shared by the benchmarks that play it.
+// A packaged floor with every building unlocked, the workers kept awake, every porter hired, the
+// overseers on patrol and the belts loaded with goods, shared by the benchmarks that play it.
 #include <cstddef>
+
+#include "actors/AIPorter.h"
+#include "actors/Overseer.h"
+#include "actors/OverseerPlatform.h"
 
 #include "data/records/BuildingProxy.h"
 #include "data/records/ProxyManager.h"
@@ -11,6 +15,7 @@
 #include "framework/SettingComponent.h"
 #include "shell/App.h"
 #include "shell/GameEntry.h"
+#include "world/AiPorterPlatform.h"
 #include "world/Building.h"
 #include "world/GameManager.h"
 #include "world/PriceFloor.h"
@@ -22,8 +27,40 @@ namespace busyfloor {
 constexpr float kFrame = 1.0f / 45.0f;
 constexpr size_t kItemsPerBelt = 8;
 
-/// Plays into floor 3 and opens everything on it; false when the floor never came up.
-inline bool BuildBusyFloor(eng::Player& player) {
+/// Calls fn(pad) for each porter pad of the floor's recruitment buildings.
+template <class Fn>
+void ForEachPorterPad(Fn&& fn) {
+    for (const auto& b : RKGame::GameManager::Instance()->buildings())
+        if (auto* recruitment = dynamic_cast<RKGame::Recruitment*>(b.get()))
+            for (const auto& p : recruitment->aiPorterPlatforms)
+                if (RKGame::AiPorterPlatform* pad = p.get()) fn(*pad);
+}
+
+/// Hires every porter the floor offers, by coins or by a reward as its pad asks.
+inline void HireEveryPorter() {
+    ForEachPorterPad([](RKGame::AiPorterPlatform& pad) { pad.MakeDeal(pad.IsAdOffered()); });
+}
+
+/// Porters hired and at work.
+inline size_t HiredPorters() {
+    size_t hired = 0;
+    ForEachPorterPad([&](RKGame::AiPorterPlatform& pad) { hired += pad.AiPorter && !pad.IsAdOffered() && !pad.IsPriceOffered(); });
+    return hired;
+}
+
+/// Sends every overseer waiting on its pad on a patrol; the number now patrolling.
+inline size_t StartPatrols() {
+    size_t patrolling = 0;
+    for (const auto& u : RKGame::GameManager::Instance()->allElements())
+        if (auto* pad = dynamic_cast<RKGame::OverseerPlatform*>(u.get())) {
+            pad->OverseerStart();
+            if (RKGame::Overseer* o = pad->overseer.get(); o && o->IsOnPatrol()) ++patrolling;
+        }
+    return patrolling;
+}
+
+/// Plays into `level` and opens everything on it; false when the floor never came up.
+inline bool BuildBusyFloor(eng::Player& player, int level = 3) {
     using namespace RKGame;
     if (!App::Launch()) return false;
     for (int i = 0; i < 900; ++i) {
@@ -35,7 +72,7 @@ inline bool BuildBusyFloor(eng::Player& player) {
     GameManager* gm = GameManager::Instance();
     BuildingProxy* saved = ProxyManager::BuildingProxy();
     if (!gm || !saved || !ProxyManager::UserProxy()) return false;
-    ProxyManager::UserProxy()->SetLevel(3);
+    ProxyManager::UserProxy()->SetLevel(level);
     gm->EnterNewLevel(false);
     for (int guard = 0; guard < 64 && saved->UnlockBuildings && !saved->UnlockBuildings->empty(); ++guard) {
         auto pad = saved->UnlockBuildings->front();
@@ -55,12 +92,14 @@ inline bool BuildBusyFloor(eng::Player& player) {
         }
     for (const auto& b : gm->buildings())
         if (auto* worker = dynamic_cast<Worker*>(b.get())) worker->workingDuration = -1;
+    HireEveryPorter();
+    for (int i = 0; i < 90; ++i) player.Frame(kFrame);
     // Load the belts: each worker makes goods until its belt carries enough of them.
     for (int round = 0; round < 200; ++round) {
         bool loaded = true;
         for (const auto& b : gm->ConveyorBelts())
             if (ConveyorBelt* belt = b.get(); belt && belt->itemsOnBelt.size() < kItemsPerBelt) loaded = false;
-        if (loaded) return true;
+        if (loaded) break;
         for (const auto& b : gm->buildings())
             if (auto* worker = dynamic_cast<Worker*>(b.get())) {
                 worker->OnCuttingFinish();
@@ -68,6 +107,7 @@ inline bool BuildBusyFloor(eng::Player& player) {
             }
         for (int i = 0; i < 10; ++i) player.Frame(kFrame);
     }
+    StartPatrols();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "android/HostActivity.h"
 #include "android/KelboAds.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -136,13 +137,14 @@ int HostApp::Run() {
     const bool interactive = s.window && o.actions.empty() && o.untilUi.empty();
     eng::java::KelboAds::SetAutoClose(!interactive);
     events.focus = [&](bool focused) {
-        // As a phone does: losing focus pauses the app, regaining it resumes.
+        // As a phone does: losing focus sends the app to the background, regaining it brings it back
+        // (the activity pauses the engine and tells the game how long it was away).
         if (focused == !s.paused) return;
         if (!focused) {
             player->Focus(false);
-            player->Pause(true);
+            eng::java::HostActivity::OnPause();
         } else {
-            player->Pause(false);
+            eng::java::HostActivity::OnResume();
             player->Focus(true);
         }
         s.paused = !focused;

@@ -115,7 +115,8 @@ void HostWindow::Pump(const WindowEvents& events, int waitMs) {
                 if (events.quit) events.quit();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Minimised counts as sent to the background, whatever the window manager does with focus.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     if (mouseDown_ && !captured_) in.TouchCancel(0);  // the release will not come to this window
                     mouseDown_ = captured_ = false;
                     if (events.focus) events.focus(false);

@@ -19,6 +19,8 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshBoxSource.h"
 #include "world/ResourceItem.h"
 #include "engine/render/Camera.h"
 #include "framework/SettingComponent.h"
@@ -277,6 +279,22 @@ void GameManager::ClearRes() {
     if (auto* items = ProxyManager::ItemProxy()) items->ClearCash();
 }
 
+// The porters and the overseer walk on the ground the scenery marks; the old floor's scenery is still
+// alive until the end of the frame, so only the new copy's boxes are taken.
+static void BuildFloorNavigation(eng::GameObject& scenery) {
+    eng::NavigationWorld* nav = eng::NavMesh::World();
+    if (!nav) return;
+    eng::NavMeshBuildInput input;
+    input.includeSceneSources = false;
+    for (auto* source : scenery.GetComponentsInChildren<eng::NavMeshBoxSource>())
+        (source->obstacle() ? input.obstacles : input.groundBoxes).push_back(source->WorldBox());
+    if (input.groundBoxes.empty()) {  // nothing walks on this floor but the boss
+        nav->Clear();
+        return;
+    }
+    if (!nav->Build(input)) eng::Debug::LogError(std::string("GameManager: no navigation mesh for '").append(scenery.name()).append("'"));
+}
+
 void GameManager::InitEnvironment(bool liftdown) {
     HideBuildingUnlockBubble();
     if (auto* old = environment_.get()) eng::Destroy(old->gameObject());
@@ -291,6 +309,7 @@ void GameManager::InitEnvironment(bool liftdown) {
     eng::GameObject* copy = eng::Instantiate(*scenery, Root());
     copy->SetActive(true);
     environment_ = copy->GetComponent<LevelEnvironment>();
+    BuildFloorNavigation(*copy);
     if (auto* env = environment_.get()) {
         env->Init(liftdown);
         if (liftdown) InitCamera(env->liftPosition());

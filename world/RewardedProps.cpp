@@ -24,6 +24,7 @@
 #include "ui/UIComponentExtend.h"
 #include "ui/UIMainForm.h"
 #include "world/GameManager.h"
+#include "world/MoneyPickups.h"
 #include "world/RewardedPropsManager.h"
 #include "world/UnitCreator.h"
 
@@ -33,25 +34,6 @@ namespace {
 int PlayerLevel() {
     UserProxy* user = ProxyManager::UserProxy();
     return user ? user->Level() : 0;
-}
-
-/// The pickup's flight to the boss's collect point; it goes back to its pool on arrival. The amount
-/// itself is booked by the prop.
-void FlyToBoss(TUnit& pickup) {
-    GameManager* gm = GameManager::Instance();
-    Boss* boss = gm ? gm->m_boss.get() : nullptr;
-    eng::Transform* target = boss && boss->collectPoint ? boss->collectPoint.get() : (gm ? gm->GetBossTransform() : nullptr);
-    SpawnRef<TUnit> life(&pickup);
-    if (!target) {
-        pickup.DoRecycle();
-        return;
-    }
-    tween::Move(pickup.transform(), target->position(), RewardPropsItem::PickupFlightSeconds)
-        .SetEase(tween::Ease::InQuad)
-        .SetTarget(pickup.transform())
-        .OnComplete([life] {
-            if (TUnit* p = life.get()) p->DoRecycle();
-        });
 }
 
 }  // namespace
@@ -117,10 +99,17 @@ void RewardPropsItem::FlyPickupsToBoss(int assetId, int count) {
         eng::Vector3 offset = eng::Random::onUnitSphere();
         if (offset.y < 0) offset.y = -offset.y;
         const eng::Vector3 euler = eng::Random::onUnitSphere() * 360.0f;
-        TUnit* pickup = UnitCreator::Instance().CreateUnit(assetId, nullptr, center + offset * PickupRadius, euler,
-                                                           {1, 1, 1}, false, false);
-        if (!pickup) continue;
-        FlyToBoss(*pickup);
+        TUnit* unit = UnitCreator::Instance().CreateUnit(assetId, nullptr, center + offset * PickupRadius, euler,
+                                                         {1, 1, 1}, false, false);
+        if (!unit) continue;
+        // The amount is booked by the prop; the pickup is only its picture and goes back to its pool.
+        auto* pickup = dynamic_cast<ReceiveItem*>(unit);
+        if (!pickup) {
+            eng::Debug::LogError(gf::Text::Format("RewardPropsItem: asset {0} is not a money pickup; it cannot fly", assetId));
+            unit->DoRecycle();
+            continue;
+        }
+        pickup->FlyToPlayer(nullptr);
     }
 }
 

@@ -24,7 +24,6 @@ public:
     static constexpr float BobSeconds = 1.0f;
     static constexpr float ShrinkSeconds = 0.3f;
     static constexpr float PickupRadius = 2.0f;
-    static constexpr float PickupFlightSeconds = 0.6f;
     static void Reflect(eng::Reflector<RewardPropsItem>& r);
 
     eng::Ref<eng::Transform> item;  ///< the visible model

@@ -1,5 +1,6 @@
 #include "android/HostActivity.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "android/JavaClassRegistry.h"
@@ -8,6 +9,8 @@
 #include "android/MainThreadQueue.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Player.h"
+#include "engine/WallClock.h"
 
 namespace eng::java {
 namespace {
@@ -18,6 +21,7 @@ struct HostState {
     std::mutex mutex;
     HostSnapshot snap;
     JavaObjectPtr activity;
+    int64_t pausedAtMs = 0;  ///< wall clock at the last OnPause
 };
 
 HostState& State() { return JavaRuntime::Get().State<HostState>(); }
@@ -119,6 +123,41 @@ void HostActivity::SendMessageToScene(std::string objectName, std::string method
         }
         go->SendMessage(method, arg ? MessageArg(*arg) : MessageArg());
     });
+}
+
+namespace {
+void SendAppState(bool foreground, int64_t seconds) {
+    MainThreadDispatcher::Ensure();
+    std::string json = std::string(R"({"isForeground": )").append(foreground ? "true" : "false");
+    json.append(R"(, "duration": )").append(std::to_string(seconds)).append("}");
+    HostActivity::SendMessageToScene(HostActivity::kForegroundReceiver, HostActivity::kForegroundMessage, std::move(json));
+}
+}  // namespace
+
+void HostActivity::OnPause() {
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.snap.inBackground) return;
+        s.snap.inBackground = true;
+        s.pausedAtMs = WallClock::UnixMillis();
+    }
+    if (Player* player = Player::Current()) player->Pause(true);
+    SendAppState(false, 0);
+}
+
+void HostActivity::OnResume() {
+    int64_t away = 0;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (!s.snap.inBackground) return;
+        s.snap.inBackground = false;
+        // A clock set back while away counts as no time away.
+        away = std::max<int64_t>(0, (WallClock::UnixMillis() - s.pausedAtMs) / 1000);
+    }
+    if (Player* player = Player::Current()) player->Pause(false);
+    SendAppState(true, away);
 }
 
 void RegisterHostClasses() {

@@ -48,6 +48,7 @@ struct HostSnapshot {
     std::vector<CutScreenAdCall> cutScreenAds;
     std::vector<IntentRecord> startedActivities;
     int homePageEnters = 0;
+    bool inBackground = false;  ///< between OnPause and OnResume
     bool notificationsEnabled = true;
     int pushSettingOpens = 0;
     bool ostrelOn = false;
@@ -65,6 +66,16 @@ public:
     static void WaitForUiThread();
     /// A message from the host to a scene object's method, delivered on the main thread.
     static void SendMessageToScene(std::string objectName, std::string method, std::optional<std::string> arg);
+
+    /// The activity's lifecycle as the system drives it, on the main thread. OnPause: the engine player
+    /// hears OnApplicationPause(true), then the object "AdManager" gets "OnAppForeground" with
+    /// {"isForeground": false, "duration": 0}. OnResume: OnApplicationPause(false), then
+    /// {"isForeground": true, "duration": s}, s being the whole seconds spent in the background by the
+    /// wall clock. A pause while paused, or a resume while running, does nothing.
+    static void OnPause();
+    static void OnResume();
+    static constexpr const char* kForegroundReceiver = "AdManager";
+    static constexpr const char* kForegroundMessage = "OnAppForeground";
 };
 
 }  // namespace eng::java

@@ -3,11 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/WallClock.h"
@@ -40,9 +46,92 @@ void SyncDirectory(const std::filesystem::path& dir) {
     ::fsync(fd);
     ::close(fd);
 }
+
+std::atomic<bool> g_flusherGone{false};
+
+/// Flushes replaced files and their folders to the device off the caller's thread, so a store saved
+/// every second of play does not wait for the disk each time. Only the main thread logs: a failure
+/// is kept for the next write to report.
+class Flusher {
+public:
+    /// Null once the process is exiting and the flusher has finished.
+    static Flusher* Get() {
+        static Flusher flusher;
+        return g_flusherGone ? nullptr : &flusher;
+    }
+
+    void Queue(const std::filesystem::path& file) {
+        std::lock_guard lock(mutex_);
+        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+        if (std::find(queue_.begin(), queue_.end(), file) == queue_.end()) queue_.push_back(file);
+        ++asked_;
+        wake_.notify_one();
+    }
+
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        const uint64_t target = asked_;
+        done_.wait(lock, [&] { return flushed_ >= target; });
+    }
+
+    std::string TakeFailure() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(failure_, {});
+    }
+
+    ~Flusher() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            wake_.notify_one();
+        }
+        if (worker_.joinable()) worker_.join();
+        g_flusherGone = true;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping with nothing left
+            std::vector<std::filesystem::path> batch;
+            batch.swap(queue_);
+            const uint64_t upTo = asked_;
+            lock.unlock();
+            std::string failure;
+            std::vector<std::filesystem::path> folders;
+            for (const auto& file : batch) {
+                // A file removed since (a deleted user folder) has nothing left to keep.
+                int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) continue;
+                if (::fsync(fd) != 0) failure = "cannot flush " + file.string() + " to disk: " + Errno();
+                ::close(fd);
+                if (std::find(folders.begin(), folders.end(), file.parent_path()) == folders.end())
+                    folders.push_back(file.parent_path());
+            }
+            for (const auto& folder : folders) SyncDirectory(folder);
+            lock.lock();
+            flushed_ = upTo;
+            if (!failure.empty()) failure_ = std::move(failure);
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::filesystem::path> queue_;
+    uint64_t asked_ = 0, flushed_ = 0;
+    std::string failure_;
+    bool stop_ = false;
+    std::thread worker_;
+};
 }  // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& path, std::string_view content) {
+bool AtomicFile::Write(const std::filesystem::path& path, std::string_view content, Flush flush) {
+    Flusher* flusher = flush == Flush::Background ? Flusher::Get() : nullptr;
+    if (flusher)
+        if (std::string failure = flusher->TakeFailure(); !failure.empty()) Debug::LogError(failure);
     std::error_code ec;
     const auto parent = path.parent_path();
     if (!parent.empty()) {
@@ -60,7 +149,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
     }
     bool ok = WriteAll(fd, content);
     std::string why = ok ? "" : Errno();
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && !flusher && ::fsync(fd) != 0) {
         ok = false;
         why = Errno();
     }
@@ -80,8 +169,15 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
         std::filesystem::remove(tmp, ec);
         return false;
     }
-    SyncDirectory(parent);
+    if (flusher)
+        flusher->Queue(path);
+    else
+        SyncDirectory(parent);
     return true;
+}
+
+void AtomicFile::WaitForBackgroundFlushes() {
+    if (Flusher* flusher = Flusher::Get()) flusher->Wait();
 }
 
 std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path) {

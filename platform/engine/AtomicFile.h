@@ -10,9 +10,18 @@ namespace eng {
 
 class AtomicFile {
 public:
-    /// Writes "<path>.tmp", flushes it to disk, then renames it over `path` (parents created).
-    /// On failure logs an error and leaves the old file as it was.
-    static bool Write(const std::filesystem::path& path, std::string_view content);
+    /// When a write reaches the device.
+    enum class Flush {
+        Now,         ///< before Write returns: the temp file before the rename, then the folder
+        Background,  ///< on a background thread soon after the rename; for stores saved often
+    };
+
+    /// Writes "<path>.tmp" and renames it over `path` (parents created); either way the new content is
+    /// in place when Write returns and survives the process being killed. On failure logs an error and
+    /// leaves the old file as it was.
+    static bool Write(const std::filesystem::path& path, std::string_view content, Flush flush = Flush::Now);
+    /// Waits until every background flush asked for so far has reached the device.
+    static void WaitForBackgroundFlushes();
 
     /// The whole file; nullopt when it is missing or unreadable (the latter logged).
     static std::optional<std::string> Read(const std::filesystem::path& path);

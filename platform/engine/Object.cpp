@@ -2,14 +2,11 @@
 
 namespace eng {
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-// Slot 0 stays empty so a default handle never resolves.
-std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots(1);
-    return slots;
+// Slot 0 stays empty so a default handle never resolves. Never freed: handles held by other
+// statics may still resolve while the process exits.
+std::vector<Object::Slot>& Slots() {
+    static auto* slots = new std::vector<Object::Slot>(1);
+    return *slots;
 }
 std::vector<uint32_t>& FreeSlots() {
     static std::vector<uint32_t> free;
@@ -26,6 +23,8 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        detail::g_objectSlots = slots.data();
+        detail::g_objectSlotCount = static_cast<uint32_t>(slots.size());
     }
     slots[slot_].object = this;
     generation_ = slots[slot_].generation;
@@ -36,13 +35,6 @@ Object::~Object() {
     s.object = nullptr;
     ++s.generation;
     FreeSlots().push_back(slot_);
-}
-
-Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-    auto& slots = Slots();
-    if (slot == 0 || slot >= slots.size()) return nullptr;
-    const Slot& s = slots[slot];
-    return s.generation == generation ? s.object : nullptr;
 }
 
 }  // namespace eng

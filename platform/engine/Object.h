@@ -20,6 +20,10 @@ public:
 
     /// Resolves a slot and generation to the living object, or nullptr once it died.
     static Object* Resolve(uint32_t slot, uint32_t generation);
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
 
 protected:
     std::string name_;
@@ -28,6 +32,18 @@ private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };
+
+namespace detail {
+// The live slot table, readable inline: weak handles resolve on every hot path. Slot 0 stays empty.
+inline constinit const Object::Slot* g_objectSlots = nullptr;
+inline constinit uint32_t g_objectSlotCount = 0;
+}  // namespace detail
+
+inline Object* Object::Resolve(uint32_t slot, uint32_t generation) {
+    if (slot == 0 || slot >= detail::g_objectSlotCount) return nullptr;
+    const Slot& s = detail::g_objectSlots[slot];
+    return s.generation == generation ? s.object : nullptr;
+}
 
 /// Weak handle: id plus generation. Empty (false) once the object is destroyed, like the engine's
 /// "destroyed object equals null".

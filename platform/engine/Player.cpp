@@ -1,6 +1,7 @@
 #include "engine/Player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,11 +53,20 @@ Player::~Player() {
     routineById_.clear();
     timers_.clear();
     systems_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+        // Gone from lookups first: a service's teardown may look for the others.
+        serviceSlots_[it->slot] = nullptr;
+        services_.erase(it->key);
+    }
     g_current = nullptr;
 }
 
 Player* Player::Current() { return g_current; }
+
+size_t Player::NewServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 Player& Player::Get() {
     if (!g_current) {

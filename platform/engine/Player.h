@@ -83,18 +83,20 @@ public:
 
     template <class S>
     S& Service() {
+        const size_t slot = ServiceSlot<S>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<S&>(*serviceSlots_[slot]);
         auto key = std::type_index(typeid(S));
-        auto it = services_.find(key);
-        if (it != services_.end()) return static_cast<S&>(*it->second);
         auto* s = new S();
         services_.emplace(key, std::unique_ptr<PlayerService>(s));
-        serviceOrder_.push_back(key);
+        serviceOrder_.push_back({key, slot});
+        if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
+        serviceSlots_[slot] = s;
         return *s;
     }
     template <class S>
     S* FindService() {
-        auto it = services_.find(std::type_index(typeid(S)));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+        const size_t slot = ServiceSlot<S>();
+        return slot < serviceSlots_.size() ? static_cast<S*>(serviceSlots_[slot]) : nullptr;
     }
 
     // ---- used by the engine's own objects ----
@@ -170,8 +172,21 @@ private:
     std::vector<TimerEntry> timers_;
     uint64_t nextTimerId_ = 1;
 
+    /// A small number per service type, so finding a service (on every hot path) is one index.
+    static size_t NewServiceSlot();
+    template <class S>
+    static size_t ServiceSlot() {
+        static const size_t slot = NewServiceSlot();
+        return slot;
+    }
+
+    struct ServiceEntry {
+        std::type_index key;
+        size_t slot;
+    };
     std::unordered_map<std::type_index, std::unique_ptr<PlayerService>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    std::vector<ServiceEntry> serviceOrder_;
+    std::vector<PlayerService*> serviceSlots_;  ///< by ServiceSlot; null when not made yet
 };
 
 /// The frame's clock, read from the current player.

@@ -28,8 +28,18 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
         Transform* p = parent();
         world_ = p ? p->localToWorldMatrix() * local : local;
         dirty_ = false;
+        inverseDirty_ = true;
     }
     return world_;
+}
+
+const Matrix4x4& Transform::inverseWorld() const {
+    const Matrix4x4& world = localToWorldMatrix();
+    if (inverseDirty_) {
+        inverse_ = world.inverse();
+        inverseDirty_ = false;
+    }
+    return inverse_;
 }
 
 Transform* Transform::parent() const {
@@ -151,7 +161,7 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     set_position(p);
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 p) const { return localToWorldMatrix().inverse().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformPoint(Vector3 p) const { return inverseWorld().MultiplyPoint3x4(p); }
 
 void Transform::Translate(Vector3 d, Space relativeTo) {
     set_position(position() + (relativeTo == Space::Self ? TransformDirection(d) : d));

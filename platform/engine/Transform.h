@@ -51,7 +51,7 @@ class Transform : public Component {
     void set_forward(Vector3 f) { set_rotation(Quaternion::LookRotation(f)); }
 
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Matrix4x4 worldToLocalMatrix() const { return inverseWorld(); }
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const;
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -72,8 +72,13 @@ private:
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    /// The inverse of localToWorldMatrix, kept until the transform moves: moving children asks often.
+    const Matrix4x4& inverseWorld() const;
+
     mutable Matrix4x4 world_;
+    mutable Matrix4x4 inverse_;
     mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 }  // namespace eng

@@ -44,7 +44,7 @@ bool SettingComponent::Save() {
         return false;
     }
     if (path_.empty()) return false;
-    // Nothing changed since the file was read or written: a rewrite (two fsyncs) would gain nothing.
+    // Nothing changed since the file was read or written: a rewrite would gain nothing.
     std::error_code ec;
     if (!dirty_ && std::filesystem::exists(path_, ec)) return true;
     std::string text;
@@ -54,7 +54,8 @@ bool SettingComponent::Save() {
         text = values_.dump(2, ' ', false, eng::Json::error_handler_t::replace);
         Log::Warning("Settings hold text that is not UTF-8; it is saved with replacement marks ({0}).", e.what());
     }
-    if (!eng::AtomicFile::Write(path_, text)) return false;
+    // Saved about once a second of play: the flush to the device runs in the background.
+    if (!eng::AtomicFile::Write(path_, text, eng::AtomicFile::Flush::Background)) return false;
     dirty_ = false;
     return true;
 }

@@ -20,10 +20,14 @@
 #include "data/records/UserProxy.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "framework/SettingComponent.h"
 #include "services/TLog.h"
+#include "shell/AtlasID.h"
+#include "shell/SpriteAtlasManager.h"
 #include "shell/Constant.h"
 #include "ui/CurrencyCell.h"
 #include "ui/DebugHandler.h"
@@ -58,6 +62,8 @@ protected:
         level = eng::GameObject::Create("GameManager")->AddComponent<GameManager>();
         AddForm(10000, "UIMainForm", test::FormRow{}, test::PackagedResource("Prefabs/UI/UIMainForm#10000.prefab"));
         AddForm(10997, "UIFloatForm", test::FormRow{}, test::PackagedResource("Prefabs/UI/UIFloatForm#10997.prefab"));
+        AddAsset(40003, "Main", "SpriteAtlas", "spriteatlas", test::PackagedResource("SpriteAtlas/Main#40003.spriteatlas"));
+        resources.Write("SpriteAtlas/Main#40003.png", test::PackagedResource("SpriteAtlas/Main#40003.png"));
     }
     void TearDown() override {
         Joystick::DestoryInstance();
@@ -104,6 +110,11 @@ protected:
     static void SetFlag(const char* key, bool value) { RKGame::GameEntry::Setting()->SetBool(key, value); }
     static float ScaleOf(eng::Component* c) { return c->transform()->localScale().x; }
     static TransportGuideUI* Picture(UIMainForm* hud) { return hud->GetComponentInChildren<TransportGuideUI>(true); }
+    static bool Draws(const eng::Ref<eng::Image>& image, const char* sprite) {
+        auto expected = SpriteAtlasManager::Instance().GetSprite(AtlasID::Main, sprite);
+        return expected && image && image->sprite() == expected && image->gameObject()->activeInHierarchy();
+    }
+    static bool Shown(eng::GameObject* go) { return go && go->activeInHierarchy(); }
 
     GameManager* level = nullptr;
 };
@@ -229,7 +240,7 @@ TEST_F(HudTest, DoubleRevenueStoreAndSettingsButtons) {
     // Once for the grow-in, once as the button enters its offer state.
     EXPECT_EQ(Tracked("multiplicity_earning_show"), 2);
 
-    // The store form comes later: the open reports the missing row, the click is still tracked.
+    // This fixture has no row for the store form: the open reports it, the click is still tracked.
     Child(hud, "RightButtons/StoreButton")->GetComponent<eng::Button>()->onClick.Invoke();
     EXPECT_TRUE(logs->Contains("Can not load UI form '10015' from data table."));
     EXPECT_EQ(Tracked("iap_store_show"), 1);
@@ -249,6 +260,46 @@ TEST_F(HudTest, FloatFormHandsItsJoystickVisualsOverHidden) {
     ASSERT_NE(Joystick::Instance(), nullptr);
     EXPECT_EQ(Joystick::Instance()->joystickUI.get(), form->joystickUI.get());
     EXPECT_FALSE(form->joystickUI->gameObject()->activeSelf());
+}
+
+TEST_F(HudTest, EachDoubleRevenueStateDrawsItsPicturesFromTheMainAtlas) {
+    UIMainForm* hud = OpenHud();
+    ASSERT_NE(hud, nullptr);
+    hud->ShowDoubleRevenueButton();
+    RunFrames(2, kDt);
+    DoubleRevenueButton* button = hud->doubleRevenueButton.get();
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->doubleRevenueButtonState, DoubleRevenueButtonState::Start);
+    for (auto* part : {button->bgImage.get(), button->coinImage.get(), button->adImage.get(), button->maskImage.get()})
+        ASSERT_NE(part, nullptr);
+    ASSERT_NE(button->goldRect.get(), nullptr);
+
+    struct Look {
+        DoubleRevenueButtonState state;
+        const char *bg, *coin, *ad;  ///< ad: nullptr when the marker is hidden
+        bool offer, running;         ///< startItem; maskImage, goldenFrame and countText
+        float goldY;
+    };
+    for (const Look& l : {Look{DoubleRevenueButtonState::Start, "doubleR_start", "gold", "ad", true, false, 9},
+                          Look{DoubleRevenueButtonState::Using, "doubleR_using", "gold", nullptr, false, true, 0},
+                          Look{DoubleRevenueButtonState::End, "doubleR_grey", "gold_grey", "ad_grey", false, false, 0}}) {
+        SCOPED_TRACE(l.bg);
+        button->ChangeState(l.state);
+        EXPECT_TRUE(Draws(button->bgImage, l.bg));
+        EXPECT_TRUE(Draws(button->coinImage, l.coin));
+        if (l.ad) {
+            EXPECT_TRUE(Draws(button->adImage, l.ad));
+        } else {
+            EXPECT_FALSE(Shown(button->adImage->gameObject()));
+        }
+        EXPECT_EQ(Shown(button->startItem.get()), l.offer);
+        EXPECT_EQ(Shown(button->maskImage->gameObject()), l.running);
+        EXPECT_EQ(Shown(button->goldenFrame.get()), l.running);
+        EXPECT_EQ(Shown(button->countText->gameObject()), l.running);
+        EXPECT_FLOAT_EQ(button->goldRect->anchoredPosition().y, l.goldY);
+        // The background shows its picture as drawn, not tinted.
+        EXPECT_EQ(button->bgImage->color(), eng::Color(1, 1, 1, 1));
+    }
 }
 
 }  // namespace

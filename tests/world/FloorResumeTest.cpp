@@ -1,7 +1,9 @@
-// The packaged first floors: each is built from its layout, every pad of it can be paid, its lines make
+// The packaged floors: each is built from its layout, every pad of it can be paid, its lines make
 // goods that reach their storages, and after a restart the floor comes back with the goods counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -9,6 +11,7 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/render/Renderer.h"
 #include "framework/SettingComponent.h"
 #include "ui/UIMainForm.h"
@@ -20,7 +23,10 @@
 #include "world/LevelEnvironment.h"
 #include "world/PriceFloor.h"
 #include "world/ResourceItem.h"
+#include "world/Treasury.h"
 #include "world/Worker.h"
+#include "data/DRRecruitmentConfig.h"
+#include "framework/DataTable.h"
 
 namespace test {
 namespace {
@@ -132,7 +138,8 @@ TEST_P(FloorResumeTest, TheFloorBuildsWorksAndResumesWithItsGoods) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstFloors, FloorResumeTest, ::testing::Values(1, 2, 3));
+// The first floors and the busiest one; FloorPlayTest works every floor without the restart.
+INSTANTIATE_TEST_SUITE_P(Floors, FloorResumeTest, ::testing::Values(1, 2, 3, 10));
 
 // The tutorial points at fixed places and reacts to fixed unlock ids; the first floors are laid out for it.
 class FloorTutorialTest : public FloorResumeTest {
@@ -196,6 +203,61 @@ TEST_F(FloorTutorialTest, TheFirstFloorsMatchTheGuidesPointsAndIds) {
         const LevelConfig& c = Layout(level);
         ASSERT_FALSE(c.LiftUnlockCondition.empty());
         EXPECT_GT(Pad(c, c.LiftUnlockCondition.front()).Price, 0);
+    }
+}
+
+TEST_F(FloorTutorialTest, TheSecondAndThirdFloorsMatchTheGuidesPointsAndIds) {
+    BootToFloor();
+    auto templ = [](int asset) { return ResourceExtension::LoadAssetSync<eng::GameObject>(GameEntry::Resource(), asset); };
+    auto buildingOf = [](const LevelConfig& c, int padId, int assetId) -> const BuildingPoolTransform* {
+        for (int id : Pad(c, padId).UnlockItems)
+            if (Building(c, id).AssetId == assetId) return &Building(c, id);
+        return nullptr;
+    };
+    auto opens = [](const LevelConfig& c, int padId, int other) {
+        const auto& next = Pad(c, padId).UnlockDependence;
+        return std::find(next.begin(), next.end(), other) != next.end();
+    };
+
+    // Floor 2: 1003 builds the recruitment; its pointer (building + (1.4, 0, -2)) lands on porter 1's platform.
+    const LevelConfig& two = Layout(2);
+    const BuildingPoolTransform* recruitment = buildingOf(two, 1003, 30501);
+    ASSERT_NE(recruitment, nullptr);
+    const DRRecruitmentConfig* porter1 = nullptr;
+    for (const DRRecruitmentConfig* row : GameEntry::DataTable()->GetDataTable<DRRecruitmentConfig>()->GetAllDataRows())
+        if (row->CardLevelId() == 2 && row->PorterId() == 1) porter1 = row;
+    ASSERT_NE(porter1, nullptr);
+    EXPECT_NEAR(recruitment->LocalPos.x + 1.4f, porter1->InitPosition().x, 0.3f);
+    EXPECT_NEAR(recruitment->LocalPos.z - 2.0f, porter1->InitPosition().z, 0.3f);
+
+    // Floor 3: 1002 (office) opens 1004 (gear line), which opens the car pad 1011 with guide step 8.
+    const LevelConfig& three = Layout(3);
+    EXPECT_TRUE(opens(three, 1002, 1004));
+    EXPECT_TRUE(opens(three, 1004, 1011));
+    ExpectAt(Pad(three, 1011), {-9.64f, 0, 4});
+    auto* carPad = templ(Pad(three, 1011).AssetId)->GetComponent<PriceFloorGuide2>();
+    ASSERT_NE(carPad, nullptr);
+    EXPECT_EQ(carPad->guideIndex, 8);
+    bool gearWorker = false, gearStorage = false;
+    for (int id : Pad(three, 1004).UnlockItems) {
+        const BuildingPoolTransform& b = Building(three, id);
+        if (auto* worker = templ(b.AssetId)->GetComponent<Worker>(); worker && worker->createItemId == 21) gearWorker = true;
+        if (b.AssetId == 30071 && std::abs(b.LocalPos.x + 11.97f) < 0.5f && std::abs(b.LocalPos.z - 7.46f) < 0.5f) gearStorage = true;
+    }
+    EXPECT_TRUE(gearWorker);
+    EXPECT_TRUE(gearStorage);  // step 10: the boss picks gears there
+    const BuildingPoolTransform* car = buildingOf(three, 1011, 30401);
+    ASSERT_NE(car, nullptr);
+    auto* zone = templ(30401)->GetComponentInChildren<TreasuryTrigger>(true);
+    ASSERT_NE(zone, nullptr);
+    const eng::Vector3 at = car->LocalPos + zone->transform()->position();
+    EXPECT_NEAR(at.x, -20.7f, 0.5f);  // step 11: the gears are put down there
+    EXPECT_NEAR(at.z, 6.5f, 0.5f);
+
+    // The lift tour of the first lift condition must not hide the floor's own tours.
+    for (int level : {2, 3}) {
+        const int first = Layout(level).LiftUnlockCondition.front();
+        EXPECT_TRUE(first != 1002 && first != 1003 && first != 1004 && first != 1011) << level;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -115,6 +116,49 @@ TEST_F(LayoutValidatorTest, UnpooledOrTwicePooledTemplatesAndMissingSceneryAreRe
     EXPECT_TRUE(Mentions(v, "places asset 30061, which is not in the pool list"));
     EXPECT_TRUE(Mentions(v, "Level: row 2 names scenery 13999, which has no file"));
     EXPECT_TRUE(Mentions(v, "pool 30071 is listed twice"));
+}
+
+TEST_F(LayoutValidatorTest, SceneriesMustCarryTheLiftsAndGroundThatLayoutsAndPlatformsStandOn) {
+    const fs::path scenery = root / "Prefabs/World/Scenery/Floor1Scenery#13001.prefab";
+    const fs::path porters = root / "DataTables/RecruitmentConfig.txt";
+    const json originalScenery = Read(scenery);
+    std::string originalPorters;
+    {
+        std::ifstream in(porters);
+        originalPorters.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto dropChild = [&](const char* name) {
+        json s = originalScenery;
+        auto& kids = s["children"];
+        kids.erase(std::remove_if(kids.begin(), kids.end(), [&](const json& k) { return k["name"] == name; }), kids.end());
+        Write(scenery, s);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"no ground", [&] { dropChild("NavGround"); }, "Floor1Scenery#13001.prefab: no walkable ground"},
+        {"no exit lift", [&] { dropChild("ExitLift"); }, "Floor1Scenery#13001.prefab: no exit lift (Lift)"},
+        {"off the floor", [&] { EditLevel1([](json& c) { Record(c, 5)["LocalPos"] = json::array({40, 0, 4}); }); },
+         "building 5 stands off the scenery's ground at (40, 4)"},
+        {"no porter rows", [&] { std::ofstream(porters, std::ios::trunc) << "|1|1|1|200|150|120|-2,0,-8|0,90,0\n"; },
+         "a recruitment building but no RecruitmentConfig rows for level 2"},
+        {"porter off the floor",
+         [&] { std::ofstream(porters, std::ios::app) << "|99|2|3|200|150|120|-40,0,11|0,0,0\n"; },
+         "row 99 puts porter 3 of level 2 off the floor at (-40, 11)"},
+    };
+    const json level1 = Read(root / kLevel1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(scenery, originalScenery);
+        Write(root / kLevel1, level1);
+        std::ofstream(porters, std::ios::trunc) << originalPorters;
+        ASSERT_TRUE(Violations().empty());
+        c.edit();
+        EXPECT_TRUE(Mentions(Violations(), c.reported));
+    }
 }
 
 }  // namespace

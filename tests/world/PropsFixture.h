@@ -91,8 +91,8 @@ protected:
         packaged(10012, "Prefabs/UI", "UIFactoryImprovement#10012");
         packaged(10013, "Prefabs/UI", "UIBoxOfDiamond#10013");
         add(propIds::Counter, "Prefabs", "Counter#21020", R"({"name": "Counter", "components": [{"type": "SettlementClerk"}]})");
-        add(propIds::Coin, "Prefabs", "Coin#22001", R"({"name": "Coin", "components": [{"type": "TUnit"}]})");
-        add(propIds::Diamond, "Prefabs", "Diamond#404", R"({"name": "Diamond", "components": [{"type": "TUnit"}]})");
+        packaged(propIds::Coin, "Prefabs/World/Money", "CoinPickup#22001");
+        packaged(propIds::Diamond, "Prefabs/World/Money", "DiamondPickup#404");
         // Floor 1 anew: three open pads, an office (7) and a counter (8).
         resources.Write("Prefabs/Layout#11001.prefab", R"({"name": "Layout1", "components": [{"type": "LevelConfigAsset", "config": {
             "SuccessItemCount": 2000, "PlayerInitPosition": [0, 0, 0], "InitBuildings": [7, 8],

@@ -25,7 +25,7 @@ void Canvas::Reflect(Reflector<Canvas>& r) {
 Canvas* Canvas::parentCanvas() const {
     for (GameObject* go = gameObject() ? gameObject()->parentObject() : nullptr; go; go = go->parentObject())
         for (auto& c : go->components())
-            if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->enabled()) return canvas;
+            if (auto* canvas = ComponentCast<Canvas>(c.get()); canvas && canvas->enabled()) return canvas;
     return nullptr;
 }
 
@@ -76,7 +76,7 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::Awake() {
-    if (!dynamic_cast<RectTransform*>(transform())) gameObject()->AddComponent<RectTransform>();
+    if (!ComponentCast<RectTransform>(transform())) gameObject()->AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
@@ -90,7 +90,7 @@ void Canvas::OnDisable() {
 
 void Canvas::UpdateRootRect() {
     if (renderMode_ == RenderMode::WorldSpace || !isRootCanvas()) return;
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = ComponentCast<RectTransform>(transform());
     if (!rt) return;
     Camera* cam = renderMode_ == RenderMode::ScreenSpaceCamera ? worldCamera_.get() : nullptr;
     Rect px = cam ? cam->pixelRect() : Rect(0, 0, float(Screen::width()), float(Screen::height()));

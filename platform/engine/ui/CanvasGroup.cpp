@@ -19,7 +19,7 @@ void ForEachGroup(const GameObject* go, Fn&& fn) {
     for (; go; go = go->parentObject()) {
         bool stop = false;
         for (auto& c : go->components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = ComponentCast<CanvasGroup>(c.get());
             if (!g || !g->enabled()) continue;
             fn(*g);
             stop = stop || g->ignoreParentGroups();

@@ -124,7 +124,7 @@ public:
         if (!target) return false;
         std::vector<Ref<Component>> handlers;
         for (auto& c : target->components())
-            if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
+            if (ComponentCast<H>(c.get()) && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
         for (auto& ref : handlers)
             if (Component* c = ref.get()) SafeInvoke([&] { H::Dispatch(*dynamic_cast<H*>(c), data); });
         return !handlers.empty();
@@ -143,7 +143,7 @@ public:
     static bool CanHandleEvent(const GameObject* go) {
         if (!go) return false;
         for (auto& c : go->components())
-            if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return true;
+            if (ComponentCast<H>(c.get()) && c->isActiveAndEnabled()) return true;
         return false;
     }
     /// The object from `root` upwards that would take H, or null.

@@ -86,7 +86,7 @@ void Graphic::set_material(std::shared_ptr<Material> m) {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return gameObject() ? dynamic_cast<RectTransform*>(transform()) : nullptr;
+    return gameObject() ? ComponentCast<RectTransform>(transform()) : nullptr;
 }
 
 Canvas* Graphic::canvas() const {
@@ -164,7 +164,7 @@ void Graphic::Rebuild() {
     SafeInvoke([&] { OnPopulateMesh(mesh_); });
     if (gameObject()) {
         for (auto& c : gameObject()->components()) {
-            auto* modifier = dynamic_cast<IMeshModifier*>(c.get());
+            auto* modifier = ComponentCast<IMeshModifier>(c.get());
             if (modifier && c->isActiveAndEnabled()) SafeInvoke([&] { modifier->ModifyMesh(mesh_); });
         }
     }
@@ -187,7 +187,7 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 bool Graphic::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
     for (GameObject* go = gameObject(); go; go = go->parentObject()) {
         for (auto& c : go->components()) {
-            auto* filter = dynamic_cast<const ICanvasRaycastFilter*>(c.get());
+            auto* filter = ComponentCast<const ICanvasRaycastFilter>(c.get());
             if (filter && c->isActiveAndEnabled() && !filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
         }
     }

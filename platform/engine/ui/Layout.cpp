@@ -16,12 +16,12 @@ template <class I>
 std::vector<I*> EnabledOf(const GameObject* go) {
     std::vector<I*> out;
     for (auto& c : go->components())
-        if (auto* i = dynamic_cast<I*>(c.get()); i && c->isActiveAndEnabled()) out.push_back(i);
+        if (auto* i = ComponentCast<I>(c.get()); i && c->isActiveAndEnabled()) out.push_back(i);
     return out;
 }
 
 void MarkFrom(Component* c) {
-    if (auto* rt = dynamic_cast<RectTransform*>(c->transform())) LayoutRebuilder::MarkLayoutForRebuild(rt);
+    if (auto* rt = ComponentCast<RectTransform>(c->transform())) LayoutRebuilder::MarkLayoutForRebuild(rt);
 }
 
 void Register(Component* c) {
@@ -42,7 +42,7 @@ void CalculateInputs(RectTransform* rt, int axis) {
     for (size_t i = 0; i < go->childCount(); ++i) {
         GameObject* child = go->child(i);
         if (!child->activeInHierarchy()) continue;
-        if (auto* crt = dynamic_cast<RectTransform*>(child->transform())) CalculateInputs(crt, axis);
+        if (auto* crt = ComponentCast<RectTransform>(child->transform())) CalculateInputs(crt, axis);
     }
     for (ILayoutElement* e : elements) {
         if (axis == 0)
@@ -68,7 +68,7 @@ void ControlLayout(RectTransform* rt, int axis) {
     for (size_t i = 0; i < go->childCount(); ++i) {
         GameObject* child = go->child(i);
         if (!child->activeInHierarchy()) continue;
-        if (auto* crt = dynamic_cast<RectTransform*>(child->transform())) ControlLayout(crt, axis);
+        if (auto* crt = ComponentCast<RectTransform>(child->transform())) ControlLayout(crt, axis);
     }
 }
 }  // namespace
@@ -167,7 +167,7 @@ void LayoutGroup::Reflect(Reflector<LayoutGroup>& r) {
     r.Field("padding", &LayoutGroup::padding_).Field("childAlignment", &LayoutGroup::childAlignment_);
 }
 
-RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* LayoutGroup::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
 
 void LayoutGroup::SetDirty() {
     if (isActiveAndEnabled()) MarkFrom(this);
@@ -194,7 +194,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     for (size_t i = 0; i < go->childCount(); ++i) {
         GameObject* child = go->child(i);
         if (!child->activeInHierarchy()) continue;
-        auto* rt = dynamic_cast<RectTransform*>(child->transform());
+        auto* rt = ComponentCast<RectTransform>(child->transform());
         if (!rt) continue;
         bool ignored = false;
         for (ILayoutIgnorer* ig : EnabledOf<ILayoutIgnorer>(child)) ignored = ignored || ig->ignoreLayout();
@@ -508,7 +508,7 @@ void ContentSizeFitter::set_verticalFit(FitMode m) {
 
 void ContentSizeFitter::Fit(int axis) {
     FitMode mode = fit_[size_t(axis)];
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = ComponentCast<RectTransform>(transform());
     if (mode == FitMode::Unconstrained || !rt) return;
     float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
     rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);

@@ -25,7 +25,7 @@ Graphic* Mask::graphic() const { return gameObject() ? GetComponent<Graphic>() :
 
 bool Mask::IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera) const {
     if (!MaskEnabled()) return true;
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = ComponentCast<RectTransform>(transform());
     return !rt || RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera);
 }
 
@@ -34,7 +34,7 @@ void RectMask2D::Reflect(Reflector<RectMask2D>& r) {
 }
 
 Rect RectMask2D::canvasRect() const {
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = ComponentCast<RectTransform>(transform());
     if (!rt) return {};
     const Rect r = rt->rect();
     return Rect::MinMax(r.xMin() + padding.x, r.yMin() + padding.y, r.xMax() - padding.z, r.yMax() - padding.w);
@@ -42,7 +42,7 @@ Rect RectMask2D::canvasRect() const {
 
 bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera) const {
     if (!isActiveAndEnabled()) return true;
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = ComponentCast<RectTransform>(transform());
     if (!rt) return true;
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, screenPoint, eventCamera, local)) return false;

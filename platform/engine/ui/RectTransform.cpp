@@ -32,7 +32,7 @@ void RectTransform::Reflect(Reflector<RectTransform>& r) {
 
 RectTransform* RectTransform::parentRect() const {
     GameObject* p = gameObject() ? gameObject()->parentObject() : nullptr;
-    return p ? dynamic_cast<RectTransform*>(p->transform()) : nullptr;
+    return p ? ComponentCast<RectTransform>(p->transform()) : nullptr;
 }
 
 Vector2 RectTransform::ParentSize() const {
@@ -71,7 +71,7 @@ void RectTransform::ChildrenFollow() {
     GameObject* go = gameObject();
     if (!go) return;
     for (size_t i = 0; i < go->childCount(); ++i) {
-        auto* c = dynamic_cast<RectTransform*>(go->child(i)->transform());
+        auto* c = ComponentCast<RectTransform>(go->child(i)->transform());
         if (!c) continue;
         c->Sync();
         if (c->anchorMin_ != c->anchorMax_) c->ChildrenFollow();
@@ -182,7 +182,7 @@ void RectTransform::ForceUpdateRectTransforms() {
     Sync();
     GameObject* go = gameObject();
     for (size_t i = 0; go && i < go->childCount(); ++i)
-        if (auto* c = dynamic_cast<RectTransform*>(go->child(i)->transform())) c->ForceUpdateRectTransforms();
+        if (auto* c = ComponentCast<RectTransform>(go->child(i)->transform())) c->ForceUpdateRectTransforms();
 }
 
 void RectTransform::OnEnable() { Sync(); }
@@ -234,7 +234,7 @@ Rect RectTransformUtility::CalculateRelativeRectTransformBounds(const Transform*
     if (!root || !child) return {};
     auto rects = child->gameObject()->GetComponentsInChildren<RectTransform>();
     if (rects.empty()) return {};
-    SyncChain(dynamic_cast<const RectTransform*>(root));
+    SyncChain(ComponentCast<const RectTransform>(root));
     Matrix4x4 toRoot = root->worldToLocalMatrix();
     Vector2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
     for (RectTransform* rt : rects) {

@@ -51,7 +51,7 @@ void ScrollRect::Reflect(Reflector<ScrollRect>& r) {
 
 RectTransform* ScrollRect::viewRect() const {
     if (viewport_) return viewport_.get();
-    return dynamic_cast<RectTransform*>(transform());
+    return ComponentCast<RectTransform>(transform());
 }
 
 void ScrollRect::UpdateBounds() const {

@@ -62,7 +62,7 @@ class Selectable : public Component,
     SelectionState currentSelectionState() const;
     /// The tint of the current state; a ColorTint transition cross-fades the target graphic to it.
     Color currentTint() const;
-    RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+    RectTransform* rectTransform() const { return ComponentCast<RectTransform>(transform()); }
     void Select();
 
     void OnPointerDown(PointerEventData& e) override;

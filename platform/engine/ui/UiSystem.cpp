@@ -87,7 +87,7 @@ void UiSystem::UpdateCanvases() {
 namespace {
 bool HasEnabledLayoutGroup(const GameObject* go) {
     for (auto& c : go->components())
-        if (dynamic_cast<ILayoutGroup*>(c.get()) && c->isActiveAndEnabled()) return true;
+        if (ComponentCast<ILayoutGroup>(c.get()) && c->isActiveAndEnabled()) return true;
     return false;
 }
 
@@ -118,9 +118,9 @@ public:
         Add(rt->pivot());
         bool relevant = false;
         for (auto& c : go->components()) {
-            auto* element = dynamic_cast<ILayoutElement*>(c.get());
-            bool controller = dynamic_cast<ILayoutController*>(c.get()) != nullptr;
-            auto* ignorer = dynamic_cast<ILayoutIgnorer*>(c.get());
+            auto* element = ComponentCast<ILayoutElement>(c.get());
+            bool controller = ComponentCast<ILayoutController>(c.get()) != nullptr;
+            auto* ignorer = ComponentCast<ILayoutIgnorer>(c.get());
             if (!element && !controller && !ignorer) continue;
             bool on = c->isActiveAndEnabled();
             Add(c->instanceId());
@@ -140,7 +140,7 @@ public:
             const GameObject* child = go->child(i);
             Add(child->instanceId());
             Add(child->activeInHierarchy());
-            if (auto* crt = dynamic_cast<const RectTransform*>(child->transform()); crt && child->activeInHierarchy())
+            if (auto* crt = ComponentCast<const RectTransform>(child->transform()); crt && child->activeInHierarchy())
                 Visit(crt);
         }
     }
@@ -182,7 +182,7 @@ void UiSystem::RebuildLayouts() {
     for (auto& ref : list) {
         Component* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        if (auto* rt = dynamic_cast<RectTransform*>(c->transform())) roots.push_back(FindLayoutRoot(rt));
+        if (auto* rt = ComponentCast<RectTransform>(c->transform())) roots.push_back(FindLayoutRoot(rt));
     }
     std::sort(roots.begin(), roots.end());
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
@@ -222,12 +222,51 @@ struct Hit {
     RaycastResult result;
 };
 
-template <class T>
-T* EnabledComponent(const GameObject* go) {
-    for (auto& c : go->components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
-    return nullptr;
+// What a component is to the raycast, found once per component type: one lookup per component
+// where the walk below would otherwise cast each component to each of these classes.
+enum UiRole : uint8_t { kCanvasRole = 1, kRaycasterRole = 2, kGroupRole = 4, kGraphicRole = 8 };
+
+unsigned UiRolesOf(Component* c) {
+    static detail::CastMemo memo;
+    const bool mine = memo.Mine();
+    std::ptrdiff_t roles;
+    if (mine && memo.Find(&typeid(*c), roles)) return static_cast<unsigned>(roles);
+    roles = (dynamic_cast<Canvas*>(c) ? kCanvasRole : 0) | (dynamic_cast<GraphicRaycaster*>(c) ? kRaycasterRole : 0) |
+            (dynamic_cast<CanvasGroup*>(c) ? kGroupRole : 0) | (dynamic_cast<Graphic*>(c) ? kGraphicRole : 0);
+    if (mine) memo.Add(&typeid(*c), roles);
+    return static_cast<unsigned>(roles);
 }
+
+/// The roles of an object's components, kept for the few components an object has.
+class Roles {
+public:
+    explicit Roles(const GameObject* go) : comps_(go->components()) {
+        n_ = std::min(comps_.size(), kKept);
+        for (size_t i = 0; i < n_; ++i) any_ |= kept_[i] = static_cast<uint8_t>(UiRolesOf(comps_[i].get()));
+        for (size_t i = n_; i < comps_.size(); ++i) any_ |= UiRolesOf(comps_[i].get());
+    }
+    bool Any(unsigned role) const { return any_ & role; }
+    size_t size() const { return comps_.size(); }
+    /// The component at `i` when it has `role`, else null.
+    template <class T>
+    T* At(size_t i, unsigned role) const {
+        Component* c = comps_[i].get();
+        return ((i < n_ ? kept_[i] : UiRolesOf(c)) & role) ? static_cast<T*>(c) : nullptr;
+    }
+    template <class T>
+    T* FirstEnabled(unsigned role) const {
+        for (size_t i = 0; i < size(); ++i)
+            if (T* t = At<T>(i, role); t && t->enabled()) return t;
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kKept = 32;
+    const std::vector<std::unique_ptr<Component>>& comps_;
+    uint8_t kept_[kKept];
+    size_t n_ = 0;
+    unsigned any_ = 0;
+};
 
 class Walker {
 public:
@@ -249,19 +288,21 @@ public:
 private:
     void Visit(GameObject* go, Batch b, GraphicRaycaster* raycaster, bool blocks, bool root) {
         if (!go->activeInHierarchy()) return;
-        if (auto* canvas = EnabledComponent<Canvas>(go)) {
+        const Roles roles(go);
+        if (auto* canvas = roles.Any(kCanvasRole) ? roles.FirstEnabled<Canvas>(kCanvasRole) : nullptr) {
             if (!root && canvas->overrideSorting()) {
                 b.order = canvas->sortingOrder();
                 b.seq = ++seq_;
             }
             // A graphic is hit through the raycaster of its nearest canvas only.
-            raycaster = EnabledComponent<GraphicRaycaster>(go);
+            raycaster = roles.Any(kRaycasterRole) ? roles.FirstEnabled<GraphicRaycaster>(kRaycasterRole) : nullptr;
         }
-        for (auto& c : go->components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled())
-                blocks = g->ignoreParentGroups() ? g->blocksRaycasts() : blocks && g->blocksRaycasts();
-        for (auto& c : go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+        if (roles.Any(kGroupRole))
+            for (size_t i = 0; i < roles.size(); ++i)
+                if (auto* g = roles.At<CanvasGroup>(i, kGroupRole); g && g->enabled())
+                    blocks = g->ignoreParentGroups() ? g->blocksRaycasts() : blocks && g->blocksRaycasts();
+        for (size_t i = 0; roles.Any(kGraphicRole) && i < roles.size(); ++i) {
+            auto* g = roles.At<Graphic>(i, kGraphicRole);
             if (!g || !g->isActiveAndEnabled()) continue;
             int draw = ++draw_;
             if (!g->raycastTarget() || !blocks || !raycaster || (only_ && raycaster != only_)) continue;
@@ -271,7 +312,7 @@ private:
     }
 
     void Test(Graphic* g, const Batch& b, GraphicRaycaster* raycaster, int draw) {
-        auto* rt = dynamic_cast<RectTransform*>(g->transform());
+        auto* rt = ComponentCast<RectTransform>(g->transform());
         if (!rt) return;
         Vector3 world;
         if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, screen_, b.camera, world)) return;

@@ -1,0 +1,338 @@
+// The packaged floors 2 to 10 as a player meets them: every pad opens in order, goods reach the counters
+// and the making parts by the boss's hands and by a hired porter, the lift opens, and each floor's prices
+// fit its income.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "actors/AIPorter.h"
+#include "actors/Boss.h"
+#include "actors/CarryItemHelper.h"
+#include "data/DRItem.h"
+#include "data/records/BuildingProxy.h"
+#include "data/records/ProxyManager.h"
+#include "data/records/UserProxy.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/WallClock.h"
+#include "engine/Player.h"
+#include "engine/physics/Collider.h"
+#include "framework/DataTable.h"
+#include "framework/SettingComponent.h"
+#include "shell/GameBoot.h"
+#include "ui/UIMainForm.h"
+#include "shell/GameEntry.h"
+#include "shell/ResourceExtension.h"
+#include "world/AiPorterPlatform.h"
+#include "world/Building.h"
+#include "world/GameManager.h"
+#include "world/GearSettlementPart.h"
+#include "world/ItemConverter.h"
+#include "world/LevelEnvironment.h"
+#include "world/Lift.h"
+#include "world/PriceFloor.h"
+#include "world/ResourceItem.h"
+#include "world/SettlementClerk.h"
+#include "world/Treasury.h"
+#include "world/Worker.h"
+
+namespace test {
+namespace {
+
+using namespace RKGame;
+
+constexpr float kDt = 1.0f / 45.0f;
+
+class FloorPlayTest : public GameBoot {
+protected:
+    // The carriers' give-and-take pace reads the wall clock; here it moves with the frames.
+    void SetUp() override {
+        GameBoot::SetUp();
+        eng::WallClock::SetFixed(1'750'000'000'000);
+    }
+    void TearDown() override {
+        GameBoot::TearDown();
+        eng::WallClock::UseSystem();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clockMs_ += kDt * 1000.0;
+            const auto whole = static_cast<int64_t>(clockMs_);
+            clockMs_ -= static_cast<double>(whole);
+            eng::WallClock::Advance(whole);
+            if (eng::Player* p = eng::Player::Current()) p->Frame(kDt);
+        }
+    }
+    bool Until(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frames(1);
+        return done();
+    }
+    double clockMs_ = 0;
+
+    void BootToLevel(int level) {
+        Boot();
+        Frames(1);
+        GameEntry::Setting()->SetBool("EULA", true);
+        ASSERT_TRUE(Until([] {
+            GameManager* gm = GameManager::Instance();
+            return gm && gm->mainform.get() && gm->environment();
+        }, 900));
+        if (level != 1) {
+            ProxyManager::UserProxy()->SetLevel(level);
+            GM().EnterNewLevel(false);
+        }
+        ASSERT_EQ(GM().currentLevelNumber(), level);
+        ASSERT_TRUE(Until([] { return GM().gameState() == GameState::Playing; }, 400));
+    }
+    static GameManager& GM() { return *GameManager::Instance(); }
+    static BuildingProxy& Saved() { return *ProxyManager::BuildingProxy(); }
+    static Boss& TheBoss() { return *GM().m_boss.get(); }
+
+    /// Pays the first open pad again and again, as a player eventually does; the order is the pads'.
+    static std::vector<int> UnlockEverything() {
+        std::vector<int> order;
+        for (int guard = 0; guard < 64 && Saved().UnlockBuildings && !Saved().UnlockBuildings->empty(); ++guard) {
+            auto pad = Saved().UnlockBuildings->front();
+            for (const auto& u : GM().allElements())
+                if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
+                    floor->DoRecycle();
+            order.push_back(pad->id);
+            GM().CreateUnlockBuilding(pad);
+        }
+        return order;
+    }
+
+    static int Carried(ItemCollectType kind) {
+        int n = 0;
+        if (CarryItemHelper* stack = TheBoss().carryItemHelper.get())
+            for (ResourceItem* item : stack->resourceItems())
+                if (item && item->itemCollectType() == kind) ++n;
+        return n;
+    }
+    static eng::Vector3 TriggerCentre(eng::Component& c) {
+        for (eng::Collider* col : c.gameObject()->GetComponents<eng::Collider>())
+            if (col->isTrigger && col->enabled()) return col->bounds().center;
+        return c.transform()->position();
+    }
+    /// Puts the boss down at once, as if it had walked there.
+    void Teleport(eng::Vector3 at) {
+        GM().GetBossTransform()->set_position({at.x, 0, at.z});
+        Frames(3);
+    }
+    static GoodsStorage* StorageHolding(ItemCollectType kind) {
+        for (const auto& s : GM().GoodsStorages()) {
+            GoodsStorage* storage = s.get();
+            if (!storage || storage->ItemCount() == 0) continue;
+            const auto& items = storage->buildingData->resourceType;
+            auto* rows = GameEntry::DataTable()->GetDataTable<DRItem>();
+            if (!items.empty() && rows->GetDataRow(items.front()) &&
+                static_cast<ItemCollectType>(rows->GetDataRow(items.front())->Type()) == kind)
+                return storage;
+        }
+        return nullptr;
+    }
+};
+
+class FloorPlayByLevel : public FloorPlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FloorPlayByLevel, EveryPadOpensGoodsReachTheirBuyersAndTheLiftOpens) {
+    const int level = GetParam();
+    BootToLevel(level);
+    const LevelConfig layout = GM().currentLevelConfig();
+    EXPECT_TRUE(layout.Inconsistencies().empty());
+    Lift* lift = GM().goUpLift.get();
+    ASSERT_NE(lift, nullptr);
+    EXPECT_TRUE(lift->CheckLocking());
+    eng::NavMeshHit hit;  // the porters and the overseer walk on the floor's ground
+    ASSERT_NE(eng::NavMesh::World(), nullptr);
+    EXPECT_TRUE(eng::NavMesh::World()->hasMesh());
+    for (eng::Vector3 at : {eng::Vector3{0, 0, -8}, lift->transform()->position(), eng::Vector3{9, 0, 1.8f}})
+        EXPECT_TRUE(eng::NavMesh::SamplePosition(at, 0.5f, hit)) << at.x << "," << at.z;
+
+    const std::vector<int> order = UnlockEverything();
+    EXPECT_EQ(order.size(), layout.allPriceConfig.size());
+    std::set<int> built, every;
+    for (const auto& b : GM().buildings())
+        if (Building* building = b.get()) built.insert(building->buildingId);
+    for (const auto& record : layout.allBuildingConfig) every.insert(record.Index);
+    EXPECT_EQ(built, every);
+    for (const auto& b : GM().buildings()) {
+        if (auto* worker = dynamic_cast<Worker*>(b.get())) {
+            EXPECT_TRUE(worker->conveyorBelt) << worker->buildingId;
+        }
+    }
+
+    // The lift's lock shrinks away and its trigger takes the boss.
+    Frames(static_cast<int>(3 / kDt));
+    EXPECT_FALSE(lift->CheckLocking());
+    ASSERT_TRUE(lift->liftCollider);
+    EXPECT_TRUE(lift->liftCollider->enabled());
+
+    Frames(static_cast<int>(16 / kDt));
+    for (const auto& s : GM().GoodsStorages()) {
+        if (GoodsStorage* storage = s.get()) {
+            EXPECT_GT(storage->ItemCount(), 0) << "storage " << storage->buildingId;
+        }
+    }
+
+    // Goods carried by the boss reach every counter.
+    ASSERT_FALSE(GM().SettlementClerks().empty());
+    for (const auto& c : GM().SettlementClerks()) {
+        SettlementClerk* clerk = c.get();
+        ASSERT_NE(clerk, nullptr);
+        GoodsStorage* storage = StorageHolding(ItemCollectType::Stack);
+        ASSERT_NE(storage, nullptr);
+        Teleport(TriggerCentre(*storage));
+        ASSERT_TRUE(Until([] { return Carried(ItemCollectType::Stack) > 0; }, 200)) << "storage " << storage->buildingId;
+        const int before = clerk->treasury ? clerk->treasury->SavedAmount() : 0;
+        Teleport(TriggerCentre(*clerk));
+        EXPECT_TRUE(Until([&] { return clerk->treasury && clerk->treasury->SavedAmount() > before; }, 400))
+            << "counter " << clerk->buildingId;
+        Until([] { return Carried(ItemCollectType::Stack) == 0; }, 600);
+    }
+
+    // Gears carried by the boss land on every making part.
+    for (const auto& p : GM().GearSettlementParts()) {
+        GearSettlementPart* part = p.get();
+        ASSERT_NE(part, nullptr);
+        GoodsStorage* gears = StorageHolding(ItemCollectType::Gear);
+        ASSERT_NE(gears, nullptr);
+        Teleport(TriggerCentre(*gears));
+        ASSERT_TRUE(Until([] { return Carried(ItemCollectType::Gear) > 0; }, 200));
+        std::vector<TreasuryTrigger*> zones = part->GetComponentsInChildren<TreasuryTrigger>();
+        ASSERT_FALSE(zones.empty());
+        Teleport(TriggerCentre(*zones.back()));
+        EXPECT_TRUE(Until([&] { return part->finishPercent > 0 || part->finishCount > 0; }, 300))
+            << "part " << part->buildingId;
+        Until([] { return Carried(ItemCollectType::Gear) == 0; }, 600);
+    }
+
+    // A hired porter carries on its own while the boss stands aside: on the floor where porters first
+    // appear and on the busiest one (the walk is the same on the others).
+    if (GM().Recruitment() && (level == 2 || level == 10)) {
+        ASSERT_TRUE(Until([] { return !GM().AiPorterPlatforms().empty(); }, 100));
+        Teleport(GM().environment()->liftPosition()->position() + eng::Vector3{0, 0, 3.5f});
+        AiPorterPlatform* platform = GM().AiPorterPlatforms().front().get();
+        ASSERT_NE(platform, nullptr);
+        platform->MakeDeal(false);
+        // Only a counter or a making part takes goods from a porter's stack.
+        int carried = 0, loaded = 0, handedOver = 0;
+        Until([&] {
+            AIPorter* porter = platform->AiPorter.get();
+            const int now = porter ? porter->GetResourceItemsCount() : 0;
+            if (now > carried) loaded += now - carried;
+            if (now < carried) handedOver += carried - now;
+            carried = now;
+            return handedOver > 0;
+        }, static_cast<int>(120 / kDt));
+        EXPECT_GT(loaded, 0) << "the porter never loaded on floor " << level;
+        EXPECT_GT(handedOver, 0) << "no porter delivery on floor " << level;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, FloorPlayByLevel, ::testing::Range(2, 11));
+
+// A rough clock of each floor: pads bought cheapest first, each once the lines built so far have earned
+// it, with the workers kept awake and the goods sold as they are made.
+TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
+    BootToLevel(1);
+    auto* rows = GameEntry::DataTable()->GetDataTable<DRItem>();
+    int lastLift = 0;
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE(level);
+        if (level > 1) {
+            ProxyManager::UserProxy()->SetLevel(level);
+            GM().EnterNewLevel(false);
+        }
+        const LevelConfig layout = GM().currentLevelConfig();
+        UnlockEverything();
+        Frames(static_cast<int>(1.5f / kDt));  // the new buildings rise to their size
+
+        // What a worker's goods are worth once the converters of its belt stand, and what a gear pays.
+        std::map<int, Building*> byId;
+        for (const auto& b : GM().buildings())
+            if (Building* building = b.get()) byId[building->buildingId] = building;
+        float gearPay = 0;
+        for (const auto& p : GM().GearSettlementParts())
+            if (GearSettlementPart* part = p.get()) {
+                int needs = 0;
+                for (int n : part->needs) needs += n;
+                if (needs > 0) gearPay = std::max(gearPay, static_cast<float>(part->price) / static_cast<float>(needs));
+            }
+        auto value = [&](const Worker& worker, const std::set<int>& standing) {
+            int item = worker.createItemId;
+            const eng::Transform* belt = worker.conveyorBelt ? worker.conveyorBelt->transform() : nullptr;
+            for (const auto& [id, b] : byId) {
+                auto* converter = dynamic_cast<ItemConverter*>(b);
+                if (!converter || !belt || !standing.count(id)) continue;
+                const eng::Vector3 local = belt->InverseTransformPoint(converter->transform()->position());
+                const DRItem* row = rows->GetDataRow(item);
+                if (std::abs(local.x) < 0.6f && std::abs(local.z) < 0.5f && row && row->TransformItemId() > 0) item = row->TransformItemId();
+            }
+            const DRItem* row = rows->GetDataRow(item);
+            if (!row) return 0.0f;
+            return static_cast<ItemCollectType>(row->Type()) == ItemCollectType::Gear ? gearPay : static_cast<float>(row->Price());
+        };
+        auto ratePerSecond = [&](const std::set<int>& standing) {
+            bool counter = false, part = false;
+            for (int id : standing) {
+                counter |= dynamic_cast<SettlementClerk*>(byId[id]) != nullptr;
+                part |= dynamic_cast<GearSettlementPart*>(byId[id]) != nullptr;
+            }
+            float rate = 0;
+            for (int id : standing)
+                if (auto* worker = dynamic_cast<Worker*>(byId[id]); worker && worker->conveyorBelt &&
+                                                                    standing.count(worker->conveyorBelt->buildingId)) {
+                    const float v = value(*worker, standing);
+                    const DRItem* row = rows->GetDataRow(worker->createItemId);
+                    const bool gear = row && static_cast<ItemCollectType>(row->Type()) == ItemCollectType::Gear;
+                    if (gear ? part : counter) rate += 0.5f * v;  // one item per two-second work clip
+                }
+            return rate;
+        };
+
+        std::set<int> standing(layout.InitBuildings.begin(), layout.InitBuildings.end());
+        std::vector<int> open = layout.InitUnlockFloors;
+        double coins = layout.InitCoin, seconds = 0;
+        auto pay = [&](int price) {
+            if (coins < price) {
+                const float rate = ratePerSecond(standing);
+                if (rate <= 0) return false;
+                seconds += (price - coins) / rate;
+                coins = price;
+            }
+            coins -= price;
+            return true;
+        };
+        bool stuck = false;
+        while (!open.empty() && !stuck) {
+            auto padOf = [&](int id) -> const PriceFloorPoolTransform* {
+                for (const auto& p : layout.allPriceConfig)
+                    if (p.Index == id) return &p;
+                return nullptr;
+            };
+            std::stable_sort(open.begin(), open.end(), [&](int a, int b) { return padOf(a)->Price < padOf(b)->Price; });
+            const PriceFloorPoolTransform* pad = padOf(open.front());
+            open.erase(open.begin());
+            stuck = !pay(pad->Price);
+            standing.insert(pad->UnlockItems.begin(), pad->UnlockItems.end());
+            open.insert(open.end(), pad->UnlockDependence.begin(), pad->UnlockDependence.end());
+        }
+        ASSERT_FALSE(stuck) << "a pad cannot be earned before anything sells";
+        ASSERT_TRUE(pay(layout.SuccessItemCount));
+        const double minutes = seconds / 60.0;
+        EXPECT_GE(minutes, 1.5) << "rate " << ratePerSecond(standing) << " coins a second";
+        EXPECT_LE(minutes, 12.0) << "rate " << ratePerSecond(standing) << " coins a second";
+        EXPECT_GT(layout.SuccessItemCount, lastLift) << "the lift's price grows floor by floor";
+        lastLift = layout.SuccessItemCount;
+    }
+}
+
+}  // namespace
+}  // namespace test

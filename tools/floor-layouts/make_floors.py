@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""Writes the floor layouts 11002-11010, the sceneries 13001-13010 and the porter rows of the
+RecruitmentConfig table from one description, so that the floors share one grid and stay consistent.
+
+Run from anywhere:  python3 tools/floor-layouts/make_floors.py [--check]
+With --check nothing is written; the exit code says whether the committed files are current.
+Floor 1's layout is hand-made and left alone. Prints each floor's estimated play time.
+"""
+import copy
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+RES = os.path.join(ROOT, "Assets", "GameMain", "Resources")
+LEVELS = os.path.join(RES, "Prefabs", "Levels")
+SCENERY = os.path.join(RES, "Prefabs", "World", "Scenery")
+TABLES = os.path.join(RES, "DataTables")
+
+# Templates.
+PAD, PAD_AD, PAD_CAR_GUIDE = 30201, 30204, 30090
+PILE, COUNTER, SHIP_COUNTER = 30121, 30101, 30102
+BELT, STORAGE, CONVERTER, SIDE_AREA = 30061, 30071, 30031, 30041
+OFFICE, CAR, PLANE, RECRUITMENT = 30301, 30401, 30402, 30501
+EMPLOYEE = {12: 30051, 15: 30052, 18: 30053, 21: 30081, 22: 30082, 23: 30083}
+ARM = {12: 30054, 15: 30055, 18: 30056}
+
+# Sale prices of the "Item" table, and what each goods item turns into at a converter.
+PRICE = {12: 5, 13: 9, 14: 13, 15: 17, 16: 21, 17: 25, 18: 29, 19: 33, 20: 37, 21: 30, 22: 50, 23: 70}
+TURNS_INTO = {12: 13, 13: 14, 15: 16, 16: 17, 18: 19, 19: 20}
+GEAR_PART_PAY = {CAR: 200 / 25, PLANE: 300 / 25}  # coins per gear: vehicle price over gears needed
+ITEMS_PER_SECOND = 0.5  # one item per two-second work clip of an awake worker
+
+
+def r1(v):
+    return round(v, 4)
+
+
+class Layout:
+    def __init__(self, level, init_coin, init_diamond, lift_price):
+        self.level = level
+        self.config = {
+            "InitCoin": init_coin,
+            "InitDiamond": init_diamond,
+            "SuccessItemCount": lift_price,
+            "PlayerInitPosition": [0, 0, -7],
+            "InitBuildings": [],
+            "InitCoinPlaceId": 1,
+            "InitUnlockFloors": [1000],
+            "LiftUnlockCondition": [],
+            "allBuildingConfig": [],
+            "allPriceConfig": [],
+        }
+
+    def building(self, index, asset, pos, related=None, rot=None, scale=None):
+        rec = {"AssetId": asset, "Index": index, "LocalPos": [r1(p) for p in pos],
+               "RelativeBuildings": related if related else [-1]}
+        if rot is not None:
+            rec["LocalRotation"] = rot
+        if scale is not None:
+            rec["LocalScale"] = scale
+        self.config["allBuildingConfig"].append(rec)
+        return index
+
+    def pad(self, index, price, pos, unlocks, opens=(), asset=None):
+        """A coin pad; a free one is paid by watching an ad."""
+        self.config["allPriceConfig"].append({
+            "AssetId": asset or (PAD if price > 0 else PAD_AD), "Index": index,
+            "LocalPos": [r1(p) for p in pos], "Price": price,
+            "UnlockItems": list(unlocks), "UnlockDependence": list(opens)})
+
+    def write(self, check):
+        doc = {"name": "Level%d" % self.level,
+               "components": [{"type": "LevelConfigAsset", "config": self.config}]}
+        return emit(os.path.join(LEVELS, "Level%d#%d.prefab" % (self.level, 11000 + self.level)), doc, check)
+
+
+def emit(path, doc, check):
+    text = json.dumps(doc, indent=1) + "\n"
+    old = open(path).read() if os.path.exists(path) else None
+    if old == text:
+        return True
+    if check:
+        print("stale: " + os.path.relpath(path, ROOT))
+        return False
+    with open(path, "w") as f:
+        f.write(text)
+    return True
+
+
+# --- the shared grid -------------------------------------------------------------------------------
+# Line A runs along z = 3 and line B along z = -3, both towards +x into a storage at x = 0.2; the gear
+# line runs along z = 7.46 towards -x into a storage at x = -11.97 (where the boss picks gears); the
+# counters stand east, the porters' platforms north.
+
+def line(lay, ids, z, workers, side, converters, arm=False):
+    """Workers (item ids) beside a belt from x = -9 to -1 and its storage; `side` 1 puts the workers
+    north of the belt. Returns (worker ids, belt id, storage id, converter ids)."""
+    belt_id, storage_id = ids[0], ids[1]
+    lay.building(belt_id, BELT, (-5.0, 0, z), rot=[0, 90, 0], scale=[1, 1, 8.0])
+    lay.building(storage_id, STORAGE, (0.2, 0, z), related=[belt_id])
+    wids = []
+    for n, item in enumerate(workers):
+        wid = ids[2 + n]
+        asset = ARM[item] if arm else EMPLOYEE[item]
+        lay.building(wid, asset, (-7.0 + 2.5 * n, 0, z + 1.6 * side), related=[belt_id],
+                     rot=[0, 180 if side > 0 else 0, 0])
+        wids.append(wid)
+    cids = []
+    for n in range(converters):
+        cid = ids[2 + len(workers) + n]
+        lay.building(cid, CONVERTER, (-3.0 + 1.2 * n, 0, z), rot=[0, 90, 0])
+        cids.append(cid)
+    return wids, belt_id, storage_id, cids
+
+
+def gear_line(lay, ids, items):
+    belt_id, storage_id = ids[0], ids[1]
+    lay.building(belt_id, BELT, (-6.2, 0, 7.46), rot=[0, 270, 0], scale=[1, 1, 8.0])
+    lay.building(storage_id, STORAGE, (-11.97, 0, 7.46), related=[belt_id])
+    wids = []
+    for n, item in enumerate(items):
+        wid = ids[2 + n]
+        lay.building(wid, EMPLOYEE[item], (-4.5 - 3.0 * n, 0, 9.06), related=[belt_id], rot=[0, 180, 0])
+        wids.append(wid)
+    return wids
+
+
+CAR_AT = (-20.2, 0, 11.0)      # its gear drop zone then lies at (-20.7, 0, 6.5)
+PLANE_AT = (-16.0, 0, -6.0)    # its two drop zones lie at (-21.2, 0, -9) and (-17.3, 0, -9)
+
+
+# --- floors 2 and 3: the tutorial's floors ------------------------------------------------------------
+
+def floor2():
+    lay = Layout(2, 120, 5, 2000)
+    c = lay.config
+    c["InitBuildings"] = [1, 11]
+    c["LiftUnlockCondition"] = [1006]
+    lay.building(2, 30053, (-7.0, 0, 4.6), related=[3], rot=[0, 180, 0])
+    lay.building(3, BELT, (-5.0, 0, 3.0), rot=[0, 90, 0], scale=[1, 1, 8.0])
+    lay.building(4, STORAGE, (0.2, 0, 3.0), related=[3])
+    lay.building(1, PILE, (2.55, 0, -6.7))
+    lay.building(5, COUNTER, (9, 0, 4))
+    lay.building(7, CONVERTER, (-3, 0, 3.0), rot=[0, 90, 0])
+    lay.building(8, 30051, (-7.0, 0, -5.6), related=[9], rot=[0, 0, 0])
+    lay.building(9, BELT, (-5.0, 0, -4.0), rot=[0, 90, 0], scale=[1, 1, 8.0])
+    lay.building(10, STORAGE, (0.2, 0, -4.0), related=[9])
+    lay.building(11, SIDE_AREA, (-8, 0, -5), related=[10])
+    lay.building(12, 30051, (-4.5, 0, -5.6), related=[9], rot=[0, 0, 0])
+    lay.building(13, RECRUITMENT, (-11.4, 0, 13))
+    lay.pad(1000, 60, (5, 0, 0.7), [2, 3, 4], [1001])
+    lay.pad(1001, 60, (4, 0, 3), [5], [1002, 1003, 1006])
+    lay.pad(1002, 250, (-3, 0, 5.2), [7])
+    lay.pad(1003, 150, (-7, 0, 8), [13])
+    lay.pad(1006, 400, (2.5, 0, -2.5), [8, 9, 10], [1008])
+    lay.pad(1008, 0, (-1.5, 0, -7.5), [12])
+    return lay
+
+
+def floor3():
+    lay = Layout(3, 160, 10, 2200)
+    c = lay.config
+    c["InitBuildings"] = [1]
+    c["LiftUnlockCondition"] = [1006, 1007, 1011]
+    lay.building(2, 30051, (-7.0, 0, 4.6), related=[3], rot=[0, 180, 0])
+    lay.building(3, BELT, (-5.0, 0, 3.0), rot=[0, 90, 0], scale=[1, 1, 8.0])
+    lay.building(27, STORAGE, (0.2, 0, 3.0), related=[3])
+    lay.building(1, PILE, (2.55, 0, -6.7))
+    lay.building(5, COUNTER, (9, 0, 4))
+    lay.building(7, OFFICE, (9, 0, 10))
+    lay.building(8, CONVERTER, (-3, 0, 3.0), rot=[0, 90, 0])
+    lay.building(9, 30055, (-7.0, 0, -4.6), related=[10], rot=[0, 0, 0])
+    lay.building(10, BELT, (-5.0, 0, -3.0), rot=[0, 90, 0], scale=[1, 1, 8.0])
+    lay.building(11, STORAGE, (0.2, 0, -3.0), related=[10])
+    lay.building(12, 30055, (-4.5, 0, -4.6), related=[10], rot=[0, 0, 0])
+    lay.building(13, CONVERTER, (-3, 0, -3.0), rot=[0, 90, 0])
+    gear_line(lay, [15, 16, 14, 17], [21, 21])
+    lay.building(18, CAR, CAR_AT)
+    lay.pad(1000, 80, (5, 0, 0.7), [2, 3, 27], [1001])
+    lay.pad(1001, 80, (4, 0, 3), [5], [1002, 1005])
+    lay.pad(1002, 150, (6, 0, 9), [7], [1004, 1006])
+    lay.pad(1004, 300, (-1, 0, 10.5), [14, 15, 16, 17], [1011])
+    lay.pad(1011, 400, (-9.64, 0, 4), [18], asset=PAD_CAR_GUIDE)
+    lay.pad(1005, 250, (-3, 0, 5.2), [8])
+    lay.pad(1006, 400, (2.5, 0, -2.5), [9, 10, 11], [1007, 1008])
+    lay.pad(1007, 350, (-4.5, 0, -6.4), [12])
+    lay.pad(1008, 0, (-3, 0, -0.8), [13])
+    return lay
+
+
+# --- floors 4 to 10 ----------------------------------------------------------------------------------
+
+FLOORS = {
+    # level: line A goods, line B goods, gear-line goods, gear parts, ship counter
+    4: dict(a=12, b=15, gears=[21, 21], parts=[CAR], ship=False),
+    5: dict(a=15, b=12, gears=[21, 22], parts=[PLANE], ship=True),
+    6: dict(a=15, b=18, gears=[21, 21], parts=[CAR], ship=True),
+    7: dict(a=18, b=15, gears=[22, 23], parts=[PLANE], ship=True),
+    8: dict(a=18, b=15, gears=[21, 22], parts=[CAR], ship=True),
+    9: dict(a=18, b=18, gears=[22, 23], parts=[PLANE], ship=True),
+    10: dict(a=18, b=15, gears=[21, 22, 23], parts=[CAR, PLANE], ship=True),
+}
+
+# Estimated minutes of play per floor (see estimate_minutes); the later floors' prices are scaled to it.
+TARGET_MINUTES = {4: 5.5, 5: 6.0, 6: 6.5, 7: 7.0, 8: 7.5, 9: 8.0, 10: 9.0}
+
+
+def later_floor(level, k):
+    f = FLOORS[level]
+    p = lambda base: max(10, int(round(base * k / 10.0)) * 10)
+    lay = Layout(level, 2 * p(300) + p(100), 10 + 2 * (level - 4), p(9000))
+    c = lay.config
+    c["InitBuildings"] = [1]
+    lay.building(1, PILE, (-7.5, 0, -10))
+    lay.building(5, COUNTER, (9, 0, 4))
+    lay.building(6, OFFICE, (9, 0, 10))
+    lay.building(7, RECRUITMENT, (-11.4, 0, 16))
+    # line A: buildings 10-19, line B: 20-29, gear line: 30-39, gear parts 40+, ship counter 50
+    wa, _, _, ca = line(lay, [11, 12, 10, 13, 14, 15], 3.0, [f["a"], f["a"]], 1, 2)
+    wb, _, _, cb = line(lay, [21, 22, 20, 23, 24, 25], -3.0, [f["b"], f["b"]], -1, 2, arm=True)
+    wg = gear_line(lay, [31, 32] + [30 + 3 + n for n in range(len(f["gears"]))], f["gears"])
+    parts = []
+    for n, part in enumerate(f["parts"]):
+        parts.append(lay.building(40 + n, part, CAR_AT if part == CAR else PLANE_AT))
+    if f["ship"]:
+        lay.building(50, SHIP_COUNTER, (9, 0, -6))
+
+    lay.pad(1000, p(300), (5, 0, 0.7), [wa[0], 11, 12], [1001])
+    lay.pad(1001, p(300), (4, 0, 3), [5], [1002, 1003, 1005, 1006])
+    lay.pad(1002, p(600), (5.5, 0, 11), [6])
+    lay.pad(1003, p(500), (-6, 0, 11.5), [7])
+    lay.pad(1005, p(500), (-4.5, 0, 5.4), [wa[1]], [1007])
+    lay.pad(1007, p(900), (-2, 0, 0), [ca[0]], [1008])
+    lay.pad(1008, 0, (-4.8, 0, 0), [ca[1]])
+    lay.pad(1006, p(1200), (2.5, 0, -2.5), [wb[0], 21, 22], [1009, 1010, 1004] + ([1012] if f["ship"] else []))
+    lay.pad(1009, p(900), (-4.5, 0, -6.8), [wb[1]])
+    lay.pad(1010, p(1400), (-1.8, 0, -6.8), [cb[0]], [1015])
+    lay.pad(1015, p(1800), (-7.6, 0, 0), [cb[1]])
+    if f["ship"]:
+        lay.pad(1012, p(2000), (6.5, 0, -3.5), [50])
+    lay.pad(1004, p(1500), (-1, 0, 10.5), [wg[0], 31, 32], [1011, 1013])
+    lay.pad(1013, p(900), (-10, 0, 10.5), wg[1:])
+    first = parts[0]
+    lay.pad(1011, p(2000), (-16, 0, 4) if f["parts"][0] == CAR else (-13, 0, -2), [first],
+            [1014] if len(parts) > 1 else [])
+    if len(parts) > 1:
+        lay.pad(1014, p(2500), (-13, 0, -2), [parts[1]])
+    c["LiftUnlockCondition"] = [1011, 1006] + ([1012] if f["ship"] else []) + ([1014] if len(parts) > 1 else [])
+    return lay
+
+
+# --- sceneries ---------------------------------------------------------------------------------------
+
+def scenery(level, template, west, east, south, north):
+    d = copy.deepcopy(template)
+    d["name"] = "Floor%dScenery" % level
+    cx, cz = (west + east) / 2.0, (south + north) / 2.0
+    w, h = east - west, north - south
+    ground = next(ch for ch in d["children"] if ch["name"] == "Ground")
+    ground["transform"] = {"localPosition": [r1(cx), 0, r1(cz)], "localScale": [r1(w / 10.0), 1, r1(h / 10.0)]}
+    tint = [0.7255, 0.7843, 0.8039, 1]
+    tint[level % 3] = r1(tint[level % 3] - 0.04 * ((level - 1) % 4))
+    ground["components"][1]["sharedMaterials"][0]["color"] = tint
+    walls = next(ch for ch in d["children"] if ch["name"] == "Walls")
+    spec = {"North": ([r1(cx), 1, north], [w, 2, 0.5]), "South": ([r1(cx), 1, south], [w, 2, 0.5]),
+            "West": ([west, 1, r1(cz)], [0.5, 2, h]), "East": ([east, 1, r1(cz)], [0.5, 2, h])}
+    for wall in walls["children"]:
+        pos, size = spec[wall["name"]]
+        wall["transform"] = {"localPosition": pos}
+        wall["components"] = [{"type": "BoxCollider", "size": size}]
+    d["children"] = [ch for ch in d["children"] if ch["name"] != "NavGround"]
+    d["children"].insert(1, {"name": "NavGround", "transform": {"localPosition": [r1(cx), -0.05, r1(cz)]},
+                             "components": [{"type": "NavMeshBoxSource", "obstacle": False,
+                                             "size": [w, 0.1, h]}]})
+    return d
+
+
+BOUNDS = {1: (-15, 15, -14, 18), 2: (-15, 15, -14, 18), 3: (-28, 15, -14, 18)}
+for _l in range(4, 11):
+    BOUNDS[_l] = (-28, 15, -14, 20)
+
+
+# --- porter platforms ------------------------------------------------------------------------------
+
+def recruitment_rows():
+    head = ["#\tId\tCardLevelId\tPorterId\tUnlockPrice\tPushcartPrice\tShoesPrice\tInitPosition\tInitEular",
+            "#|Id|CardLevelId|PorterId|UnlockPrice|PushcartPrice|ShoesPrice|InitPosition|InitEular"]
+    rows = []
+    for level in range(1, 11):
+        if level == 2:
+            spots = [(-10, 11), (-5, 11)]
+            prices = [(200, 200, 150), (400, 300, 250)]
+        else:
+            spots = [(-10, 14), (-5, 14), (0, 14)]
+            k = 1.22 ** max(0, level - 4)
+            base = [(600, 450, 360), (1200, 900, 720), (1800, 1350, 1080)]
+            prices = [tuple(int(round(v * k / 10.0)) * 10 for v in b) for b in base]
+        for n, ((x, z), (u, c, s)) in enumerate(zip(spots, prices)):
+            rows.append((level, n + 1, u, c, s, "%g,0,%g" % (x, z), "0,0,0"))
+    lines = head + ["|%d|%d|%d|%d|%d|%d|%s|%s" % ((i + 1,) + r) for i, r in enumerate(rows)]
+    return "\n".join(lines) + "\n", rows
+
+
+# --- a rough play-time estimate ---------------------------------------------------------------------
+
+def estimate_minutes(cfg, templates):
+    """Minutes to pay every pad and the lift when the boss keeps the workers awake and sells at once:
+    pads bought cheapest first, each when the coins of the lines built so far suffice."""
+    recs = {b["Index"]: b for b in cfg["allBuildingConfig"]}
+    pads = {p["Index"]: p for p in cfg["allPriceConfig"]}
+    built = set(cfg["InitBuildings"])
+    open_pads = list(cfg["InitUnlockFloors"])
+    coins, t = float(cfg["InitCoin"]), 0.0
+
+    def rate():
+        has_counter = any(recs[i]["AssetId"] in (COUNTER, SHIP_COUNTER) for i in built)
+        parts = [recs[i]["AssetId"] for i in built if recs[i]["AssetId"] in (CAR, PLANE)]
+        total = 0.0
+        for i in built:
+            item = templates.get(recs[i]["AssetId"])
+            if item is None:
+                continue
+            belt = recs[i]["RelativeBuildings"][0]
+            if belt not in built:
+                continue
+            bz = recs[belt]["LocalPos"][2]
+            for j in built:  # converters standing on this worker's belt
+                if recs[j]["AssetId"] == CONVERTER and abs(recs[j]["LocalPos"][2] - bz) < 0.5 and item in TURNS_INTO:
+                    item = TURNS_INTO[item]
+            if item in (21, 22, 23):
+                total += ITEMS_PER_SECOND * (max(GEAR_PART_PAY[p] for p in parts) if parts else 0)
+            elif has_counter:
+                total += ITEMS_PER_SECOND * PRICE[item]
+        return total
+
+    def pay(price):
+        nonlocal coins, t
+        if coins < price:
+            r = rate()
+            if r <= 0:
+                return False
+            t += (price - coins) / r
+            coins = price
+        coins -= price
+        return True
+
+    while open_pads:
+        open_pads.sort(key=lambda i: pads[i]["Price"])
+        pid = open_pads.pop(0)
+        if not pay(pads[pid]["Price"]):
+            return math.inf
+        built.update(pads[pid]["UnlockItems"])
+        open_pads += pads[pid]["UnlockDependence"]
+    if not pay(cfg["SuccessItemCount"]):
+        return math.inf
+    return t / 60.0
+
+
+def main():
+    check = "--check" in sys.argv
+    ok = True
+    templates = {}
+    for item, asset in list(EMPLOYEE.items()) + list(ARM.items()):
+        templates[asset] = item
+    layouts = [floor2(), floor3()]
+    last_lift = layouts[-1].config["SuccessItemCount"]
+    for level in range(4, 11):
+        lo, hi = 0.2, 20.0  # price scale: bisect to the floor's target time
+        for _ in range(40):
+            k = (lo + hi) / 2
+            if estimate_minutes(later_floor(level, k).config, templates) > TARGET_MINUTES[level]:
+                hi = k
+            else:
+                lo = k
+        lay = later_floor(level, lo)
+        while lay.config["SuccessItemCount"] <= last_lift * 1.1:  # the lift's price grows floor by floor
+            lo *= 1.02
+            lay = later_floor(level, lo)
+        last_lift = lay.config["SuccessItemCount"]
+        layouts.append(lay)
+    for lay in layouts:
+        ok &= lay.write(check)
+    with open(os.path.join(SCENERY, "Floor1Scenery#13001.prefab")) as f:
+        base = json.load(f)
+    for level in range(1, 11):
+        doc = scenery(level, base, *BOUNDS[level])
+        ok &= emit(os.path.join(SCENERY, "Floor%dScenery#%d.prefab" % (level, 13000 + level)), doc, check)
+    text, _ = recruitment_rows()
+    path = os.path.join(TABLES, "RecruitmentConfig.txt")
+    if open(path).read() != text:
+        if check:
+            print("stale: " + os.path.relpath(path, ROOT))
+            ok = False
+        else:
+            open(path, "w").write(text)
+    with open(os.path.join(LEVELS, "Level1#11001.prefab")) as f:
+        one = json.load(f)["components"][0]["config"]
+    for level, cfg in [(1, one)] + [(lay.level, lay.config) for lay in layouts]:
+        cost = sum(p["Price"] for p in cfg["allPriceConfig"]) + cfg["SuccessItemCount"]
+        print("floor %2d: pads+lift %6d coins, about %.1f min" % (level, cost, estimate_minutes(cfg, templates)))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
