@@ -463,4 +463,56 @@ TEST(PhysicsGeometry, OverlapTestsAgreeWithBruteForce) {
     EXPECT_GT(touching, 150);
 }
 
+// Crowded cells, colliders straddling cell lines, huge colliders and an ignored layer pair: every
+// pair that should meet meets exactly once, seen from both sides.
+TEST_F(PhysicsTest, CrowdedSceneFindsEachContactOnce) {
+    struct Ball {
+        Vector3 at;
+        float r;
+        bool body, trigger;
+        int layer;
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-6, 6), height(0, 3), radius(0.1f, 0.6f);
+    std::vector<Ball> balls;
+    for (int i = 0; i < 240; ++i) {
+        // A dense pile near one cell corner, the rest spread out.
+        Vector3 at = i < 120 ? Vector3{pos(rng) * 0.2f + 4, height(rng), pos(rng) * 0.2f + 4}
+                             : Vector3{pos(rng), height(rng), pos(rng)};
+        balls.push_back({at, radius(rng), i % 3 != 0, i % 4 != 1, i % 7 == 0 ? 9 : 8});
+    }
+    balls.push_back({{0, 1, 0}, 25, false, true, 8});   // far wider than the grid takes
+    balls.push_back({{3, 1, 3}, 30, true, true, 8});
+    balls.push_back({{-2, 1, 1}, 22, true, false, 9});
+    Physics::IgnoreLayerCollision(8, 9);
+    for (size_t i = 0; i < balls.size(); ++i) {
+        const Ball& b = balls[i];
+        GameObject* go = GameObject::Create("o" + std::to_string(i));
+        go->transform()->set_position(b.at);
+        go->set_layer(b.layer);
+        go->AddComponent<Recorder>();
+        if (b.body) go->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* s = go->AddComponent<SphereCollider>();
+        s->radius = b.r;
+        s->isTrigger = b.trigger;
+    }
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < balls.size(); ++i)
+        for (size_t j = i + 1; j < balls.size(); ++j) {
+            const Ball &a = balls[i], &b = balls[j];
+            if (!(a.body || b.body) || !(a.trigger || b.trigger) || a.layer != b.layer) continue;
+            const float gap = Vector3::Distance(a.at, b.at) - a.r - b.r;
+            ASSERT_GT(std::fabs(gap), 1e-4f) << "too close to call";
+            if (gap > 0) continue;
+            expected.push_back("o" + std::to_string(i) + " Enter o" + std::to_string(j));
+            expected.push_back("o" + std::to_string(j) + " Enter o" + std::to_string(i));
+        }
+    std::vector<std::string> seen = StepLog();
+    std::sort(expected.begin(), expected.end());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_GT(expected.size(), 400u);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Player::Get().Service<PhysicsWorld>().contactCount(), expected.size() / 2);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Transform.h"
@@ -21,6 +22,7 @@ namespace {
 // A collider covering more cells than this is kept out of the grid and tested against everything.
 constexpr int kMaxCells = 64;
 constexpr int kCellLimit = 1 << 20;
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 uint64_t CellKey(int x, int z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
 
@@ -289,22 +291,105 @@ void PhysicsWorld::PushOut() {
     }
 }
 
+// A pair meets when one side has a body (two colliders of one body never meet), one side is a trigger,
+// their layers collide and the shapes overlap. The narrow test runs with the body first; of two bodies,
+// the lower slot first.
+bool PhysicsWorld::Meets(int a, int b) const {
+    const Entry& x = entries_[a];
+    const Entry& y = entries_[b];
+    if (!x.rb && !y.rb) return false;
+    if (x.rb == y.rb || (!x.trigger && !y.trigger)) return false;
+    const bool xFirst = x.rb && (!y.rb || a < b);
+    const Entry& e = xFirst ? x : y;
+    const Entry& o = xFirst ? y : x;
+    return LayersCollide(e.layer, o.layer) && e.box.Overlaps(o.box) && phys::Overlap(e.shape, o.shape);
+}
+
+void PhysicsWorld::AddContact(int a, int b) {
+    const Entry& x = entries_[a];
+    const Entry& y = entries_[b];
+    if (x.serial < y.serial)
+        found_.push_back({x.serial, y.serial, a, b});
+    else
+        found_.push_back({y.serial, x.serial, b, a});
+}
+
 void PhysicsWorld::FindContacts() {
     found_.clear();
-    for (int slot : bodies_) {
-        ForEachCandidate(slot, [&](int j) {
-            const Entry& e = entries_[slot];
-            const Entry& o = entries_[j];
-            // Two bodies meet once, from the lower slot; a body's own colliders never meet.
-            if (o.rb && (o.rb == e.rb || j < slot)) return;
-            if ((!e.trigger && !o.trigger) || !LayersCollide(e.layer, o.layer)) return;
-            if (!e.box.Overlaps(o.box) || !phys::Overlap(e.shape, o.shape)) return;
-            if (e.serial < o.serial)
-                found_.push_back({e.serial, o.serial, slot, j});
-            else
-                found_.push_back({o.serial, e.serial, j, slot});
+    // Pairs are kept in serial order, so the order they are found in does not matter: each grid cell is
+    // swept along its widest axis, and a pair sharing several cells is taken only in the first cell of
+    // their common range.
+    for (auto& [key, list] : grid_) {
+        const size_t n = list.size();
+        if (n < 2) continue;
+        const int cx = static_cast<int>(static_cast<uint32_t>(key >> 32));
+        const int cz = static_cast<int>(static_cast<uint32_t>(key));
+        auto firstShared = [&](const Entry& x, const Entry& y) {
+            return std::max(x.cells.x0, y.cells.x0) == cx && std::max(x.cells.z0, y.cells.z0) == cz;
+        };
+        auto consider = [&](int a, int b) {
+            const Entry& x = entries_[a];
+            const Entry& y = entries_[b];
+            if ((!x.rb && !y.rb) || (!x.trigger && !y.trigger) || x.rb == y.rb) return;
+            if (!x.box.Overlaps(y.box) || !firstShared(x, y)) return;
+            if (Meets(a, b)) AddContact(a, b);
+        };
+        if (n <= 8) {
+            for (size_t i = 0; i < n; ++i)
+                for (size_t j = i + 1; j < n; ++j) consider(list[i], list[j]);
+            continue;
+        }
+        // The widest spread of centres picks the axis.
+        Vector3 lo{kInf, kInf, kInf}, hi{-kInf, -kInf, -kInf};
+        for (int s : list) {
+            const phys::Aabb& b = entries_[s].box;
+            const Vector3 c = (b.min + b.max) * 0.5f;
+            lo = Vector3{std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+            hi = Vector3{std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+        }
+        const Vector3 spread = hi - lo;
+        const int axis = spread.y >= spread.x && spread.y >= spread.z ? 1 : (spread.x >= spread.z ? 0 : 2);
+        sweep_.clear();
+        for (int s : list) {
+            const phys::Aabb& b = entries_[s].box;
+            const float from = axis == 0 ? b.min.x : axis == 1 ? b.min.y : b.min.z;
+            const float to = axis == 0 ? b.max.x : axis == 1 ? b.max.y : b.max.z;
+            if (!(from <= to)) continue;  // NaN or inverted bounds overlap nothing
+            sweep_.push_back({from, to, s});
+        }
+        std::sort(sweep_.begin(), sweep_.end(), [](const Sweep& p, const Sweep& q) {
+            return p.from != q.from ? p.from < q.from : p.slot < q.slot;
         });
+        // Open colliders by kind (body or not, trigger or not): a newcomer is only tested against the
+        // kinds it can meet, so a crowd of static solids costs nothing among itself.
+        for (auto& open : open_) open.clear();
+        for (const Sweep& p : sweep_) {
+            const Entry& x = entries_[p.slot];
+            const int kind = (x.rb ? 2 : 0) | (x.trigger ? 1 : 0);
+            for (int k = 0; k < 4; ++k) {
+                if (!((kind | k) & 2) || !((kind | k) & 1)) continue;
+                auto& open = open_[k];
+                for (size_t i = 0; i < open.size();) {
+                    if (open[i].to < p.from) {
+                        open[i] = open.back();
+                        open.pop_back();
+                        continue;
+                    }
+                    consider(open[i].slot, p.slot);
+                    ++i;
+                }
+            }
+            open_[kind].push_back(p);
+        }
     }
+    // Oversized colliders against everything else.
+    for (int a : oversized_)
+        for (size_t j = 0; j < entries_.size(); ++j) {
+            const int b = static_cast<int>(j);
+            if (b == a || !entries_[b].col) continue;
+            if (entries_[b].oversized && b < a) continue;  // that pair was taken from the other side
+            if (Meets(a, b)) AddContact(a, b);
+        }
     std::sort(found_.begin(), found_.end());
 }
 

@@ -144,6 +144,8 @@ private:
     void PushOut();
     void MoveBody(Rigidbody* rb, Vector3 delta);
     void FindContacts();
+    bool Meets(int a, int b) const;
+    void AddContact(int a, int b);
     void DiffContacts();
     void Dispatch();
     void Deliver(Kind kind, Collider& self, Collider& other);
@@ -167,6 +169,12 @@ private:
     std::vector<Ref<Component>> receivers_;
     std::vector<Ref<Rigidbody>> moves_;
     std::vector<int> candidates_;
+    struct Sweep {
+        float from, to;
+        int slot;
+    };
+    std::vector<Sweep> sweep_;
+    std::vector<Sweep> open_[4];
     bool stepping_ = false;
 };
 
