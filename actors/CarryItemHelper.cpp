@@ -236,7 +236,20 @@ void CarryItemHelper::InitItems() {
             continue;
         }
         if (row->Type() == static_cast<int>(ItemCollectType::Receive)) continue;
-        for (int n = 0; n < entry.count; ++n) {
+        // The endless-stack reward carries past the capacity, but never this far: a larger count is damage.
+        const int room = std::max(0, std::max(m_capacity, MaxRestoredStack) - static_cast<int>(items_.size()));
+        int count = entry.count;
+        if (count > room) {
+            eng::Debug::LogWarning(std::string("CarryItemHelper: saved count ").append(std::to_string(count))
+                                       .append(" of item ").append(std::to_string(entry.itemId))
+                                       .append(" is more than can be carried; keeping ").append(std::to_string(room)));
+            count = room;
+            if (Item* stored = record->GetItem(entry.itemId)) {
+                stored->count = count;
+                record->Save();
+            }
+        }
+        for (int n = 0; n < count; ++n) {
             Prune();
             const eng::Vector3 at = GetResourceItemPosition(static_cast<int>(items_.size()));
             TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), lift, at, {0, 0, 0}, {1, 1, 1}, true, false);

@@ -28,6 +28,8 @@ public:
     static constexpr int64_t StackCDms = 100;   ///< between goods give-ups
     static constexpr int64_t ReceiveCDms = 10;  ///< between money gives
     static constexpr int BossCapacity = 20;
+    /// The most goods a saved stack rebuilds, whatever the record says.
+    static constexpr int MaxRestoredStack = 400;
     static constexpr float itemGapDistance = 0.03f;
     static constexpr int LandEffect = 12004;
 

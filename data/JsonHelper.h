@@ -100,7 +100,17 @@ private:
         } else if constexpr (json_detail::Record<T>) {
             if (!j.is_object()) throw std::runtime_error("expected an object at '" + where + "'");
             T::Members(v, [&j, &where](const char* name, auto& m) {
-                if (auto it = j.find(name); it != j.end() && !it->is_null()) Fill(*it, m, where + "/" + name);
+                using M = std::remove_cvref_t<decltype(m)>;
+                auto it = j.find(name);
+                if (it == j.end()) return;
+                if (it->is_null()) {
+                    // A list or object we never write as null: taking it as empty would lose its contents.
+                    if constexpr (json_detail::Record<M> || json_detail::IsVector<M>::value ||
+                                  json_detail::IsStringMap<M>::value)
+                        throw std::runtime_error("null where a list or object belongs at '" + where + "/" + name + "'");
+                    return;
+                }
+                Fill(*it, m, where + "/" + name);
             });
         } else if constexpr (json_detail::IsVector<T>::value) {
             if (!j.is_array()) throw std::runtime_error("expected an array at '" + where + "'");

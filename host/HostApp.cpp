@@ -14,6 +14,7 @@
 #include "android/KelboAds.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/QuitSignals.h"
 #include "engine/Screen.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
@@ -90,6 +91,8 @@ int HostApp::Run() {
             return 1;
         }
     }
+
+    if (!s.window) eng::QuitSignals::Install();
 
     eng::PlayerOptions po;
     po.userDataDir = o.userDir;
@@ -222,6 +225,7 @@ int HostApp::Run() {
     auto deadline = last;
     while (!s.quit && !player->quitRequested()) {
         if (s.window) s.window->Pump(events, s.paused ? 100 : 0);
+        else if (eng::QuitSignals::Raised()) s.quit = true;
         if (s.quit) break;
         if (s.paused) {
             // The app is in the background: no frames run, the last picture stays.

@@ -239,7 +239,8 @@ void GameServer::Finish(Request& r) {
     Redactor redact(r.url);
     const std::string shownUrl = redact.Url(r.url);
     const HttpsResponse& res = r.response;
-    if (!res.transferred || res.status >= 400) {
+    // Redirects are not followed, so anything but a 2xx carries no answer to read.
+    if (!res.transferred || res.status < 200 || res.status >= 300) {
         std::string error = res.transferred ? "HTTP/1.1 " + std::to_string(res.status) : res.error;
         eng::Debug::LogError("[Http] Request Error, url: " + shownUrl + ", Code: " + std::to_string(res.status) + ", Error: " + redact(error));
         eng::SafeInvoke([&] { r.callback(false, nullptr); });

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "services/Dravo.h"
 #include "shell/GameEntry.h"
+#include "shell/SaveWatch.h"
 #include "ui/WebImageManager.h"
 
 namespace RKGame {
@@ -32,6 +33,7 @@ void Banner(const std::string& what) { eng::Debug::Log("========== MainControlle
 void MainController::Start(GameEntry* main) {
     HubState& s = State();
     Banner("Start");
+    SaveWatch::Reset();
     WebImageManager::Init(WebImageActionLimit);
     s.curSceneType = SceneType::None;
     s.prefs = std::make_unique<PlatformPrefs>();
@@ -41,7 +43,7 @@ void MainController::Start(GameEntry* main) {
     s.main = main;
 }
 
-void MainController::Update() {}
+void MainController::Update() { SaveWatch::Update(); }
 void MainController::FixedUpdate() {}
 void MainController::LateUpdate() { WebImageManager::LateUpdate(); }
 

@@ -156,15 +156,16 @@ bool GameManager::LoadFloor(int level) {
         eng::Debug::LogWarning(std::string("GameManager: no level can be built; level ").append(Num(level)).append(" stays empty"));
         return false;
     }
+    BuildingProxy* saved = ProxyManager::BuildingProxy();
+    if (saved) saved->SetStandIn(floor->level != level);
     if (floor->level != level) {
-        eng::Debug::LogWarning(std::string("GameManager: level ").append(Num(level)).append(" cannot be built; level ")
-                                   .append(Num(floor->level)).append(" is played instead"));
-        if (auto* user = ProxyManager::UserProxy()) {
-            user->SetLevel(floor->level);
-            user->Save();
-        }
+        // A packaging fault, not the player's doing: the record keeps its level and floor for a repaired
+        // package, and the stand-in floor is played without being saved.
+        eng::Debug::LogError(std::string("GameManager: level ").append(Num(level)).append(" cannot be built; level ")
+                                 .append(Num(floor->level)).append(" is played instead, and the saved level and floor are kept"));
+        if (auto* user = ProxyManager::UserProxy()) user->PlayStandIn(floor->level);
         // A saved floor belongs to the level it was saved on.
-        if (auto* saved = ProxyManager::BuildingProxy()) saved->Buildings.reset();
+        if (saved) saved->Buildings.reset();
     }
     currentLevelNumber_ = floor->level;
     currentLevel_ = floor->row;

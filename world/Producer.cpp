@@ -70,7 +70,15 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
                 eng::Debug::LogError(std::string("Producer: no item row ").append(std::to_string(types[i])));
                 continue;
             }
-            // Restored in full, even above capacity.
+            // A damaged or tampered count must not build millions of units: the storage holds what fits.
+            const int room = std::max(0, capacity() - ItemCount());
+            if (counts[i] > room) {
+                eng::Debug::LogWarning(std::string("Producer: saved count ").append(std::to_string(counts[i]))
+                                           .append(" of item ").append(std::to_string(types[i]))
+                                           .append(" in building ").append(std::to_string(buildingId))
+                                           .append(" is more than fits; keeping ").append(std::to_string(room)));
+                counts[i] = room;
+            }
             for (int n = 0; n < counts[i]; ++n) {
                 TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), GridRoot(), GetResourceItemPosition(ItemCount()),
                                                                  {0, 0, 0}, {1, 1, 1}, true, false);

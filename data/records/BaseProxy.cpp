@@ -1,6 +1,7 @@
 #include "data/records/BaseProxy.h"
 
 #include "engine/Log.h"
+#include "engine/StoreHealth.h"
 #include "data/records/DataSavingHelper.h"
 #include "data/records/ProxyManager.h"
 #include "framework/SettingComponent.h"
@@ -48,6 +49,7 @@ void BaseProxy::KeepDamaged(const std::string& text, const std::string& why) {
     msg.append(m_proxyName).append("' could not be read (").append(why).append("); it is kept under '");
     msg.append(sideKey).append("' and a new record starts.");
     eng::Debug::LogError(msg);
+    eng::StoreHealth::KeptAside(m_proxyName);
 }
 
 void BaseProxy::WriteText(const eng::OrderedJson& value) {

@@ -79,7 +79,9 @@ void BuildingProxy::OnRegister() {
     if (m_model.m_unlockBuildings) UnlockBuildings = *m_model.m_unlockBuildings;
 }
 
-void BuildingProxy::Save() { SaveDelayed(); }
+void BuildingProxy::Save() {
+    if (!m_standIn) SaveDelayed();
+}
 
 void BuildingProxy::EnterNewLevel(const LevelConfig& levelConfig) {
     BuildingList buildings;

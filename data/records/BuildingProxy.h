@@ -85,6 +85,8 @@ public:
     void SaveBuildingData();
     void SaveUnlockData();
     void SaveBoth();
+    /// While a stand-in floor is played, its buildings live in memory only and the stored floor stays.
+    void SetStandIn(bool standIn) { m_standIn = standIn; }
     /// Takes the pad out of the open pads and adds it to the unlocked ids; the model's open pads
     /// follow with SaveBoth.
     void UnlockBuilding(const UnlockBuildingData& data);
@@ -98,6 +100,7 @@ protected:
     void WriteToStore() override { WriteModel(m_model); }
 
 private:
+    bool m_standIn = false;
     void BoundStoredValues();
 
     BuildingModel m_model;

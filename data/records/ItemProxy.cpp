@@ -22,14 +22,8 @@ ItemProxy::ItemProxy() : BaseProxy(NAME) {
     auto stored = ReadModel<ItemModel>();
     FetchTable();
     if (stored) {
+        // Counts are balances (UseItem may take more than is held), so negative ones are kept as stored.
         m_model = std::move(*stored);
-        for (Item& item : m_model.items) {
-            if (item.count < 0) {
-                eng::Debug::LogWarning("ItemProxy: stored count " + std::to_string(item.count) + " of item " +
-                                       std::to_string(item.itemId) + " is negative; using 0.");
-                item.count = 0;
-            }
-        }
         return;
     }
     m_isNewUser = true;

@@ -89,14 +89,28 @@ void UserProxy::BoundStoredValues() {
         v = 0;
     };
     notNegative(m_model.LevelSuccessPaid, "LevelSuccessPaid");
-    notNegative(m_model.Diamond, "Diamond");
+    // Diamond is a balance: spending more than is held is legal, so a negative one is kept as stored.
     notNegative(m_model.UsingSkin, "UsingSkin");
 }
 
 void UserProxy::Save() { SaveDelayed(); }
 
+void UserProxy::WriteToStore() {
+    if (!m_storedLevel) return WriteModel(m_model);
+    UserModel stored = m_model;
+    stored.Level = *m_storedLevel;
+    WriteModel(stored);
+}
+
+void UserProxy::PlayStandIn(int level) {
+    if (!m_storedLevel) m_storedLevel = m_model.Level;
+    m_model.Level = level;
+    EventManager::Instance().NotifyEvent(Constant::Event::LevelChange, EventArgs{std::any(level)});
+}
+
 void UserProxy::AddLevel(int n) {
     m_model.Level = SaturatedAdd(m_model.Level, n);
+    if (m_storedLevel) m_model.Level = std::max(m_model.Level, *std::exchange(m_storedLevel, std::nullopt));
     const int level = m_model.Level;
     EventManager::Instance().NotifyEvent(Constant::Event::LevelChange, EventArgs{std::any(level)});
     for (const DRTransportation* row : transportationDataArray) {

@@ -55,6 +55,11 @@ public:
     /// Raises the level and posts LevelChange; the record is written by the next save.
     void AddLevel(int n);
     void SetLevel(int level);
+    /// Plays `level` in place of the stored level, whose floor cannot be built (a packaging fault):
+    /// the stand-in is never saved, so a repaired package plays the stored level again. Raising the
+    /// level ends it, never below the stored level.
+    void PlayStandIn(int level);
+    bool PlaysStandIn() const { return m_storedLevel.has_value(); }
 
     bool HasTransportation(int id) const;
     void AddTransportation(int id);
@@ -83,12 +88,13 @@ public:
     std::vector<DRSkin*> skinDataArray;
 
 protected:
-    void WriteToStore() override { WriteModel(m_model); }
+    void WriteToStore() override;
 
 private:
     void BoundStoredValues();
 
     UserModel m_model;
+    std::optional<int> m_storedLevel;  ///< while a stand-in level is played
     bool m_isNewUser = false;
 };
 

@@ -90,11 +90,17 @@ std::string ResolveToken(const std::filesystem::path& dir) {
     if (auto text = AtomicFile::Read(stored)) {
         std::string t = *text;
         while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
-        if (PlausibleToken(t)) return t;
+        if (PlausibleToken(t)) {
+            // Written world-readable by earlier builds.
+            std::error_code ec;
+            std::filesystem::permissions(stored, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace, ec);
+            return t;
+        }
         AtomicFile::Quarantine(stored, "not a token");
     }
     std::string t = NewToken();
-    AtomicFile::Write(stored, t + "\n");
+    AtomicFile::Write(stored, t + "\n", AtomicFile::Flush::Now, 0600);
     return t;
 }
 

@@ -1,12 +1,15 @@
 #include "engine/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -16,13 +19,28 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/StoreHealth.h"
 #include "engine/WallClock.h"
 
 namespace eng {
 namespace {
 std::atomic<bool> g_faultBeforeRename{false};
+std::atomic<int> g_writeErrno{0};
 
 std::string Errno() { return std::strerror(errno); }
+
+/// With TW_TRACE_STORES set, each completed replacement is told on stderr with the hash of what now
+/// stands in the file, so a test that kills the process can tell what the last completed write was.
+void TraceWrite(const std::filesystem::path& path, std::string_view content) {
+    static const bool on = std::getenv("TW_TRACE_STORES") != nullptr;
+    if (!on) return;
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : content) h = (h ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    const std::string line = "[store] wrote " + path.string() + " " + hex + "\n";
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+}
 
 bool WriteAll(int fd, std::string_view content) {
     const char* p = content.data();
@@ -128,7 +146,7 @@ private:
 };
 }  // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& path, std::string_view content, Flush flush) {
+bool AtomicFile::Write(const std::filesystem::path& path, std::string_view content, Flush flush, unsigned mode) {
     Flusher* flusher = flush == Flush::Background ? Flusher::Get() : nullptr;
     if (flusher)
         if (std::string failure = flusher->TakeFailure(); !failure.empty()) Debug::LogError(failure);
@@ -138,16 +156,23 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
         std::filesystem::create_directories(parent, ec);
         if (ec) {
             Debug::LogError("cannot create folder " + parent.string() + ": " + ec.message());
+            StoreHealth::WriteFailed(path);
             return false;
         }
     }
     const std::filesystem::path tmp = path.string() + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
         Debug::LogError("cannot write " + tmp.string() + ": " + Errno());
+        StoreHealth::WriteFailed(path);
         return false;
     }
-    bool ok = WriteAll(fd, content);
+    // A temp file left by a crash keeps its old mode through O_TRUNC; a private file must not.
+    bool ok = ((mode & 077) != 0 || ::fchmod(fd, mode) == 0) && WriteAll(fd, content);
+    if (const int simulated = g_writeErrno; ok && simulated != 0) {
+        errno = simulated;
+        ok = false;
+    }
     std::string why = ok ? "" : Errno();
     if (ok && !flusher && ::fsync(fd) != 0) {
         ok = false;
@@ -160,6 +185,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
     if (!ok) {
         Debug::LogError("cannot write " + tmp.string() + ": " + why + "; " + path.string() + " is unchanged");
         std::filesystem::remove(tmp, ec);
+        StoreHealth::WriteFailed(path);
         return false;
     }
     if (g_faultBeforeRename) return false;  // the temp file stays behind, as after a crash
@@ -167,8 +193,11 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
     if (ec) {
         Debug::LogError("cannot replace " + path.string() + ": " + ec.message() + "; it is unchanged");
         std::filesystem::remove(tmp, ec);
+        StoreHealth::WriteFailed(path);
         return false;
     }
+    StoreHealth::WriteSucceeded(path);
+    TraceWrite(path, content);
     if (flusher)
         flusher->Queue(path);
     else
@@ -199,8 +228,14 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path) {
 
 bool AtomicFile::ReadOrQuarantine(const std::filesystem::path& path,
                                   const std::function<bool(const std::string&)>& accept) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;
     std::optional<std::string> content = Read(path);
-    if (!content) return false;
+    if (!content) {
+        // A folder or an unreadable file in the store's place would block every later save.
+        Quarantine(path, std::filesystem::is_regular_file(path, ec) ? "cannot be read" : "not a file");
+        return false;
+    }
     std::string reason = "rejected";
     bool accepted = false;
     try {
@@ -225,9 +260,11 @@ std::filesystem::path AtomicFile::Quarantine(const std::filesystem::path& path, 
     }
     Debug::LogWarning(path.string() + " is damaged (" + std::string(reason) + "); kept as " + aside.string() +
                       ", starting from defaults");
+    StoreHealth::KeptAside(path.string());
     return aside;
 }
 
 void AtomicFile::SetFaultBeforeRenameForTest(bool fault) { g_faultBeforeRename = fault; }
+void AtomicFile::SetWriteErrorForTest(int error) { g_writeErrno = error; }
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/RoutineState.h"
 #include "engine/Scene.h"
 #include "engine/SceneGraph.h"
+#include "engine/StoreHealth.h"
 #include "engine/Transform.h"
 
 namespace eng {
@@ -32,6 +33,7 @@ Player::Player(PlayerOptions options) : options_(std::move(options)) {
         std::abort();
     }
     g_current = this;
+    StoreHealth::Reset();
     RegisterEngineTypes();
     if (options_.userDataDir.empty()) options_.userDataDir = DefaultUserDir();
     if (options_.resourcesRoot.empty()) options_.resourcesRoot = "Assets/GameMain/Resources";

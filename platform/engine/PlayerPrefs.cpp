@@ -10,6 +10,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/StoreHealth.h"
 
 namespace eng {
 namespace {
@@ -73,6 +74,7 @@ struct PrefsStore : PlayerService {
     bool Save() {
         if (blocked) {
             Debug::LogError(path.string() + " could not be read or moved aside; it is not overwritten");
+            StoreHealth::WriteFailed(path);
             return false;
         }
         Json j = unreadable;

@@ -5,6 +5,7 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/Player.h"
+#include "engine/StoreHealth.h"
 #include "framework/Log.h"
 
 namespace gf {
@@ -32,8 +33,12 @@ void SettingComponent::Load() {
     });
     if (existed && !loaded) {
         values_ = eng::Json::object();
-        Log::Error("Settings file '{0}' is damaged; it is kept aside and the settings start empty.", path_.string());
         blocked_ = std::filesystem::exists(path_, ec);
+        if (blocked_)
+            Log::Error("Settings file '{0}' is damaged and could not be moved aside; the settings start empty and "
+                       "are not saved over it.", path_.string());
+        else
+            Log::Error("Settings file '{0}' is damaged; it is kept aside and the settings start empty.", path_.string());
     }
     dirty_ = false;
 }
@@ -41,6 +46,7 @@ void SettingComponent::Load() {
 bool SettingComponent::Save() {
     if (blocked_) {
         Log::Error("Settings file '{0}' could not be read or moved aside; it is not overwritten.", path_.string());
+        eng::StoreHealth::WriteFailed(path_);
         return false;
     }
     if (path_.empty()) return false;

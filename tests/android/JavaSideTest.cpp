@@ -53,6 +53,24 @@ TEST_F(Sdk, GeneratedTokenIsKeptAcrossLaunches) {
     EXPECT_EQ(AndroidJavaObject(KelboClasses::kKelbo).CallStatic<std::string>("getChannelCode"), "official");
 }
 
+TEST_F(Sdk, TheTokenFileIsReadableByTheOwnerOnly) {
+    namespace fs = std::filesystem;
+    const fs::path file = userDir.path() / "kelbo_token";
+    auto othersMayRead = [&] {
+        return (fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none;
+    };
+    Consent();
+    const std::string first = Token();
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(othersMayRead());
+    // A token left world-readable by an earlier build is kept and tightened.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    Relaunch();
+    Consent();
+    EXPECT_EQ(Token(), first);
+    EXPECT_FALSE(othersMayRead());
+}
+
 TEST_F(Sdk, UsageRecordsAreWrittenOnSendAfterConsent) {
     AndroidJavaObject params("java.util.HashMap");
     params.Call("put", "level", "3");

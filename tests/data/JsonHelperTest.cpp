@@ -54,7 +54,7 @@ TEST(JsonHelper, ReadingFillsNamedMembersAndRefusesBadInput) {
     EXPECT_EQ(r.Coins, 5);
     EXPECT_EQ(r.Level, 1);  // not named: default
     EXPECT_EQ(r.Name, "boss");
-    for (const char* bad : {"{", R"({"Level":"seven"})", R"({"Skins":{}})", R"({"Parts":[1]})"})
+    for (const char* bad : {"{", R"({"Level":"seven"})", R"({"Skins":{}})", R"({"Parts":[1]})", R"({"Skins":null})"})
         EXPECT_THROW(RKGame::JsonHelper::ToObject<Record>(bad), std::runtime_error) << bad;
     try {
         RKGame::JsonHelper::ToObject("Record", "{}");

@@ -72,6 +72,22 @@ TEST_F(Settings, ValuesSurviveARestart) {
     EXPECT_EQ(store()->GetInt("Setting.QualityLevel"), 4);
 }
 
+TEST_F(Settings, AFolderInPlaceOfTheFileIsMovedAsideSoSavingWorks) {
+    StopPlayer();
+    userDir.Write("settings.json/inside", "x");
+    logs->Clear();
+    Restart();
+    EXPECT_TRUE(logs->Contains("is kept aside"));
+    EXPECT_FALSE(std::filesystem::exists(userDir.path() / "settings.json"));
+    auto aside = Aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(aside[0] / "inside"));
+    store()->SetInt("Setting.QualityLevel", 2);
+    ASSERT_TRUE(store()->Save());
+    Restart();
+    EXPECT_EQ(store()->GetInt("Setting.QualityLevel"), 2);
+}
+
 TEST_F(Settings, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     for (const char* damage : {R"({"Setting.QualityLevel": 3)", "[1, 2]"}) {
         StopPlayer();

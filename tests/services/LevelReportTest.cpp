@@ -71,7 +71,7 @@ TEST_F(LevelReport, AnswersOfTheServer) {
         {"not JSON", {200, "<html>busy</html>"}, "0", "is not a JSON object"},
         {"HTTP 500", {500, R"({"result_code":2000,"result":{}})"}, "0", "Code: 500"},
         {"time-out", {200, "", true}, "0", "[Http] Request Error, url: "},
-        {"redirect, not followed", {302, "", false, "/elsewhere"}, "0", "[http][POST] No Response Data"},
+        {"redirect, not followed", {302, "", false, "/elsewhere"}, "0", "Code: 302"},
     };
     Consent();
     for (auto& c : cases) {

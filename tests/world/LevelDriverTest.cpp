@@ -45,6 +45,10 @@ protected:
         Boot();
         User().userModel().Level = 3;
         SaveFloor({1});
+        Floor().SaveBoth();
+        User().Save();
+        DataSavingHelper::FlushAll();
+        const std::string storedFloor = Stored("BuildingProxy");
         Start();
         EXPECT_EQ(User().Level(), expected);
         EXPECT_EQ(GM().currentLevelNumber(), expected);
@@ -52,6 +56,12 @@ protected:
         EXPECT_EQ(Ready(), 1);
         EXPECT_NE(GM().environment(), nullptr);
         EXPECT_TRUE(logs->Contains(logged));
+        // A packaging fault is not the player's progress: the record keeps level 3 and its floor.
+        Advance(2);
+        User().Save();
+        DataSavingHelper::FlushAll();
+        EXPECT_EQ(eng::Json::parse(OnDisk("UserProxy"))["Level"], 3);
+        EXPECT_EQ(OnDisk("BuildingProxy"), storedFloor);
     }
 
     std::unique_ptr<EventRecorder> recorder;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Player.h"
+#include "engine/QuitSignals.h"
 #include "framework/Procedure.h"
 #include "framework/TypeName.h"
 #include "shell/App.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "headless player: the launch scene did not load\n");
         return 1;
     }
-    for (int i = 0; i < frames && !player.quitRequested(); ++i) player.Frame();
+    eng::QuitSignals::Install();
+    for (int i = 0; i < frames && !player.quitRequested() && !eng::QuitSignals::Raised(); ++i) player.Frame();
     player.Quit();
     std::string procedure = "none";
     if (auto* procedures = RKGame::GameEntry::Procedure())

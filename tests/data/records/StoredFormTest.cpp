@@ -193,10 +193,10 @@ TEST_F(StoredForm, StoredValuesAreBoundedBeforeUse) {
     Restart();
     EXPECT_EQ(User().Level(), 20);  // the last row of "Level"
     EXPECT_EQ(User().LevelSuccessPaid(), 0);
-    EXPECT_EQ(User().Diamond(), 0);
+    EXPECT_EQ(User().Diamond(), -10);  // balances may be negative: kept, or a restart would pay the player
     EXPECT_EQ(User().GetCurrentSkin()->Id(), 0);
     EXPECT_EQ(User().userModel().PossessTransports, std::vector<int>{0});  // completed in memory
-    EXPECT_EQ(Items().ItemCount(1), 0);
+    EXPECT_EQ(Items().ItemCount(1), -40);
     EXPECT_EQ(Items().ItemCount(2), 3);
     ASSERT_EQ(Floor().Buildings->size(), 1u);
     EXPECT_EQ(Floor().Buildings->front()->resourceCount, (std::vector<int>{0, 0}));

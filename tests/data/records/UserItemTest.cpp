@@ -120,6 +120,18 @@ TEST_F(Inventory, CoinsAndGoods) {
     EXPECT_EQ(Stored("ItemProxy"), empty);
 }
 
+// Spending more than is held is legal; a restart must not turn the debt back into nothing.
+TEST_F(Inventory, NegativeBalancesSurviveARestart) {
+    Init();
+    Items().AddItem(1, 20);
+    EXPECT_TRUE(Items().UseItem(1, 30));
+    User().AddDiamond(-4);
+    Advance(0.6f);
+    Restart();
+    EXPECT_EQ(Items().ItemCount(1), -10);
+    EXPECT_EQ(User().Diamond(), -4);
+}
+
 TEST_F(Inventory, EntriesTheStoreLacks) {
     // A stored inventory from before rows 2 and 3 existed, without a coin entry.
     Setting()->SetString("ItemProxy", R"({"items":[{"itemId":2,"count":6}]})");

@@ -1,0 +1,22 @@
+#pragma once
+// Tells the player, in their language, when progress cannot be saved (once, until saving works again)
+// and when a damaged save was kept aside; retries the failing stores every few seconds meanwhile. The
+// records stay in memory throughout, so a retry that succeeds loses nothing.
+#include <cstdint>
+
+namespace RKGame {
+
+class SaveWatch {
+public:
+    static constexpr const char* CannotSaveKey = "6001";
+    static constexpr const char* KeptAsideKey = "6002";
+    static constexpr int64_t RetryMillis = 5000;   ///< wall-clock time between retries of a failing store
+    static constexpr int64_t NoticeGapMillis = 3500;  ///< between two notices, so each toast is read
+
+    /// Called every frame by the lifecycle hub.
+    static void Update();
+    /// Forgets what was told (a new start of the game).
+    static void Reset();
+};
+
+}  // namespace RKGame
