@@ -21,6 +21,8 @@ public:
     static constexpr std::string_view DoubleRevenueReward = "125";
     static constexpr std::string_view NetworkError = "126";
     static constexpr std::string_view AdNotReady = "127";
+    static constexpr std::string_view CannotSave = "6001";        ///< saving fails (read-only folder, full disk)
+    static constexpr std::string_view SaveKeptAside = "6002";     ///< a damaged save was moved aside
 
     /// The current language's text, or the key in brackets ("[117]") when it or the dictionary is missing.
     static std::string Get(std::string_view key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/GameText.h"
 #include "data/GameUtil.h"
 #include "data/records/DataSavingHelper.h"
 #include "engine/Log.h"
@@ -30,12 +31,12 @@ WatchState& S() {
 }
 
 /// Shows the notice under `key`; false while the dictionary is not loaded yet.
-bool Tell(const char* key, int64_t now) {
+bool Tell(std::string_view key, int64_t now) {
     gf::LocalizationComponent* localization = GameEntry::Localization();
     if (!localization || !localization->HasRawString(key) || !GameEntry::UI()) return false;
     if (now - S().lastNotice < SaveWatch::NoticeGapMillis) return false;
     S().lastNotice = now;
-    GameUtil::ShowToast(localization->GetString(key));
+    GameUtil::ShowToast(GameText::Get(key));
     return true;
 }
 
@@ -67,8 +68,8 @@ void SaveWatch::Update() {
             Retry(failing);
         }
     }
-    if (s.keptAsidePending && Tell(KeptAsideKey, now)) s.keptAsidePending = false;
-    if (s.failingPending && Tell(CannotSaveKey, now)) s.failingPending = false;
+    if (s.keptAsidePending && Tell(GameText::SaveKeptAside, now)) s.keptAsidePending = false;
+    if (s.failingPending && Tell(GameText::CannotSave, now)) s.failingPending = false;
 }
 
 void SaveWatch::Reset() { S() = WatchState{}; }

@@ -8,8 +8,6 @@ namespace RKGame {
 
 class SaveWatch {
 public:
-    static constexpr const char* CannotSaveKey = "6001";
-    static constexpr const char* KeptAsideKey = "6002";
     static constexpr int64_t RetryMillis = 5000;   ///< wall-clock time between retries of a failing store
     static constexpr int64_t NoticeGapMillis = 3500;  ///< between two notices, so each toast is read
 

@@ -127,8 +127,8 @@ class Game:
 
 
 def play_actions(rng):
-    """Play at frame 30 (the launch page of a fresh folder; later starts have none), then drags around."""
-    actions = ["--click-ui", "FirstLaunch/PlayButton@30"]
+    """Drags around the floor (the seed folders accepted the agreement, so the game goes straight on)."""
+    actions = []
     frame = 60
     for _ in range(40):
         x0, y0 = rng.randint(170, 370), rng.randint(700, 1000)
@@ -141,7 +141,8 @@ def play_actions(rng):
 def seed_floor(exe, base, floor):
     """A folder that played a little and then stands on `floor` with a fresh floor record."""
     os.makedirs(base)
-    code, text = Game(exe, base, ["--frames", "400", "--click-ui", "FirstLaunch/PlayButton@30"]).finish(120)
+    code, text = Game(exe, base, ["--frames", "3000", "--click-ui", "FirstLaunch/PlayButton@30",
+                                  "--until-ui", "CoinCell/Count"]).finish(180)
     if code != 0:
         raise RuntimeError(f"the seed run on floor {floor} ended with {code}:\n{text[-3000:]}")
     path = os.path.join(base, "settings.json")
@@ -170,14 +171,17 @@ def worker(exe, base, work, kills, seed):
         tag = f"{os.path.basename(work)} kill {i + 1}"
         problems += [f"{tag}: {p}" for p in check_parses(work)]
         problems += [f"{tag}: {p}" for p in check_no_rollback(before, traced_writes(text), after)]
-        damaged = [line for line in text.splitlines() if any(d in line for d in DAMAGE)]
+        file_log = ""
+        if os.path.exists(os.path.join(work, "current.log")):
+            with open(os.path.join(work, "current.log"), encoding="utf-8", errors="replace") as f:
+                file_log = f.read()
+        damaged = [line for line in (text + file_log).splitlines() if any(d in line for d in DAMAGE)]
         problems += [f"{tag}: the start found damage: {line}" for line in damaged]
         if problems:
             break
     # The folder plays on after all that.
     if not problems:
-        code, text = Game(exe, work, ["--frames", "3000", "--until-ui", "CoinCell/Count",
-                                       "--click-ui", "FirstLaunch/PlayButton@30"]).finish(180)
+        code, text = Game(exe, work, ["--frames", "3000", "--until-ui", "CoinCell/Count"]).finish(180)
         if code != 0:
             problems.append(f"{os.path.basename(work)}: the start after the kills ended with {code}:\n{text[-3000:]}")
         problems += [f"{os.path.basename(work)}: {line}" for line in text.splitlines() if any(d in line for d in DAMAGE)]
@@ -190,14 +194,24 @@ def quit_by_signal(exe, base, work, sig, seed):
     shutil.copytree(base, work)
     before = snapshot(work)
     game = Game(exe, work, ["--frames", "100000"] + play_actions(rng), fast=False)
-    time.sleep(rng.uniform(2.0, 4.0))
+    # Into play first (the first record written), so that the quit has something to flush.
+    deadline = time.time() + 120
+    while time.time() < deadline and game.proc.poll() is None:
+        with open(game.log_path, "rb") as f:
+            if b"[store] wrote" in f.read():
+                break
+        time.sleep(0.1)
+    time.sleep(rng.uniform(0.5, 2.0))
+    told_at = os.path.getsize(game.log_path)
     game.proc.send_signal(sig)
     code, text = game.finish(30)
+    with open(os.path.join(work, "current.log"), encoding="utf-8", errors="replace") as f:
+        file_log = f.read()  # the console goes quiet after the launch; the game's own log has it all
     problems = []
     name = signal.Signals(sig).name
     if code != 0:
         problems.append(f"{name}: the game ended with {code} instead of quitting")
-    if QUIT_BANNER not in text:
+    if QUIT_BANNER not in file_log:
         problems.append(f"{name}: the quit handlers did not run")
     problems += [f"{name}: {p}" for p in check_parses(work)]
     after = snapshot(work)
@@ -208,8 +222,7 @@ def quit_by_signal(exe, base, work, sig, seed):
     leftovers = [f for f in os.listdir(work) if f.endswith(".tmp")]
     if leftovers:
         problems.append(f"{name}: temp files left after a clean quit: {leftovers}")
-    banner = text.find(QUIT_BANNER)
-    flushed = banner >= 0 and "[store] wrote" in text[banner:]
+    flushed = "[store] wrote" in text.encode("utf-8", "replace")[told_at:].decode("utf-8", "replace")
     del before
     return flushed, problems
 
