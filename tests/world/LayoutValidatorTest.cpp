@@ -25,7 +25,8 @@ class LayoutValidatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The source tree's content: the build's copy may keep files that were renamed since.
-        const fs::path packaged = fs::path(__FILE__).parent_path() / ".." / ".." / "Assets" / "GameMain";
+        // Not __FILE__: a compiler cache may make it relative to the build folder.
+        const fs::path packaged = fs::path(TW_SOURCE_DIR) / "Assets" / "GameMain";
         fs::copy(packaged, dir.path(), fs::copy_options::recursive);
         root = dir.path() / "Resources";
     }
