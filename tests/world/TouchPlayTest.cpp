@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,15 @@ protected:
         Vector3 c[4];
         ring->GetWorldCorners(c);
         return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, (c[2].x - c[0].x) / 2};
+    }
+
+    static Vector3 KnobOnScreen() {
+        JoystickUI* ui = Joystick::Instance()->joystickUI.get();
+        eng::RectTransform* knob = ui ? ui->joystickKnob.get() : nullptr;
+        if (!knob) return {-1, -1, 0};
+        Vector3 c[4];
+        knob->GetWorldCorners(c);
+        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2, 0};
     }
 
     /// Unlocks what the floor's pads would, without paying.
@@ -109,8 +119,17 @@ TEST_F(TouchPlayTest, TheJoystickSitsUnderTheFingerAtEachScreenSizeAndFollowsARe
             const Vector3 ring = RingOnScreen();
             EXPECT_NEAR(ring.x, finger.x, 1.0f);
             EXPECT_NEAR(ring.y, finger.y, 1.0f);
-            // The ring scales with the canvas, which matches the screen's width.
-            EXPECT_NEAR(ring.z, 160.0f * w / 1080.0f, 1.0f);
+            // As designed on a portrait screen; never wider than 30% of the shorter side.
+            if (h > w) EXPECT_NEAR(ring.z, 160.0f * w / 1080.0f, 1.0f);
+            EXPECT_LE(2 * ring.z, 0.3f * std::min(w, h) + 1);
+            EXPECT_GT(2 * ring.z, 0.1f * std::min(w, h));
+            // The knob follows the finger until the ring's edge.
+            eng::Input::Inject().TouchMove(kFinger, {finger.x + 0.25f * ring.z, finger.y});
+            Frame();
+            EXPECT_NEAR(KnobOnScreen().x - ring.x, 0.25f * ring.z, 1.0f);
+            eng::Input::Inject().TouchMove(kFinger, {finger.x, finger.y + 3 * ring.z});
+            Frame();
+            EXPECT_NEAR(KnobOnScreen().y - ring.y, ring.z, 1.0f);
             eng::Input::Inject().TouchUp(kFinger);
             Frame();
             EXPECT_LT(RingOnScreen().x, 0) << "the ring stays after the finger lifts";
@@ -256,6 +275,30 @@ TEST_F(TouchPlayTest, AHiredPorterBringsGearsToTheCarPartOnTheFourthFloor) {
                 porterGears = std::max(porterGears, part->finishPercent + part->finishCount + part->GearsInFlight());
     }
     EXPECT_GT(porterGears, 0) << Report();
+}
+
+TEST_F(TouchPlayTest, ASessionOnTheTenthFloorFitsItsPools) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "minutes of play are too slow with sanitizers";
+#endif
+    ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
+    ASSERT_NO_FATAL_FAILURE(GoToLevel(10));
+    // Rich enough to open the whole floor: every pad, every porter, piles of coins in the treasuries.
+    ProxyManager::ItemProxy()->AddItem(UnlockItemObject::CoinItemId, 200000);
+    PlayUntil([] { return false; }, 6 * 60);
+    std::map<std::string, int> grown;
+    int total = 0;
+    for (const auto& e : logs->entries())
+        if (e.message.rfind("Pool too small: ", 0) == 0) {
+            ++total;
+            ++grown[e.message.substr(16, e.message.find(' ', 16) - 16)];
+        }
+    std::string seen;
+    for (const auto& [name, n] : grown) seen += " " + name + "=" + std::to_string(n);
+    EXPECT_EQ(grown.count("Coin"), 0u) << seen;
+    // A building or porter more than the start-up pools hold may still be made on the way.
+    EXPECT_LE(total, 20) << seen;
+    EXPECT_GT(road.padsPaid, 3) << Report();
 }
 
 }  // namespace
