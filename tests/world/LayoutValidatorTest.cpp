@@ -25,7 +25,7 @@ class LayoutValidatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The source tree's content: the build's copy may keep files that were renamed since.
-        const fs::path packaged = fs::path(__FILE__).parent_path() / ".." / ".." / "Assets" / "GameMain";
+        const fs::path packaged = fs::path(TW_SOURCE_ROOT) / "Assets" / "GameMain";
         fs::copy(packaged, dir.path(), fs::copy_options::recursive);
         root = dir.path() / "Resources";
     }
