@@ -4,12 +4,14 @@
 //
 // The data: {"templates": {name: [shape...]}, "atlases": [{"name", "id", "width", "sprites": [
 //   {"name", "size": [w, h], "border": [l, b, r, t], "template": name, "vars": {"$x": "#rrggbb"},
-//    "shapes": [shape...]}]}]}
+//    "under": [shape...], "shapes": [shape...]}]}]}
 // A shape is one of circle [cx, cy, r], ellipse [cx, cy, rx, ry], ring [cx, cy, r, width],
 // rect [x0, y0, x1, y1] (+ "radius"), poly [[x, y]...], star [cx, cy, outer, inner, points],
 // line [x0, y0, x1, y1] (+ "width"), painted with "fill" or a top-to-bottom "gradient" [from, to],
 // optionally "stroke" + "strokeWidth", or "cut": true to erase. Coordinates are the sprite's
-// pixels from its top-left corner; "rotate" (degrees) turns a shape about the sprite's centre.
+// pixels from its top-left corner; "rotate" (degrees) turns a shape about the sprite's centre, then
+// "scale" and "move" [x, y] place it (a sprite's "templateScale" and "templateMove" do that to
+// every shape of its template; its "under" shapes are drawn before the template, "shapes" after).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -55,6 +57,12 @@ class Shape {
 public:
     explicit Shape(const Json& j, float w, float h) : cx_(w * 0.5f), cy_(h * 0.5f) {
         rotate_ = j.value("rotate", 0.0f) * 3.14159265f / 180.0f;
+        scale_ = j.value("scale", 1.0f);
+        if (scale_ <= 0) throw std::runtime_error("a shape's scale must be positive");
+        if (j.contains("move")) {
+            moveX_ = j["move"].at(0).get<float>();
+            moveY_ = j["move"].at(1).get<float>();
+        }
         if (j.contains("circle")) {
             kind_ = Kind::Circle;
             Read(j["circle"], 3);
@@ -90,7 +98,17 @@ public:
         }
     }
 
-    float Distance(float x, float y) const {
+    float Distance(float x, float y) const { return Local((x - moveX_) / scale_, (y - moveY_) / scale_) * scale_; }
+
+    /// The vertical extent, for gradients.
+    void Extent(float& top, float& bottom) const {
+        LocalExtent(top, bottom);
+        top = top * scale_ + moveY_;
+        bottom = bottom * scale_ + moveY_;
+    }
+
+private:
+    float Local(float x, float y) const {
         if (rotate_ != 0) {
             const float dx = x - cx_, dy = y - cy_, c = std::cos(-rotate_), s = std::sin(-rotate_);
             x = cx_ + dx * c - dy * s;
@@ -125,8 +143,7 @@ public:
         return 1e9f;
     }
 
-    /// The vertical extent, for gradients.
-    void Extent(float& top, float& bottom) const {
+    void LocalExtent(float& top, float& bottom) const {
         switch (kind_) {
             case Kind::Circle: case Kind::Ring: top = a_[1] - a_[2]; bottom = a_[1] + a_[2]; break;
             case Kind::Ellipse: top = a_[1] - a_[3]; bottom = a_[1] + a_[3]; break;
@@ -143,7 +160,6 @@ public:
         }
     }
 
-private:
     enum class Kind { Circle, Ellipse, Ring, Rect, Line, Poly };
 
     void Read(const Json& j, size_t n) {
@@ -161,7 +177,7 @@ private:
     Kind kind_ = Kind::Circle;
     float a_[5] = {};
     float radius_ = 0;
-    float rotate_ = 0;
+    float rotate_ = 0, scale_ = 1, moveX_ = 0, moveY_ = 0;
     float cx_, cy_;
     std::vector<Point> poly_;
 };
@@ -283,11 +299,16 @@ Atlas Draw(const Json& atlas, const Json& templates) {
         p.pic.w = p.w;
         p.pic.h = p.h;
         p.pic.px.assign(size_t(p.w) * p.h, Rgba{});
-        Json shapes = Json::array();
+        Json shapes = s.value("under", Json::array());
         if (s.contains("template")) {
             const std::string t = s["template"].get<std::string>();
             if (!templates.contains(t)) throw std::runtime_error(where + ": no template " + t);
-            for (const Json& shape : templates[t]) shapes.push_back(Substitute(shape, s.value("vars", Json::object())));
+            for (const Json& shape : templates[t]) {
+                Json placed = Substitute(shape, s.value("vars", Json::object()));
+                if (s.contains("templateScale")) placed["scale"] = s["templateScale"];
+                if (s.contains("templateMove")) placed["move"] = s["templateMove"];
+                shapes.push_back(std::move(placed));
+            }
         }
         for (const Json& shape : s.value("shapes", Json::array())) shapes.push_back(shape);
         for (const Json& shape : shapes) Paint(p.pic, shape, where);
