@@ -13,6 +13,8 @@
 #include "framework/LocalizationComponent.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
+#include "ui/UIComponentExtend.h"
+#include "ui/UIFormType.h"
 
 namespace RKGame {
 namespace {
@@ -33,8 +35,11 @@ WatchState& S() {
 /// Shows the notice under `key`; false while the dictionary is not loaded yet.
 bool Tell(std::string_view key, int64_t now) {
     gf::LocalizationComponent* localization = GameEntry::Localization();
-    if (!localization || !localization->HasRawString(key) || !GameEntry::UI()) return false;
+    if (!localization || !localization->HasRawString(key)) return false;
+    // Forms opened while the launch scene loads the floor are closed with it: wait for the floor's HUD.
+    if (!UIComponentExtend::HasUIForm(GameEntry::UI(), UIFormType::UIMainForm)) return false;
     if (now - S().lastNotice < SaveWatch::NoticeGapMillis) return false;
+
     S().lastNotice = now;
     GameUtil::ShowToast(GameText::Get(key));
     return true;

@@ -1,7 +1,7 @@
 #pragma once
-// Tells the player, in their language, when progress cannot be saved (once, until saving works again)
-// and when a damaged save was kept aside; retries the failing stores every few seconds meanwhile. The
-// records stay in memory throughout, so a retry that succeeds loses nothing.
+// Tells the player on the floor, in their language, when progress cannot be saved (once, until saving
+// works again) and when a damaged save was kept aside; meanwhile retries the failing stores every few
+// seconds. The records stay in memory throughout, so a retry that succeeds loses nothing.
 #include <cstdint>
 
 namespace RKGame {

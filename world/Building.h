@@ -70,6 +70,8 @@ class Producer : public Building {
 public:
     static void Reflect(eng::Reflector<Producer>& r);
     static constexpr float itemGapDistance = 0.05f;
+    /// The most goods a saved count rebuilds when the capacity is smaller, whatever the record says.
+    static constexpr int MaxRestoredItems = 400;
 
     int baseCapacity = 40;
     std::vector<SpawnRef<ResourceItem>> resourceItems;  ///< bottom first; the last is the top

@@ -70,8 +70,9 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
                 eng::Debug::LogError(std::string("Producer: no item row ").append(std::to_string(types[i])));
                 continue;
             }
-            // A damaged or tampered count must not build millions of units: the storage holds what fits.
-            const int room = std::max(0, capacity() - ItemCount());
+            // A count a little above capacity is restored as saved; a damaged or tampered one must not
+            // build millions of units.
+            const int room = std::max(0, std::max(capacity(), MaxRestoredItems) - ItemCount());
             if (counts[i] > room) {
                 eng::Debug::LogWarning(std::string("Producer: saved count ").append(std::to_string(counts[i]))
                                            .append(" of item ").append(std::to_string(types[i]))

@@ -99,6 +99,11 @@ TEST_F(GoodsStorageTest, ASavedCountAboveCapacityIsRestoredAndDropsByOne) {
     EXPECT_EQ(s->buildingData->resourceCount, std::vector<int>{4});
     EXPECT_EQ(s->ItemCount(), 4);
 
+    // A damaged or tampered count builds a bounded number of units and the record follows.
+    auto* huge = MakeStorage(3, BuildingData::Create(11, std::vector<int>{2000000000}, std::vector<int>{5}));
+    EXPECT_EQ(huge->ItemCount(), Producer::MaxRestoredItems);
+    EXPECT_EQ(huge->buildingData->resourceCount, std::vector<int>{Producer::MaxRestoredItems});
+
     logs->Clear();
     auto* bad = MakeStorage(3, BuildingData::Create(10, std::vector<int>{1}, std::vector<int>{99}));
     EXPECT_EQ(bad->ItemCount(), 0);
