@@ -27,6 +27,13 @@ protected:
         RunUntil([&] { return Form(id) != nullptr; }, 10);
         return Form(id);
     }
+    /// Form 10001, opened while the open and close events are heard.
+    ProbeForm* OpenHeardSettingForm() {
+        AddForm(10001, "UISettingForm", test::FormRow{}, FormPrefab("UISettingForm", "ProbeForm"));
+        CommitContent();
+        HearFormEvents();
+        return Open(10001);
+    }
     /// Records the first argument of every 300/301 as "open <id>" / "close <id>".
     void HearFormEvents() {
         for (int id : {300, 301}) {
@@ -127,10 +134,7 @@ TEST_F(FormBaseTest, FormsSortByGroupDepthAndPlaceAndNestedCanvasesKeepTheirOffs
 }
 
 TEST_F(FormBaseTest, AFadingCloseFadesThenClosesOnceAndAReopenedFormShowsAgain) {
-    AddForm(10001, "UISettingForm", test::FormRow{}, FormPrefab("UISettingForm", "ProbeForm"));
-    CommitContent();
-    HearFormEvents();
-    ProbeForm* form = Open(10001);
+    ProbeForm* form = OpenHeardSettingForm();
     ASSERT_NE(form, nullptr);
 
     form->Close(false);
@@ -155,10 +159,7 @@ TEST_F(FormBaseTest, AFadingCloseFadesThenClosesOnceAndAReopenedFormShowsAgain) 
 }
 
 TEST_F(FormBaseTest, AnImmediateCloseDuringTheFadeStopsItAndClosesOnce) {
-    AddForm(10001, "UISettingForm", test::FormRow{}, FormPrefab("UISettingForm", "ProbeForm"));
-    CommitContent();
-    HearFormEvents();
-    ProbeForm* form = Open(10001);
+    ProbeForm* form = OpenHeardSettingForm();
     ASSERT_NE(form, nullptr);
 
     form->Close(false);
