@@ -327,6 +327,21 @@ def look_object(model_name, model, part, writer, name, where, tint_all=False):
     return obj
 
 
+def whiten(material):
+    """The material with its colour taken out (the mesh's vertices carry it); alpha and the rest stay."""
+    if not isinstance(material, dict):
+        return MATERIAL
+    out = dict(material)
+    c = material.get("color")
+    alpha = 1.0
+    if isinstance(c, list) and len(c) == 4:
+        alpha = c[3]
+    elif isinstance(c, str) and len(c) == 9:
+        alpha = int(c[7:9], 16) / 255.0
+    out["color"] = "#FFFFFF" if alpha >= 1 else [1, 1, 1, alpha]
+    return out
+
+
 def disable_renderers(node):
     for c in node.get("components", []):
         if c.get("type") in ("MeshRenderer", "SkinnedMeshRenderer"):
@@ -354,6 +369,33 @@ def apply_look(prefab, look, models, writer, where):
     for hidden in look.get("hide", []):
         disable_renderers(find_node(node, hidden, where))
     node["children"] = [c for c in node.get("children", []) if c.get("name") != LOOK]
+
+    types = [c.get("type") for c in node.get("components", [])]
+    flags = {bool(p.get("tint")) for p in model.get("prims", [])}
+    if (not model.get("parts") and "MeshFilter" in types and "MeshRenderer" in types and not look.get("keepMesh")
+            and not look.get("noTint") and len(flags) <= 1 and abs(float(look.get("scaleModel", 1)) - 1) < 1e-9):
+        # A model of one piece becomes the node's own mesh: no object more to move, copy or draw.
+        keep_colour = bool(look.get("tint")) or flags == {True}
+        turn = euler(look.get("rot", [0, 0, 0]))
+        b = MeshBuilder()
+        for i, p in enumerate(model.get("prims", [])):
+            if look.get("white"):
+                p = {**p, "color": "#FFFFFF"}
+            b.add_prim(p, model.get("palette", {}), f"{where} primitive {i}",
+                       pre=lambda q: [(v + offset[k]) * inv[k] for k, v in enumerate(apply(turn, q))])
+        mesh = writer.mesh(name, "x".join(f"{v:g}" for v in s) if s != [1, 1, 1] else "Look", b)
+        for c in node.get("components", []):
+            if c.get("type") == "MeshFilter":
+                c["mesh"] = mesh
+            elif c.get("type") == "MeshRenderer":
+                c.pop("enabled", None)
+                if not keep_colour:
+                    slots = [k for k in ("materials", "sharedMaterials") if c.get(k)]
+                    for k in slots:
+                        c[k] = [whiten(m) for m in c[k]]
+                    if not slots:
+                        c["sharedMaterials"] = [MATERIAL]
+        return node, model
 
     # Tinted primitives of the root go into the node's own mesh, under the node's own material,
     # so the colours the game sets on it still show.
