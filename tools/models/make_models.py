@@ -368,7 +368,10 @@ def apply_look(prefab, look, models, writer, where):
     inv = [1.0 / v for v in s]
     for hidden in look.get("hide", []):
         disable_renderers(find_node(node, hidden, where))
-    node["children"] = [c for c in node.get("children", []) if c.get("name") != LOOK]
+    if "children" in node:
+        node["children"] = [c for c in node["children"] if c.get("name") != LOOK]
+        if not node["children"]:
+            del node["children"]
 
     types = [c.get("type") for c in node.get("components", [])]
     flags = {bool(p.get("tint")) for p in model.get("prims", [])}
