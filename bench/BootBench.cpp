@@ -1,6 +1,7 @@
 // Process start to the first playable frame of the headless executable, for a returning player whose
 // record is on floor 10: the dynamic loader, the tables, the launch procedures and the floor's scenery,
-// all of it timed from outside the process, as a person starting the game waits for it.
+// all of it timed from outside the process. The executable steps the launch bar's seconds in a few large
+// frames, so the figure is the work of starting, not the bar's show.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

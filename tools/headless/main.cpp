@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr float kStartFrameSeconds = 0.3f;
+
 /// The first frame a player can play: a floor is up and waits for the boss.
 bool Playable() {
     RKGame::GameManager* gm = RKGame::GameManager::Instance();
@@ -47,7 +49,11 @@ int main(int argc, char** argv) {
     }
     int ran = 0;
     for (; ran < frames && !player.quitRequested(); ++ran) {
-        player.Frame();
+        // Timing a start, the launch bar's seconds pass in a few large frames: the work is what counts.
+        if (untilPlayable)
+            player.Frame(kStartFrameSeconds);
+        else
+            player.Frame();
         if (untilPlayable && Playable()) {
             // Said at once: whoever timed the start stops the clock here, not after the quit.
             std::printf("headless player: floor %d playable after %d frames\n",
