@@ -53,6 +53,8 @@ std::string_view HostUsage() {
            "  --fast                fixed frame time, no waiting between frames\n"
            "  --stats               print the time per frame spent updating and drawing\n"
            "  --mute                no sound output\n"
+           "  --floor N             debug: start on floor N with everything open and at work, the boss's\n"
+           "                        stack and the treasuries full\n"
            "  --user-dir DIR        the folder for saved records and preferences\n"
            "  --until-ui PATH       mark the first frame an interface object ending in PATH is drawn\n"
            "  --click X,Y@T         a click at window pixels (top-left origin)\n"
@@ -96,6 +98,9 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
             if (!ParsePair(v, 'x', w, h) || !ParseInt(w, o.width) || !ParseInt(h, o.height) || o.width < 16 ||
                 o.height < 16 || o.width > 8192 || o.height > 8192)
                 return bad("WxH between 16 and 8192");
+        } else if (a == "--floor") {
+            if (!next(v)) return std::nullopt;
+            if (!ParseInt(v, o.floor) || o.floor < 1 || o.floor > 999) return bad("a floor number from 1");
         } else if (a == "--user-dir") {
             if (!next(v)) return std::nullopt;
             o.userDir = std::string(v);

@@ -35,6 +35,7 @@ struct HostOptions {
     bool mute = false;
     int frames = -1;            ///< stop after this many frames; -1 runs until closed
     int width = 540, height = 1200;
+    int floor = 0;              ///< debug: start on this floor fully open and busy (0: the normal launch)
     std::filesystem::path userDir;  ///< empty: the engine's default user folder
     std::string untilUi;        ///< object path suffix that sets the mark when first drawn
     std::vector<ScriptedAction> actions;
