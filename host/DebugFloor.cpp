@@ -26,18 +26,21 @@ void FillBossStack(eng::Player& player) {
     for (const auto& ref : gm->GoodsStorages()) {
         RKGame::GoodsStorage* storage = ref.get();
         if (!storage || stack->IsFull()) continue;
-        boss->set_position(storage->transform()->position());
+        // Beside the storage at the boss's own height: a jump in height would tip him over.
+        const eng::Vector3 at = storage->transform()->position();
+        boss->set_position({at.x, home.y, at.z});
         for (int i = 0; i < 120 && !stack->IsFull(); ++i) player.Frame(busyfloor::kFrame);
     }
     boss->set_position(home);
+    boss->set_eulerAngles({0, boss->eulerAngles().y, 0});
     for (int i = 0; i < 45; ++i) player.Frame(busyfloor::kFrame);
 }
 
-void FillTreasuries(eng::Player& player) {
+void FillTreasuries(eng::Player& player, int coins) {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->buildingRoot.get()) return;
     for (RKGame::Treasury* t : gm->buildingRoot->gameObject()->GetComponentsInChildren<RKGame::Treasury>())
-        t->AddCoin(std::max(0, t->MaxShownCashes - int(t->coins.size())));
+        t->AddCoin(std::max(0, (coins < 0 ? t->MaxShownCashes : std::min(coins, t->MaxShownCashes)) - int(t->coins.size())));
     for (int i = 0; i < 120; ++i) player.Frame(busyfloor::kFrame);
 }
 

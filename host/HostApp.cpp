@@ -42,6 +42,9 @@ double ThreadCpuMs() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// A pile a player meets in play; the drawing benchmark fills the treasuries to the top.
+constexpr int kShownTreasuryCoins = 60;
+
 }  // namespace
 
 struct HostApp::State {
@@ -132,7 +135,7 @@ int HostApp::Run() {
         const bool up = StartBusyFloor(*player, o.floor);
         if (up) {
             FillBossStack(*player);
-            FillTreasuries(*player);
+            FillTreasuries(*player, kShownTreasuryCoins);
             SettleAds(*player);
         }
         s.preparing = false;

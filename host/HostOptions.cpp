@@ -54,7 +54,7 @@ std::string_view HostUsage() {
            "  --stats               print the time per frame spent updating and drawing\n"
            "  --mute                no sound output\n"
            "  --floor N             debug: start on floor N with everything open and at work, the boss's\n"
-           "                        stack and the treasuries full\n"
+           "                        stack full and coins in the treasuries\n"
            "  --user-dir DIR        the folder for saved records and preferences\n"
            "  --until-ui PATH       mark the first frame an interface object ending in PATH is drawn\n"
            "  --click X,Y@T         a click at window pixels (top-left origin)\n"
