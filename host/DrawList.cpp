@@ -17,6 +17,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/MeshEffects.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Texture2D.h"
@@ -277,7 +278,6 @@ public:
         const auto& idx = vh.indices();
         std::shared_ptr<eng::Texture2D> texture = text ? nullptr : g->mainTexture();
         UiCommand& cmd = layer.Command(texture, text != nullptr, gray, item.clip, item.clipRect);
-        const uint32_t base = uint32_t(layer.vertices.size());
 
         // Glyph pictures at the pixel size the text appears at on screen.
         float pixelScale = 1;
@@ -287,6 +287,8 @@ public:
             pixelScale = std::max(0.01f, (x1 - x0).magnitude());
         }
         const auto* glyphs = text ? &text->glyphs() : nullptr;
+        if (text && !HasMeshEffect(*g->gameObject())) EmitOutlines(verts, *glyphs, m, tint, alpha, pixelScale, item.batch, layer);
+        const uint32_t base = uint32_t(layer.vertices.size());
         for (const eng::UIVertex& v : verts) {
             UiVertex o;
             const Vector3 p = ToScreen(m.MultiplyPoint3x4(v.position), item.batch);
@@ -325,6 +327,46 @@ public:
 
 private:
     static Vector3 ToScreen(Vector3 world, const Batch& b) { return b.camera ? b.camera->WorldToScreenPoint(world) : world; }
+
+    static bool HasMeshEffect(const eng::GameObject& go) {
+        for (auto& c : go.components())
+            if (auto* e = dynamic_cast<eng::BaseMeshEffect*>(c.get()); e && e->enabled()) return true;
+        return false;
+    }
+
+    /// Light text gets a dark rim grown from each glyph, drawn before the glyphs so it never covers
+    /// a neighbour; text that brings its own shadow or outline keeps just that.
+    void EmitOutlines(const std::vector<eng::UIVertex>& verts, const std::vector<eng::TextGlyph>& glyphs, const Matrix4x4& m,
+                      const Color& tint, float alpha, float pixelScale, const Batch& batch, UiLayer& layer) {
+        for (size_t q = 0; q + 3 < verts.size(); q += 4) {
+            const eng::UIVertex& first = verts[q];
+            const int k = int(std::lround(first.uv1.x)) - 1;
+            if (k < 0 || size_t(k) >= glyphs.size() || !glyphs[k].face) continue;
+            const Color c = Color(first.color);
+            if (0.299f * c.r + 0.587f * c.g + 0.114f * c.b < 0.55f || c.a <= 0) continue;
+            const eng::TextGlyph& tg = glyphs[k];
+            const int px = int(std::lround(float(tg.size) * pixelScale));
+            if (px < 9) continue;
+            const int radius = std::clamp(int(std::lround(float(px) / 14.0f)), 1, 4);
+            const bool bold = eng::IsBold(tg.style);
+            const AtlasGlyph fill = atlas_.Get(*tg.face, tg.character, px, bold);
+            const AtlasGlyph rim = atlas_.GetOutline(*tg.face, tg.character, px, bold, radius);
+            if (fill.width <= 0 || fill.height <= 0 || rim.width <= 0) continue;
+            // The quad runs top-left, top-right, bottom-right, bottom-left over the fill's picture.
+            const Vector3 tl = verts[q].position, tr = verts[q + 1].position, bl = verts[q + 3].position;
+            const Vector3 ax = (tr - tl) * (1.0f / float(fill.width)), ay = (tl - bl) * (1.0f / float(fill.height));
+            const Vector3 origin = tl - ax * float(fill.left - rim.left) + ay * float(rim.top - fill.top);
+            const Vector3 corners[4] = {origin, origin + ax * float(rim.width), origin + ax * float(rim.width) - ay * float(rim.height),
+                                        origin - ay * float(rim.height)};
+            const float us[4] = {rim.u0, rim.u1, rim.u1, rim.u0}, vs[4] = {rim.v1, rim.v1, rim.v0, rim.v0};
+            const uint32_t base = uint32_t(layer.vertices.size());
+            for (int i = 0; i < 4; ++i) {
+                const Vector3 p = ToScreen(m.MultiplyPoint3x4(corners[i]), batch);
+                layer.vertices.push_back({p.x, p.y, 0, us[i], vs[i], 28, 22, 34, Byte(c.a * tint.a * alpha * 0.9f)});
+            }
+            for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) layer.indices.push_back(base + i);
+        }
+    }
 
     GlyphAtlas& atlas_;
     bool records_;

@@ -27,6 +27,7 @@
 #include "host/HostOverlay.h"
 #include "host/HostWindow.h"
 #include "shell/App.h"
+#include "shell/ProcedureLaunch.h"
 
 namespace host {
 
@@ -130,6 +131,7 @@ int HostApp::Run() {
         s.renderCpuMs = ThreadCpuMs() - cpu0;
     });
 
+    RKGame::ProcedureLaunch::SetLaunchLanguage(o.language);
     if (o.floor > 0) {
         s.preparing = true;
         const bool up = StartBusyFloor(*player, o.floor);

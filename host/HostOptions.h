@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/Language.h"
+
 namespace host {
 
 /// When a scripted action runs.
@@ -37,6 +39,7 @@ struct HostOptions {
     int width = 540, height = 1200;
     int floor = 0;              ///< debug: start on this floor fully open and busy (0: the normal launch)
     std::filesystem::path userDir;  ///< empty: the engine's default user folder
+    gf::Language language = gf::Language::Unspecified;  ///< --language; Unspecified: stored or system language
     std::string untilUi;        ///< object path suffix that sets the mark when first drawn
     std::vector<ScriptedAction> actions;
 };

@@ -47,6 +47,19 @@ TEST(HostOptions, ReadsScriptedActionsWithAbsoluteAndMarkRelativeTimes) {
     EXPECT_FLOAT_EQ(o->actions[5].toY, 40);
 }
 
+TEST(HostOptions, LanguageByNameOrLocale) {
+    struct Case { const char* value; gf::Language expected; };
+    for (Case c : {Case{"Japanese", gf::Language::Japanese}, Case{"th_TH.UTF-8", gf::Language::Thai},
+                   Case{"ar", gf::Language::Arabic}, Case{"PortuguesePortugal", gf::Language::PortuguesePortugal}}) {
+        std::string error;
+        auto o = Parse({"--language", c.value}, error);
+        ASSERT_TRUE(o) << c.value << ": " << error;
+        EXPECT_EQ(o->language, c.expected) << c.value;
+    }
+    std::string error;
+    EXPECT_EQ(Parse({}, error)->language, gf::Language::Unspecified);
+}
+
 TEST(HostOptions, RefusesWhatItCannotDo) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"},                                   // no value
@@ -61,6 +74,8 @@ TEST(HostOptions, RefusesWhatItCannotDo) {
         {"--floor", "0"},
         {"--floor", "3b"},
         {"--bogus"},
+        {"--language", "Klingon"},
+        {"--language"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "shell/PoolPrefabBase.h"
 #include "world/EffectBase.h"
+#include "support/Packaged.h"
 #include "world/PadFixture.h"
 
 namespace test {
@@ -20,6 +21,9 @@ class PadAssetsTest : public Pads {};
 
 TEST_F(PadAssetsTest, ThePackagedTemplatesLoadWithTheirPartsWired) {
     StartFloor();
+    // The notice's rounded backdrop comes from the interface atlas.
+    for (const char* f : {"SpriteAtlas/Interface#40030.spriteatlas", "SpriteAtlas/Interface#40030.png"})
+        resources.Write(f, PackagedResource(f));
     struct Case {
         const char* file;
         std::function<void(eng::GameObject&)> check;
