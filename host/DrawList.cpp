@@ -431,6 +431,9 @@ void AddLabel(GlyphAtlas& atlas, eng::TextLabel3D& label, UiLayer& layer) {
 }  // namespace
 
 void FrameCollector::Collect(eng::Player& player, FrameDrawList& out, bool withRecords) {
+    // What this frame changed (a panel shown, a text set) is laid out before it is drawn, whichever
+    // system happens to run first in the render step.
+    eng::Canvas::ForceUpdateCanvases();
     const int resets = atlas_.resets();
     CollectOnce(player, out, withRecords);
     // A full atlas started afresh while this frame's text was gathered: gather it once more.

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/MeshEffects.h"
 #include "engine/ui/RectTransform.h"
@@ -297,3 +298,31 @@ TEST_F(DrawListTest, TextGlyphsMapIntoTheAtlasEvenThroughMeshEffects) {
 }
 
 }  // namespace
+
+TEST_F(DrawListTest, APanelShownSinceTheLastFrameIsLaidOutBeforeItIsDrawn) {
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    auto* row = Put<RectTransform>("Row", canvas->transform(), {20, 500, 500, 50});
+    auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    group->set_spacing(8);
+    group->set_childControlWidth(true);
+    group->set_childForceExpandWidth(false);
+    for (const char* name : {"First", "Second", "Third"}) {
+        auto* text = Put<Text>(name, row, {20, 500, 10, 50});
+        text->set_fontSize(28);
+        text->set_text(name);
+    }
+    row->gameObject()->SetActive(false);
+    RunFrames(1);
+
+    // Shown by game code after this frame's layout pass, as a form opening does.
+    row->gameObject()->SetActive(true);
+    host::FrameDrawList list;
+    collector.Collect(*player, list, true);
+    const host::UiRecord* first = list.FindRecord("Row/First");
+    const host::UiRecord* second = list.FindRecord("Row/Second");
+    const host::UiRecord* third = list.FindRecord("Row/Third");
+    ASSERT_TRUE(first && second && third);
+    EXPECT_GT(first->rect.width, 10.0f);
+    EXPECT_GE(second->rect.x, first->rect.x + first->rect.width);
+    EXPECT_GE(third->rect.x, second->rect.x + second->rect.width);
+}
