@@ -229,8 +229,6 @@ std::string FormatValue(const FormatArg& value, std::string_view format) {
     if (!standard) return Picture(d, format);
 
     const bool hasPrecision = format.size() > 1;
-    // More digits would overflow or ask for gigabytes of zeros.
-    if (format.size() > 3) throw FormatError("format '" + std::string(format) + "': precision above 99");
     const int precision = hasPrecision ? std::stoi(std::string(format.substr(1))) : -1;
     switch (letter) {
         case 'F': return Fixed(d, hasPrecision ? precision : 2, false);
