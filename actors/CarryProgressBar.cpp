@@ -38,7 +38,7 @@ void CarryProgressBar::OnDestroy() {
 void CarryProgressBar::SetCount(int count, int total) {
     const float fill = total > 0 ? static_cast<float>(count) / static_cast<float>(total) : 1.f;
     const bool full = count >= total;
-    if (auto* t = countText.get()) t->set_text(full ? std::string(FullText) : std::to_string(count));
+    if (auto* t = countText.get()) t->set_text(full ? GameText::Get(FullTextKey) : std::to_string(count));
     if (auto* p = progress.get()) {
         p->set_fillAmount(fill);
         p->set_color(full ? fullColor : normalColor);

@@ -2,6 +2,7 @@
 // The HUD bar that shows the boss's load against his capacity, and the countdown of the endless stack.
 #include <cstdint>
 
+#include "data/GameText.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -20,7 +21,7 @@ class CarryProgressBar : public eng::Component {
 
 public:
     static constexpr int64_t CDms = 100;
-    static constexpr const char* FullText = "已满";
+    static constexpr std::string_view FullTextKey = GameText::Full;
     static void Reflect(eng::Reflector<CarryProgressBar>& r);
     bool ReceivesUpdates() const override { return true; }
 

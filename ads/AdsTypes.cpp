@@ -6,11 +6,13 @@
 #include "ads/IAPDiamondAdButton.h"
 #include "ads/UIInfiniteStack.h"
 #include "ads/ZNAdManager.h"
+#include "data/LocalizationText.h"
 #include "engine/Reflection.h"
 
 namespace RKGame {
 
 void RegisterAdsTypes() {
+    RegisterLocalizationTypes();  // the prefabs' texts
     eng::RegisterType<AdManager>();
     eng::RegisterType<ZNAdManager>();
     eng::RegisterType<ButtonAd>();

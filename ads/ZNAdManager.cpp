@@ -5,6 +5,7 @@
 #include "actors/Joystick.h"
 #include "ads/AdManager.h"
 #include "ads/InterAdUtils.h"
+#include "data/GameText.h"
 #include "engine/Log.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
@@ -17,8 +18,8 @@ void StopBoss() {
     if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
 }
 
-void OpenToast(const char* text) {
-    UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::GlobalToast, std::string(text), true);
+void OpenToast(std::string_view key) {
+    UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::GlobalToast, GameText::Get(key), true);
 }
 }  // namespace
 

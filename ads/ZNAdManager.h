@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "data/GameText.h"
 #include "engine/Component.h"
 #include "shell/MonoSingleton.h"
 
@@ -55,8 +56,9 @@ public:
     using FailCallback = std::function<void(const std::string&, int)>;
 
     static constexpr const char* kShouldShowInterAds = "kShouldShowInterAds";
-    static constexpr const char* kNetworkInvalidToast = "网络异常，请稍后重试~";
-    static constexpr const char* kAdFailedToast = "小视频正在赶来的路上，请稍后再试~";
+    /// Dictionary keys of the two toasts.
+    static constexpr std::string_view kNetworkInvalidToast = GameText::NetworkError;
+    static constexpr std::string_view kAdFailedToast = GameText::AdNotReady;
 
     ~ZNAdManager() override;
 

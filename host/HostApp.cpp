@@ -26,6 +26,7 @@
 #include "host/HostOverlay.h"
 #include "host/HostWindow.h"
 #include "shell/App.h"
+#include "shell/ProcedureLaunch.h"
 
 namespace host {
 
@@ -125,6 +126,7 @@ int HostApp::Run() {
         s.renderCpuMs = ThreadCpuMs() - cpu0;
     });
 
+    RKGame::ProcedureLaunch::SetLaunchLanguage(o.language);
     if (!RKGame::App::Launch()) {
         std::fprintf(stderr, "tarnwick: the launch scene did not load\n");
         return 1;

@@ -54,6 +54,8 @@ std::string_view HostUsage() {
            "  --stats               print the time per frame spent updating and drawing\n"
            "  --mute                no sound output\n"
            "  --user-dir DIR        the folder for saved records and preferences\n"
+           "  --language NAME       the game's language: English, Japanese, ... or a locale such as ja_JP\n"
+           "                        (default: the stored choice, else LC_ALL / LC_MESSAGES / LANG)\n"
            "  --until-ui PATH       mark the first frame an interface object ending in PATH is drawn\n"
            "  --click X,Y@T         a click at window pixels (top-left origin)\n"
            "  --click-ui PATH@T     a click on the middle of a drawn interface object (waits until drawn)\n"
@@ -99,6 +101,11 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
         } else if (a == "--user-dir") {
             if (!next(v)) return std::nullopt;
             o.userDir = std::string(v);
+        } else if (a == "--language") {
+            if (!next(v)) return std::nullopt;
+            const auto named = gf::ParseLanguage(v);
+            o.language = named ? *named : gf::LanguageFromLocale(v);
+            if (o.language == gf::Language::Unspecified) return bad("a language name (English, Japanese, ...) or a locale (ja_JP)");
         } else if (a == "--until-ui") {
             if (!next(v)) return std::nullopt;
             o.untilUi = std::string(v);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/Language.h"
+
 namespace host {
 
 /// When a scripted action runs.
@@ -36,6 +38,7 @@ struct HostOptions {
     int frames = -1;            ///< stop after this many frames; -1 runs until closed
     int width = 540, height = 1200;
     std::filesystem::path userDir;  ///< empty: the engine's default user folder
+    gf::Language language = gf::Language::Unspecified;  ///< --language; Unspecified: stored or system language
     std::string untilUi;        ///< object path suffix that sets the mark when first drawn
     std::vector<ScriptedAction> actions;
 };

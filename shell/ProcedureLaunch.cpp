@@ -43,13 +43,24 @@ void ProcedureLaunch::InitLanguageSettings() {
     }
     if (base && base->EditorLanguage() != gf::Language::Unspecified) return;
 
+    const auto supported = [](gf::Language l) {
+        return std::find(supportLanguage.begin(), supportLanguage.end(), l) != supportLanguage.end();
+    };
     gf::Language language = localization->GetLanguage();
-    if (setting->HasSetting(kLanguageKey))
-        if (auto parsed = gf::ParseLanguage(setting->GetString(kLanguageKey))) language = *parsed;
-    if (std::find(supportLanguage.begin(), supportLanguage.end(), language) == supportLanguage.end()) {
-        language = gf::Language::English;
-        setting->SetString(kLanguageKey, gf::LanguageName(language));
-        setting->Save();
+    if (s_LaunchLanguage != gf::Language::Unspecified) {
+        language = s_LaunchLanguage;
+        if (!supported(language)) {
+            gf::Log::Warning("Language '{0}' has no dictionary; English is shown.", gf::LanguageName(language));
+            language = gf::Language::English;
+        }
+    } else {
+        if (setting->HasSetting(kLanguageKey))
+            if (auto parsed = gf::ParseLanguage(setting->GetString(kLanguageKey))) language = *parsed;
+        if (!supported(language)) {
+            language = gf::Language::English;
+            setting->SetString(kLanguageKey, gf::LanguageName(language));
+            setting->Save();
+        }
     }
     localization->SetLanguage(language);
     gf::Log::Info("Init language settings complete, current language is '{0}'.", gf::LanguageName(language));

@@ -22,6 +22,11 @@ public:
     void OnEnter(gf::ProcedureOwner& procedureOwner) override;
     void OnUpdate(gf::ProcedureOwner& procedureOwner, float elapseSeconds, float realElapseSeconds) override;
 
+    /// A language asked for on the host's command line: wins over the stored and the system language
+    /// and is not stored; Unspecified (the default) leaves the choice to them.
+    static void SetLaunchLanguage(gf::Language language) { s_LaunchLanguage = language; }
+    static gf::Language LaunchLanguage() { return s_LaunchLanguage; }
+
     /// The quality level chosen at start-up (the renderer has one level only).
     static int QualityLevel() { return s_QualityLevel; }
 
@@ -32,6 +37,7 @@ private:
 
     bool m_InitResourcesComplete = false;
     static inline int s_QualityLevel = DefaultQualityLevel;
+    static inline gf::Language s_LaunchLanguage = gf::Language::Unspecified;
 };
 
 }  // namespace RKGame

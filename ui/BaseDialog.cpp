@@ -1,5 +1,6 @@
 #include "ui/BaseDialog.h"
 
+#include "data/LocalizationText.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Image.h"
@@ -18,6 +19,7 @@
 namespace RKGame {
 
 void RegisterDialogTypes() {
+    RegisterLocalizationTypes();  // the prefabs' texts
     eng::RegisterType<BaseDialog>();
     eng::RegisterType<GlobalToast>();
     eng::RegisterType<UICommonDialog>();

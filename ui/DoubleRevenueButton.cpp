@@ -129,7 +129,7 @@ void DoubleRevenueButton::OnClick() {
         if (!me) return;
         me->m_requesting = false;
         me->ChangeState(DoubleRevenueButtonState::Using);
-        GameUtil::ShowToast(kRewardToast);
+        GameUtil::ShowToast(GameText::Get(kRewardToast));
     };
     auto fail = [self](const std::string&, int) {
         if (DoubleRevenueButton* me = self.get()) me->m_requesting = false;

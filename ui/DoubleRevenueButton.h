@@ -4,6 +4,7 @@
 // scheduler, so nothing of it survives a restart.
 #include <string_view>
 
+#include "data/GameText.h"
 #include "engine/Component.h"
 
 namespace eng {
@@ -22,7 +23,7 @@ class DoubleRevenueButton : public eng::Component {
 
 public:
     static constexpr const char* kPlacement = "tarnwick_double_revenue_R";
-    static constexpr const char* kRewardToast = "观看视频成功，3分钟内获得的钞票变为金砖，收入增加！";
+    static constexpr std::string_view kRewardToast = GameText::DoubleRevenueReward;  ///< dictionary key
 
     static void Reflect(eng::Reflector<DoubleRevenueButton>& r);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/LocalizationText.h"
 #include "engine/Player.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Log.h"
@@ -24,7 +25,17 @@ int VisibleLength(const std::string& s, const std::regex& tags) {
 
 void HyperlinkText::Reflect(eng::Reflector<HyperlinkText>& r) {
     r.Field("OnHrefClick", &HyperlinkText::OnHrefClick)
+        .Field("KeyString", &HyperlinkText::KeyString)
+        .Field("Href", &HyperlinkText::Href)
         .Method("OnClickHyperlinkText", &HyperlinkText::OnClickHyperlinkText);
+}
+
+const std::string& HyperlinkText::text() const {
+    if (!KeyString.empty() && !m_ShowingOutput) {
+        const gf::FormatArg args[] = {gf::FormatArg(Href)};
+        if (auto s = LocalizationText::Lookup(KeyString, args)) const_cast<HyperlinkText*>(this)->set_text(std::move(*s));
+    }
+    return text_;
 }
 
 std::string HyperlinkText::GetOutputText(const std::string& s) {
@@ -58,7 +69,9 @@ template <class Fn>
 float HyperlinkText::MeasureShown(Fn&& measure) const {
     auto& self = const_cast<HyperlinkText&>(*this);
     std::swap(self.text_, self.m_OutputText);
+    self.m_ShowingOutput = true;
     const float value = measure();
+    self.m_ShowingOutput = false;
     std::swap(self.text_, self.m_OutputText);
     return value;
 }
@@ -75,7 +88,9 @@ void HyperlinkText::OnPopulateMesh(eng::VertexHelper& vh) {
     m_OutputText = GetOutputText(text());
     // The base lays out text_; show the text without the link tags, then put the original back.
     std::swap(text_, m_OutputText);
+    m_ShowingOutput = true;
     Text::OnPopulateMesh(vh);
+    m_ShowingOutput = false;
     std::swap(text_, m_OutputText);
 
     const int count = vh.currentVertCount();

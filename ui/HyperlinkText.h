@@ -30,6 +30,12 @@ public:
 
     static void Reflect(eng::Reflector<HyperlinkText>& r);
 
+    /// With a key, the text is the dictionary string of the key with `Href` in place of "{0}", so a
+    /// translation keeps its link tags around its own words.
+    const std::string& text() const override;
+    std::string KeyString;
+    std::string Href;
+
     /// `s` with the link tags removed; fills the link list (vertex ranges of the links' characters).
     std::string GetOutputText(const std::string& s);
     const std::string& OutputText() const { return m_OutputText; }
@@ -55,6 +61,7 @@ private:
     float MeasureShown(Fn&& measure) const;
 
     std::string m_OutputText;
+    bool m_ShowingOutput = false;  ///< text_ holds the shown text for the base's layout
     std::vector<HyperlinkInfo> m_HrefInfos;
 
     static std::string s_TextBuilder;

@@ -7,6 +7,7 @@
 #include "ads/DravoTuCache.h"
 #include "android/Permission.h"
 #include "data/GameUtil.h"
+#include "data/LocalizationText.h"
 #include "data/TimeUtil.h"
 #include "engine/CrashReporter.h"
 #include "engine/GameObject.h"
@@ -37,6 +38,7 @@
 namespace RKGame {
 
 void RegisterLaunchPageTypes() {
+    RegisterLocalizationTypes();  // the prefabs' texts
     eng::RegisterType<Gradient>();
     eng::RegisterType<ModifiedShadow>();
     eng::RegisterType<BoxOutline>();

@@ -1,5 +1,6 @@
 #include "ui/UiTypes.h"
 
+#include "data/LocalizationText.h"
 #include "ui/BaseDialog.h"
 #include "ui/InnerForm.h"
 #include "ui/InnerFormLoader.h"
@@ -11,6 +12,7 @@
 namespace RKGame {
 
 void RegisterGameUiTypes() {
+    RegisterLocalizationTypes();  // the prefabs' texts
     eng::RegisterType<UGuiForm>();
     eng::RegisterType<InnerForm>();
     eng::RegisterType<InnerFormLoader>();

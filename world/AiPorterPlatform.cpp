@@ -4,6 +4,7 @@
 
 #include "actors/AIPorter.h"
 #include "ads/ZNAdManager.h"
+#include "data/GameText.h"
 #include "data/GameUtil.h"
 #include "data/records/ProxyManager.h"
 #include "engine/GameObject.h"
@@ -116,7 +117,7 @@ void AiPorterPlatform::OnDeSpawn(PrefabPoolManager& ppm) {
 
 void AiPorterPlatform::AiPorterPlatformInit(int id) {
     AiPorterPlatformId = id;
-    const std::string name = std::string("搬运工 ").append(std::to_string(id));
+    const std::string name = GameText::Format(GameText::PorterName, id);
     if (auto* l = nameLabel1.get()) l->text = name;
     if (auto* l = nameLabel2.get()) l->text = name;
     Later(0.1f + 0.05f * static_cast<float>(id), [this] {
@@ -259,9 +260,9 @@ void AiPorterPlatform::TriggerExit(eng::Collider& other) {
 
 void AiPorterPlatform::ShowUpgradeToast(UpgradeType eType) {
     switch (eType) {
-        case UpgradeType::Porter: GameUtil::ShowToast("解锁搬运工成功！"); return;
-        case UpgradeType::Capacity: GameUtil::ShowToast("解锁成功，搬运能力增加！"); return;
-        case UpgradeType::Speed: GameUtil::ShowToast("解锁成功，搬运速度增加！"); return;
+        case UpgradeType::Porter: GameUtil::ShowToast(GameText::Get(GameText::PorterHired)); return;
+        case UpgradeType::Capacity: GameUtil::ShowToast(GameText::Get(GameText::PorterCapacityUp)); return;
+        case UpgradeType::Speed: GameUtil::ShowToast(GameText::Get(GameText::PorterSpeedUp)); return;
     }
     GameUtil::ShowToast("");
 }

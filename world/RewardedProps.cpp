@@ -4,6 +4,7 @@
 
 #include "actors/Boss.h"
 #include "actors/Joystick.h"
+#include "data/GameText.h"
 #include "data/GameUtil.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
@@ -129,7 +130,7 @@ void InfiniteStack::OnRewarded() {
     GameManager* gm = GameManager::Instance();
     if (Boss* boss = gm ? gm->m_boss.get() : nullptr) boss->EnterInfiniteStackMode();
     TLog::Add("path_level", "unlimited_capacity_suc", {std::string("level"), std::to_string(PlayerLevel())});
-    GameUtil::ShowToast("观看视频成功，3分钟内搬运数量不受限制！");
+    GameUtil::ShowToast(GameText::Get(GameText::InfiniteStackReward));
 }
 
 // ---- BoxOfCash ----
@@ -154,7 +155,7 @@ void BoxOfCash::OnRewarded(int amount) {
             return;
         }
         items->AddItem(1, amount);
-        GameUtil::ShowToast(gf::Text::Format("观看视频成功，增加{0}钞票！", amount));
+        GameUtil::ShowToast(GameText::Format(GameText::CashReward, amount));
     });
     DoRecycle();
     TLog::coin_add_click();

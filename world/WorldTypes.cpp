@@ -1,5 +1,6 @@
 #include "world/WorldTypes.h"
 
+#include "data/LocalizationText.h"
 #include "engine/EngineTypes.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
@@ -28,6 +29,7 @@
 namespace RKGame {
 
 void RegisterWorldTypes() {
+    RegisterLocalizationTypes();  // the prefabs' texts
     eng::RegisterType<TUnit>();
     eng::RegisterType<UnitGroup>();
     eng::RegisterType<EffectBase>();

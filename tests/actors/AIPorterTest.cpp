@@ -9,6 +9,7 @@
 
 #include "BossFixture.h"
 #include "actors/AIPorter.h"
+#include "data/GameText.h"
 #include "data/records/BuildingProxy.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -294,7 +295,7 @@ TEST_F(PorterPadTest, PadsOfferEachStepInOrderAndCoinsPaidStayAcrossARestart) {
     AiPorterPlatform* pad = Pad(*r, 1);
     ASSERT_NE(pad, nullptr);
     EXPECT_LT(Flat(pad->transform()->position(), {94, 0, -12}), 0.01f);
-    EXPECT_EQ(pad->nameLabel1->text, "搬运工 1");
+    EXPECT_EQ(pad->nameLabel1->text, GameText::Format(GameText::PorterName, 1));
     ASSERT_NE(pad->AiPorter.get(), nullptr);
     EXPECT_TRUE(InState(*pad->AiPorter, "AiWaitLaunchState"));
 

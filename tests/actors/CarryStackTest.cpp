@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BossFixture.h"
+#include "data/GameText.h"
 #include "data/records/ItemProxy.h"
 #include "engine/Transform.h"
 #include "world/RewardedPropsManager.h"
@@ -222,7 +223,7 @@ TEST_F(CarryStackTest, TheBarShowsTheLoadAndItsFullState) {
     EXPECT_FLOAT_EQ(bar->progress->fillAmount(), 0.5f);
     EXPECT_EQ(bar->progress->color(), bar->normalColor);
     Carry({kCloth});
-    EXPECT_EQ(bar->countText->text(), CarryProgressBar::FullText);
+    EXPECT_EQ(bar->countText->text(), GameText::Get(CarryProgressBar::FullTextKey));
     EXPECT_EQ(bar->progress->color(), bar->fullColor);
     AdvanceClock(1000);
     boss()->ReduceStackItem(ItemCollectType::Stack);
@@ -262,14 +263,14 @@ TEST_F(CarryStackTest, TheEndlessStackOutlivesASkinChangeAndEndsOnTheBossOfTheMo
     EXPECT_FALSE(boss()->isEnterInfiniteStackMode);
     EXPECT_FALSE(bar->infiniteLabel->activeSelf());
     EXPECT_TRUE(RewardedPropsManager::IsActive(RewardedPropsEventType::InfiniteStackItemShowInterval));
-    EXPECT_EQ(bar->countText->text(), CarryProgressBar::FullText);
+    EXPECT_EQ(bar->countText->text(), GameText::Get(CarryProgressBar::FullTextKey));
     ResourceItem* refused = MakeItem(kShirt);
     EXPECT_FALSE(boss()->AddItem(*refused));
     for (int i = 0; i < 2; ++i) {
         AdvanceClock(1000);
         boss()->ReduceStackItem(ItemCollectType::Stack);
     }
-    EXPECT_EQ(bar->countText->text(), CarryProgressBar::FullText);  // 2 of 2
+    EXPECT_EQ(bar->countText->text(), GameText::Get(CarryProgressBar::FullTextKey));  // 2 of 2
     AdvanceClock(1000);
     boss()->ReduceStackItem(ItemCollectType::Stack);
     EXPECT_TRUE(boss()->AddItem(*refused));

@@ -3,6 +3,7 @@
 #include "AdsFixture.h"
 
 #include "ads/DravoHelper.h"
+#include "data/GameText.h"
 
 using namespace RKGame;
 
@@ -75,7 +76,7 @@ TEST_F(AdsFacade, RewardedFailures) {
         const char* name;
         const char* ads;
         bool online;
-        const char* toast;
+        std::string_view toast;  // dictionary key
         std::vector<std::string> points;
     };
     const Case cases[] = {
@@ -92,7 +93,7 @@ TEST_F(AdsFacade, RewardedFailures) {
         Rewarded();
         RunUntilIdle();
         EXPECT_EQ(calls, (std::vector<std::string>{"fail(,0)"})) << c.name;
-        EXPECT_EQ(Toast(), c.toast) << c.name;
+        EXPECT_EQ(Toast(), GameText::Get(c.toast)) << c.name;
         EXPECT_EQ(AdPoints(kGift), c.points) << c.name;
         EXPECT_EQ(SdkRequests(884001), c.online ? 1 : 0) << c.name;
     }

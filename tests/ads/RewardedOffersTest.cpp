@@ -6,6 +6,7 @@
 #include "ads/ButtonAd.h"
 #include "ads/IAPDiamondAdButton.h"
 #include "ads/UIInfiniteStack.h"
+#include "data/GameText.h"
 #include "data/GameUtil.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -159,7 +160,7 @@ TEST_F(DoubleRevenue, OfferDoublingRestAndOfferAgain) {
     RunUntilIdle();
     EXPECT_EQ(button->doubleRevenueButtonState, DoubleRevenueButtonState::Using);
     EXPECT_TRUE(Running(RewardedPropsEventType::DoubleRevenue));
-    EXPECT_EQ(toasts, (std::vector<std::string>{DoubleRevenueButton::kRewardToast}));
+    EXPECT_EQ(toasts, (std::vector<std::string>{GameText::Get(DoubleRevenueButton::kRewardToast)}));
     EXPECT_TRUE(button->countText->gameObject()->activeSelf());
     EXPECT_TRUE(button->maskImage->gameObject()->activeSelf());
 
@@ -203,7 +204,7 @@ TEST_F(DoubleRevenue, FailedAdKeepsTheOffer) {
     EXPECT_EQ(button->doubleRevenueButtonState, DoubleRevenueButtonState::Start);
     EXPECT_EQ(Clicks(), 1);  // the click is recorded also when the ad fails
     EXPECT_FALSE(button->IsRequesting());
-    EXPECT_EQ(Toast(), ZNAdManager::kNetworkInvalidToast);
+    EXPECT_EQ(Toast(), GameText::Get(ZNAdManager::kNetworkInvalidToast));
 }
 
 class EndlessStack : public RewardedOffers {

@@ -74,3 +74,39 @@ TEST_F(ContentValidatorTest, MissingFloorKindAndBadConfigAreReported) {
     EXPECT_TRUE(Mentions(v, "floor 1 kind 2 skips step 1"));
     EXPECT_TRUE(Mentions(v, "Can not parse config"));
 }
+
+TEST(PrefabTextRule, WordsOfAnyLanguageNeedAKeySignsAndNumbersDoNot) {
+    struct Case { const char* literal; bool words; };
+    const Case cases[] = {
+        {"", false}, {"0", false}, {"+0", false}, {"08:00:00", false}, {"x2", false}, {"X", false},
+        {"∞", false}, {"TARNWICK", false}, {"<b>12</b>", false},
+        {"FULL", true}, {"Retry", true}, {"已满", true}, {"ปิด", true}, {"xyz", true},
+        {"<a href=https://example.com/p.html>Privacy Policy</a>", true}, {"12 km", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RKGame::IsPlayerLanguageText(c.literal), c.words) << c.literal;
+}
+
+TEST_F(ContentValidatorTest, PrefabLiteralsAndUnknownKeysAreReported) {
+    const fs::path ui = root / "Prefabs" / "UI";
+    Write(ui / "Probe#10990.prefab", R"({"name": "Probe", "rectTransform": true, "children": [
+        {"name": "Title", "rectTransform": true, "components": [{"type": "Text", "text": "钻石商店"}]},
+        {"name": "Count", "rectTransform": true, "components": [{"type": "Text", "text": "x0"}]},
+        {"name": "Good", "rectTransform": true, "components": [{"type": "LocalizationText", "KeyString": "18", "text": ""}]},
+        {"name": "Lost", "rectTransform": true, "components": [{"type": "LocalizationText", "KeyString": "98765"}]},
+        {"name": "Bare", "rectTransform": true, "components": [{"type": "LocalizationText", "text": "Close"}]},
+        {"name": "Link", "rectTransform": true, "components": [{"type": "HyperlinkText", "text": "<a href=u>Terms</a>"}]}]})");
+    Write(root / "Prefabs" / "World" / "Sign#30999.prefab", R"({"name": "Sign", "children": [
+        {"name": "Plain", "components": [{"type": "TextLabel3D", "text": "FULL"}]},
+        {"name": "Keyed", "components": [{"type": "LocalizationLabel", "KeyString": "117"}, {"type": "TextLabel3D", "text": ""}]}]})");
+    std::vector<std::string> out;
+    RKGame::CheckPrefabTexts(root, out);
+    std::string all;
+    for (const auto& l : out) all += l + "\n";
+    EXPECT_TRUE(Mentions(out, "'Probe/Title' (Text) shows the literal \"钻石商店\"")) << all;
+    EXPECT_TRUE(Mentions(out, "'Probe/Lost' (LocalizationText) names key 98765")) << all;
+    EXPECT_TRUE(Mentions(out, "'Probe/Bare' (LocalizationText) has no dictionary key")) << all;
+    EXPECT_TRUE(Mentions(out, "'Probe/Link' (HyperlinkText) shows the literal")) << all;
+    EXPECT_TRUE(Mentions(out, "'Sign/Plain' (TextLabel3D) shows the literal \"FULL\"")) << all;
+    EXPECT_EQ(out.size(), 5u) << all;
+    EXPECT_FALSE(RKGame::ValidateContent(root).empty());
+}

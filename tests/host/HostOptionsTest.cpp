@@ -46,6 +46,19 @@ TEST(HostOptions, ReadsScriptedActionsWithAbsoluteAndMarkRelativeTimes) {
     EXPECT_FLOAT_EQ(o->actions[5].toY, 40);
 }
 
+TEST(HostOptions, LanguageByNameOrLocale) {
+    struct Case { const char* value; gf::Language expected; };
+    for (Case c : {Case{"Japanese", gf::Language::Japanese}, Case{"th_TH.UTF-8", gf::Language::Thai},
+                   Case{"ar", gf::Language::Arabic}, Case{"PortuguesePortugal", gf::Language::PortuguesePortugal}}) {
+        std::string error;
+        auto o = Parse({"--language", c.value}, error);
+        ASSERT_TRUE(o) << c.value << ": " << error;
+        EXPECT_EQ(o->language, c.expected) << c.value;
+    }
+    std::string error;
+    EXPECT_EQ(Parse({}, error)->language, gf::Language::Unspecified);
+}
+
 TEST(HostOptions, RefusesWhatItCannotDo) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"},                                   // no value
@@ -58,6 +71,8 @@ TEST(HostOptions, RefusesWhatItCannotDo) {
         {"--headless", "--screenshot", "a.png@3"},      // nothing to read back
         {"--screenshot", "a.png"},                      // never ends
         {"--bogus"},
+        {"--language", "Klingon"},
+        {"--language"},
     };
     for (const auto& args : bad) {
         std::string error;

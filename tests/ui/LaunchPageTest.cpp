@@ -44,6 +44,7 @@ protected:
         prefab << in.rdbuf();
         ASSERT_FALSE(prefab.str().empty());
         resources.Write("Prefabs/UI/UILaunchPage#10003.prefab", prefab.str());
+        LoadDictionary();
         eng::java::JavaRuntime::Start({userDir.path(), "com.tarnwick.test"});
         eng::Permission::Reset();
         eng::CrashReporter::Reset();
@@ -70,6 +71,7 @@ protected:
         StartPlayer();
         MakeRoot();
         GameEntry::InitBuiltinComponents();
+        LoadDictionary();
     }
     static eng::GameObject* Find(LaunchPage* page, const char* path) {
         eng::Transform* t = page->transform()->Find(path);

@@ -14,11 +14,14 @@
 
 #include <algorithm>
 #include <any>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/CsvLocalizationHelper.h"
 #include "data/DRUIForm.h"
 #include "data/DataRowTypes.h"
 #include "data/DataTableHelper.h"
@@ -28,6 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/DataTable.h"
 #include "framework/FrameworkFixture.h"
+#include "framework/LocalizationComponent.h"
 #include "framework/Text.h"
 #include "framework/UIComponent.h"
 #include "shell/AssetTableXMLProvider.h"
@@ -160,6 +164,21 @@ protected:
     }
 
     gf::UIComponent* ui() const { return RKGame::GameEntry::UI(); }
+
+    /// Reads the packaged dictionary of `language` into the localisation component, as the start-up does.
+    void LoadDictionary(gf::Language language = gf::Language::English) {
+        auto* localization = Get<gf::LocalizationComponent>();
+        ASSERT_NE(localization, nullptr);
+        std::ifstream in(std::string(TW_RESOURCES_DIR) + "/Resources/Localization/uiText_" +
+                         std::string(gf::LanguageName(language)) + ".csv");
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << gf::LanguageName(language);
+        localization->SetLanguage(language);
+        localization->RemoveAllRawStrings();
+        RKGame::CsvLocalizationHelper helper;
+        ASSERT_TRUE(helper.ParseData(*localization, std::string_view(text.str()), {}));
+    }
 
     /// A form prefab: a root with a component of `formType` and the given children (JSON array).
     static std::string FormPrefab(const std::string& name, const std::string& formType = "UGuiForm",

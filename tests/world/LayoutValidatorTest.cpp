@@ -24,8 +24,9 @@ const char* kLevel1 = "Prefabs/Levels/Level1#11001.prefab";
 class LayoutValidatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The source tree's content: the build's copy may keep files that were renamed since.
-        const fs::path packaged = fs::path(__FILE__).parent_path() / ".." / ".." / "Assets" / "GameMain";
+        // The source tree's content: the build's copy may keep files that were renamed since. (A shared
+        // compiler cache makes __FILE__ relative, so the root comes from the build.)
+        const fs::path packaged = fs::path(TW_SOURCE_ROOT) / "Assets" / "GameMain";
         fs::copy(packaged, dir.path(), fs::copy_options::recursive);
         root = dir.path() / "Resources";
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PropsFixture.h"
+#include "data/GameText.h"
 #include "engine/Transform.h"
 #include "framework/SettingComponent.h"
 #include "ui/UIBoxOfCash.h"
@@ -79,7 +80,7 @@ TEST_F(PropsTest, TheBoxOfCashPaysOnceWithTenCoinsFlyingAndTheAmountASecondLater
     EXPECT_EQ(Coins(), before);
     Advance(0.6f);
     EXPECT_EQ(Coins(), before + 240);
-    EXPECT_TRUE(Toasted("观看视频成功，增加240钞票！"));
+    EXPECT_TRUE(Toasted(GameText::Format(GameText::CashReward, 240)));
     Advance(2.0f);
     EXPECT_EQ(Coins(), before + 240);
 }
@@ -208,7 +209,7 @@ TEST_F(PropsTest, TheEndlessStackPaysOnceAndOnlyWhileItStands) {
     prop->OnRewarded();
     prop->OnRewarded();
     EXPECT_EQ(Tracked("unlimited_capacity_suc").size(), 1u);
-    EXPECT_TRUE(Toasted("观看视频成功，3分钟内搬运数量不受限制！"));
+    EXPECT_TRUE(Toasted(GameText::Get(GameText::InfiniteStackReward)));
     Advance(0.5f);
     EXPECT_EQ(LiveUnits(propIds::Stack), 0);
     // Gone: the boss walking where it stood opens nothing.

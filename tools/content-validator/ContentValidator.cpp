@@ -232,6 +232,7 @@ std::vector<std::string> ValidateContent(const fs::path& resourcesDir) {
     const GameContent content = LoadGameContent(resourcesDir, ContentForm::Text, out);
     for (auto& line : CheckGameContent(content)) out.push_back(std::move(line));
     CheckDictionaries(resourcesDir, out);
+    CheckPrefabTexts(resourcesDir, out);
     CheckSounds(content, resourcesDir, out);
     CheckAssetTable(resourcesDir, out);
     CheckLayouts(content, resourcesDir, out);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DRAdModule.h"
@@ -74,6 +75,14 @@ void CheckAssetTable(const std::filesystem::path& resourcesDir, std::vector<std:
 /// no -1 inside an id list, each pad opened and each building built once, every placed asset has a
 /// file and (when "Scenes/LoadingScene.scene" lies beside the resources) a pool.
 void CheckLayouts(const GameContent& content, const std::filesystem::path& resourcesDir, std::vector<std::string>& out);
+
+/// Whether a text literal holds words of some language (so it must come from the dictionaries):
+/// digits, punctuation, symbols, a leading multiplier or cross ("x2", "X") and the game's name do not.
+bool IsPlayerLanguageText(std::string_view literal);
+
+/// Every text of the prefabs under "Prefabs/": a literal a player would read is a violation, and a
+/// localised text or label must name a key of the dictionaries.
+void CheckPrefabTexts(const std::filesystem::path& resourcesDir, std::vector<std::string>& out);
 
 /// Loads the text form and checks it, then the dictionaries and the asset table.
 std::vector<std::string> ValidateContent(const std::filesystem::path& resourcesDir);
