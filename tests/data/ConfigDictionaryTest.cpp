@@ -144,7 +144,7 @@ TEST_F(ConfigDictionaryTest, ArabicTextsAreShapedRightToLeft) {
     // A diacritic stays with its letter: beh with fatha alone is the isolated beh then the mark.
     EXPECT_EQ(ArabicShaper::Shape("\u0628\u064E"), "\uFE8F\u064E");
     // Invalid or cut-short UTF-8 becomes U+FFFD instead of being read past its end.
-    for (const std::string bad : {std::string("\xD8"), std::string("\xE2\x82"), std::string("\xF0\x9F\x98"),
+    for (const std::string& bad : {std::string("\xD8"), std::string("\xE2\x82"), std::string("\xF0\x9F\x98"),
                                   std::string("\xC0\xAF"), std::string("\xED\xA0\x80")}) {
         SCOPED_TRACE(testing::PrintToString(bad));
         const std::string shaped = ArabicShaper::Shape(bad);
