@@ -17,11 +17,13 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/MeshEffects.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Texture2D.h"
 #include "engine/ui/UiSystem.h"
 #include "host/GlyphAtlas.h"
+#include "host/ParticlePass.h"
 
 namespace host {
 
@@ -58,6 +60,7 @@ UiCommand& UiLayer::Command(const std::shared_ptr<eng::Texture2D>& texture, bool
 
 void FrameDrawList::Clear() {
     passes.clear();
+    targets.clear();
     overlay.Clear();
     records.clear();
     lightDirection = {0, -1, 0};
@@ -275,7 +278,6 @@ public:
         const auto& idx = vh.indices();
         std::shared_ptr<eng::Texture2D> texture = text ? nullptr : g->mainTexture();
         UiCommand& cmd = layer.Command(texture, text != nullptr, gray, item.clip, item.clipRect);
-        const uint32_t base = uint32_t(layer.vertices.size());
 
         // Glyph pictures at the pixel size the text appears at on screen.
         float pixelScale = 1;
@@ -285,6 +287,8 @@ public:
             pixelScale = std::max(0.01f, (x1 - x0).magnitude());
         }
         const auto* glyphs = text ? &text->glyphs() : nullptr;
+        if (text && !HasMeshEffect(*g->gameObject())) EmitOutlines(verts, *glyphs, m, tint, alpha, pixelScale, item.batch, layer);
+        const uint32_t base = uint32_t(layer.vertices.size());
         for (const eng::UIVertex& v : verts) {
             UiVertex o;
             const Vector3 p = ToScreen(m.MultiplyPoint3x4(v.position), item.batch);
@@ -323,6 +327,46 @@ public:
 
 private:
     static Vector3 ToScreen(Vector3 world, const Batch& b) { return b.camera ? b.camera->WorldToScreenPoint(world) : world; }
+
+    static bool HasMeshEffect(const eng::GameObject& go) {
+        for (auto& c : go.components())
+            if (auto* e = dynamic_cast<eng::BaseMeshEffect*>(c.get()); e && e->enabled()) return true;
+        return false;
+    }
+
+    /// Light text gets a dark rim grown from each glyph, drawn before the glyphs so it never covers
+    /// a neighbour; text that brings its own shadow or outline keeps just that.
+    void EmitOutlines(const std::vector<eng::UIVertex>& verts, const std::vector<eng::TextGlyph>& glyphs, const Matrix4x4& m,
+                      const Color& tint, float alpha, float pixelScale, const Batch& batch, UiLayer& layer) {
+        for (size_t q = 0; q + 3 < verts.size(); q += 4) {
+            const eng::UIVertex& first = verts[q];
+            const int k = int(std::lround(first.uv1.x)) - 1;
+            if (k < 0 || size_t(k) >= glyphs.size() || !glyphs[k].face) continue;
+            const Color c = Color(first.color);
+            if (0.299f * c.r + 0.587f * c.g + 0.114f * c.b < 0.55f || c.a <= 0) continue;
+            const eng::TextGlyph& tg = glyphs[k];
+            const int px = int(std::lround(float(tg.size) * pixelScale));
+            if (px < 9) continue;
+            const int radius = std::clamp(int(std::lround(float(px) / 14.0f)), 1, 4);
+            const bool bold = eng::IsBold(tg.style);
+            const AtlasGlyph fill = atlas_.Get(*tg.face, tg.character, px, bold);
+            const AtlasGlyph rim = atlas_.GetOutline(*tg.face, tg.character, px, bold, radius);
+            if (fill.width <= 0 || fill.height <= 0 || rim.width <= 0) continue;
+            // The quad runs top-left, top-right, bottom-right, bottom-left over the fill's picture.
+            const Vector3 tl = verts[q].position, tr = verts[q + 1].position, bl = verts[q + 3].position;
+            const Vector3 ax = (tr - tl) * (1.0f / float(fill.width)), ay = (tl - bl) * (1.0f / float(fill.height));
+            const Vector3 origin = tl - ax * float(fill.left - rim.left) + ay * float(rim.top - fill.top);
+            const Vector3 corners[4] = {origin, origin + ax * float(rim.width), origin + ax * float(rim.width) - ay * float(rim.height),
+                                        origin - ay * float(rim.height)};
+            const float us[4] = {rim.u0, rim.u1, rim.u1, rim.u0}, vs[4] = {rim.v1, rim.v1, rim.v0, rim.v0};
+            const uint32_t base = uint32_t(layer.vertices.size());
+            for (int i = 0; i < 4; ++i) {
+                const Vector3 p = ToScreen(m.MultiplyPoint3x4(corners[i]), batch);
+                layer.vertices.push_back({p.x, p.y, 0, us[i], vs[i], 28, 22, 34, Byte(c.a * tint.a * alpha * 0.9f)});
+            }
+            for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) layer.indices.push_back(base + i);
+        }
+    }
 
     GlyphAtlas& atlas_;
     bool records_;
@@ -384,26 +428,12 @@ void AddLabel(GlyphAtlas& atlas, eng::TextLabel3D& label, UiLayer& layer) {
     if (cmd.indexCount == 0) layer.commands.pop_back();
 }
 
-/// Visible renderers of the live scenes, with the first directional light.
-struct WorldScan {
-    std::vector<eng::Renderer*> renderers;
-    eng::Light* light = nullptr;
-
-    void Visit(eng::GameObject* go) {
-        if (!go->activeInHierarchy()) return;
-        for (auto& c : go->components()) {
-            if (auto* r = dynamic_cast<eng::Renderer*>(c.get()); r && r->isVisible()) renderers.push_back(r);
-            else if (auto* l = dynamic_cast<eng::Light*>(c.get());
-                     l && !light && l->enabled() && l->type == eng::LightType::Directional)
-                light = l;
-        }
-        for (size_t i = 0; i < go->childCount(); ++i) Visit(go->child(i));
-    }
-};
-
 }  // namespace
 
 void FrameCollector::Collect(eng::Player& player, FrameDrawList& out, bool withRecords) {
+    // What this frame changed (a panel shown, a text set) is laid out before it is drawn, whichever
+    // system happens to run first in the render step.
+    eng::Canvas::ForceUpdateCanvases();
     const int resets = atlas_.resets();
     CollectOnce(player, out, withRecords);
     // A full atlas started afresh while this frame's text was gathered: gather it once more.
@@ -414,52 +444,87 @@ void FrameCollector::CollectOnce(eng::Player& player, FrameDrawList& out, bool w
     out.Clear();
     out.width = eng::Screen::width();
     out.height = eng::Screen::height();
+    std::vector<std::string> targetNames;
+    for (eng::Camera* cam : eng::Camera::allCameras())
+        if (!cam->targetTexture.empty()) targetNames.push_back(cam->targetTexture);
 
-    WorldScan scan;
-    for (eng::Scene* s : Scenes(player))
-        for (eng::GameObject* root : s->GetRootGameObjects()) scan.Visit(root);
-    if (scan.light) {
-        out.lightDirection = scan.light->transform()->forward();
-        out.lightColor = scan.light->color;
-        out.lightIntensity = scan.light->intensity;
-    }
+    for (eng::Light* l : eng::Light::allLights())
+        if (l->type == eng::LightType::Directional) {
+            out.lightDirection = l->transform()->forward();
+            out.lightColor = l->color;
+            out.lightIntensity = l->intensity;
+            break;
+        }
 
-    // Camera passes, in depth order.
+    // Camera passes: those drawing into render targets first, then the window's in depth order.
     std::vector<eng::Camera*> cameras = eng::Camera::allCameras();
+    std::stable_partition(cameras.begin(), cameras.end(), [](eng::Camera* c) { return !c->targetTexture.empty(); });
+    const std::vector<eng::Renderer*>& renderers = eng::Renderer::allVisible();
     for (eng::Camera* cam : cameras) {
-        if (!cam->targetTexture.empty()) continue;  // render textures are not drawn on the desktop
         CameraPass pass;
-        pass.viewport = cam->pixelRect();
         pass.clear = cam->clearFlags;
         pass.background = cam->backgroundColor;
         pass.view = cam->worldToCameraMatrix();
-        pass.projection = cam->projectionMatrix();
+        if (!cam->targetTexture.empty()) {
+            auto it = std::find(out.targets.begin(), out.targets.end(), cam->targetTexture);
+            pass.target = int(it - out.targets.begin());
+            if (it == out.targets.end()) out.targets.push_back(cam->targetTexture);
+            pass.viewport = Rect(0, 0, float(kTargetSize), float(kTargetSize));
+            pass.projection = cam->orthographic
+                                  ? Matrix4x4::Ortho(-cam->orthographicSize, cam->orthographicSize, -cam->orthographicSize,
+                                                     cam->orthographicSize, cam->nearClipPlane, cam->farClipPlane)
+                                  : Matrix4x4::Perspective(cam->fieldOfView, 1.0f, cam->nearClipPlane, cam->farClipPlane);
+        } else {
+            pass.viewport = cam->pixelRect();
+            pass.projection = cam->projectionMatrix();
+        }
         const Vector3 eye = cam->transform()->position(), forward = cam->transform()->forward();
-        for (eng::Renderer* r : scan.renderers) {
+        const uint32_t mask = uint32_t(cam->cullingMask);
+        for (eng::Renderer* r : renderers) {
             const int layer = r->gameObject()->layer();
-            if (layer < 0 || layer > 31 || !((uint32_t(cam->cullingMask) >> layer) & 1u)) continue;
+            if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) continue;
             auto mat = r->sharedMaterial();
             Color color = mat ? mat->color() : Color::white();
             MeshDraw d;
             d.model = r->transform()->localToWorldMatrix();
-            if (auto* label = dynamic_cast<eng::TextLabel3D*>(r)) {
-                AddLabel(atlas_, *label, pass.labels);
-                continue;
-            } else if (auto* mr = dynamic_cast<eng::MeshRenderer*>(r)) {
+            if (auto* mr = dynamic_cast<eng::MeshRenderer*>(r)) {
                 auto* filter = mr->GetComponent<eng::MeshFilter>();
                 d.mesh = filter ? filter->sharedMesh() : nullptr;
-            } else if (auto* sk = dynamic_cast<eng::SkinnedMeshRenderer*>(r)) {
-                d.mesh = sk->sharedMesh;
+            } else if (auto* label = dynamic_cast<eng::TextLabel3D*>(r)) {
+                AddLabel(atlas_, *label, pass.labels);
+                continue;
             } else if (auto* sp = dynamic_cast<eng::SpriteRenderer*>(r)) {
                 d.mesh = eng::Mesh::Primitive(eng::PrimitiveType::Quad);
                 d.model = d.model * Matrix4x4::TRS({}, eng::Quaternion::identity(), {sp->size.x, sp->size.y, 1});
                 color = color * sp->color;
                 d.unlit = true;
+                d.casts = false;
+                // A sprite named after a camera's render target shows that camera's picture.
+                if (auto it = std::find(targetNames.begin(), targetNames.end(), sp->sprite); it != targetNames.end()) {
+                    auto t = std::find(out.targets.begin(), out.targets.end(), *it);
+                    d.picture = int(t - out.targets.begin());
+                    if (t == out.targets.end()) out.targets.push_back(*it);
+                }
+            } else if (auto* ps = dynamic_cast<eng::ParticleSystemRenderer*>(r)) {
+                AddParticles(*ps, color, *cam, pass.transparent);
+                continue;
+            } else if (auto* sk = dynamic_cast<eng::SkinnedMeshRenderer*>(r)) {
+                d.mesh = sk->sharedMesh;
             }
             if (!d.mesh || d.mesh->triangles.empty()) continue;
             d.color = color;
             d.distance = Vector3::Dot(d.model.GetPosition() - eye, forward);
-            (color.a < 0.999f ? pass.transparent : pass.opaque).push_back(std::move(d));
+            (color.a < 0.999f || d.picture >= 0 ? pass.transparent : pass.opaque).push_back(std::move(d));
+        }
+        if (pass.target < 0 && forward.y < -0.2f && !pass.opaque.empty()) {
+            // The ground the factory stands on, out to the horizon, a shade darker than the sky.
+            MeshDraw ground;
+            ground.mesh = eng::Mesh::Primitive(eng::PrimitiveType::Plane);
+            const Vector3 focus = eye + forward * (eye.y / -forward.y);
+            ground.model = Matrix4x4::TRS({focus.x, -0.12f, focus.z}, eng::Quaternion::identity(), {60, 1, 60});
+            ground.color = Color(pass.background.r * 0.72f, pass.background.g * 0.72f, pass.background.b * 0.74f, 1);
+            ground.casts = false;
+            pass.opaque.push_back(std::move(ground));
         }
         std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
                          [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
@@ -489,9 +554,7 @@ void FrameCollector::CollectOnce(eng::Player& player, FrameDrawList& out, bool w
         UiLayer* layer = &out.overlay;
         if (item.batch.camera) {
             auto it = std::find(cameras.begin(), cameras.end(), item.batch.camera);
-            size_t index = 0;
-            for (auto c = cameras.begin(); c != it; ++c)
-                if ((*c)->targetTexture.empty()) ++index;
+            const size_t index = size_t(it - cameras.begin());
             if (it != cameras.end() && item.batch.camera->targetTexture.empty() && index < out.passes.size())
                 layer = &out.passes[index].canvases;
         }
@@ -506,7 +569,8 @@ bool WriteUiRecords(const FrameDrawList& list, const std::string& file) {
                          {"rect", {r.rect.x, r.rect.y, r.rect.width, r.rect.height}}, {"alpha", r.alpha}});
     eng::Json passes = eng::Json::array();
     for (const CameraPass& p : list.passes)
-        passes.push_back({{"meshes", p.opaque.size() + p.transparent.size()},
+        if (p.target < 0)
+            passes.push_back({{"meshes", p.opaque.size() + p.transparent.size()},
                           {"background", {p.background.r, p.background.g, p.background.b}},
                           {"clears", p.clear == eng::CameraClearFlags::SolidColor || p.clear == eng::CameraClearFlags::Skybox}});
     eng::Json doc = {{"width", list.width}, {"height", list.height}, {"passes", std::move(passes)},

@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 #include <algorithm>
 #include <cstring>
@@ -78,9 +80,18 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
 }
 
 AtlasGlyph GlyphAtlas::Get(const std::filesystem::path& file, char32_t ch, int pixelSize, bool bold) {
+    return Render(file, ch, pixelSize, bold, 0);
+}
+
+AtlasGlyph GlyphAtlas::GetOutline(const std::filesystem::path& file, char32_t ch, int pixelSize, bool bold, int radius) {
+    return Render(file, ch, pixelSize, bold, std::clamp(radius, 1, 32));
+}
+
+AtlasGlyph GlyphAtlas::Render(const std::filesystem::path& file, char32_t ch, int pixelSize, bool bold, int outline) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     std::string key = file.string();
     key.append("|").append(std::to_string(uint32_t(ch))).append("|").append(std::to_string(pixelSize)).append(bold ? "b" : "");
+    if (outline > 0) key.append("|o").append(std::to_string(outline));
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
     Face* f = file.empty() ? nullptr : Open(file);
@@ -93,34 +104,58 @@ AtlasGlyph GlyphAtlas::Get(const std::filesystem::path& file, char32_t ch, int p
         return glyphs_.emplace(key, g).first->second;
     if (bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
         FT_Outline_Embolden(&face->glyph->outline, FT_Pos(pixelSize) * 2);  // 1/32 em, in 26.6 units
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return glyphs_.emplace(key, g).first->second;
-
-    const FT_Bitmap& bm = face->glyph->bitmap;
     g.advance = float(face->glyph->advance.x) / 64.0f;
-    g.left = face->glyph->bitmap_left;
-    g.top = face->glyph->bitmap_top;
-    const int w = int(bm.width), h = int(bm.rows);
-    if (w > 0 && h > 0) {
-        int x = 0, y = 0;
-        if (!Place(w, h, x, y)) {
-            Reset();
-            if (!Place(w, h, x, y)) return glyphs_.emplace(key, AtlasGlyph{}).first->second;
+
+    if (outline > 0) {
+        // The outer border of a round stroke: the glyph grown by the radius, drawn behind the glyph.
+        FT_Glyph glyph = nullptr;
+        FT_Stroker stroker = nullptr;
+        bool ok = face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(face->glyph, &glyph) == 0 &&
+                  FT_Stroker_New(static_cast<FT_Library>(library_), &stroker) == 0;
+        if (ok) {
+            FT_Stroker_Set(stroker, FT_Fixed(outline) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+            ok = FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1) == 0 && FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0;
         }
-        // FreeType rows run top-down; the atlas keeps row 0 at the bottom.
-        for (int r = 0; r < h; ++r) {
-            const uint8_t* src = bm.buffer + ptrdiff_t(r) * bm.pitch;
-            uint8_t* dst = pixels_.data() + size_t(y + h - 1 - r) * size_ + x;
-            std::memcpy(dst, src, size_t(w));
+        if (ok) {
+            auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
+            Store(g, bitmap->bitmap.buffer, bitmap->bitmap.pitch, int(bitmap->bitmap.width), int(bitmap->bitmap.rows),
+                  bitmap->left, bitmap->top);
         }
-        g.width = w;
-        g.height = h;
-        g.u0 = float(x) / float(size_);
-        g.u1 = float(x + w) / float(size_);
-        g.v0 = float(y) / float(size_);
-        g.v1 = float(y + h) / float(size_);
-        ++version_;
+        if (stroker) FT_Stroker_Done(stroker);
+        if (glyph) FT_Done_Glyph(glyph);
+        return glyphs_.emplace(key, g).first->second;
     }
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return glyphs_.emplace(key, g).first->second;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    Store(g, bm.buffer, bm.pitch, int(bm.width), int(bm.rows), face->glyph->bitmap_left, face->glyph->bitmap_top);
     return glyphs_.emplace(key, g).first->second;
+}
+
+void GlyphAtlas::Store(AtlasGlyph& g, const uint8_t* rows, int pitch, int w, int h, int left, int top) {
+    g.left = left;
+    g.top = top;
+    if (w <= 0 || h <= 0) return;
+    int x = 0, y = 0;
+    if (!Place(w, h, x, y)) {
+        Reset();
+        if (!Place(w, h, x, y)) {
+            g = AtlasGlyph{};
+            return;
+        }
+    }
+    // FreeType rows run top-down; the atlas keeps row 0 at the bottom.
+    for (int r = 0; r < h; ++r) {
+        const uint8_t* src = rows + ptrdiff_t(r) * pitch;
+        uint8_t* dst = pixels_.data() + size_t(y + h - 1 - r) * size_ + x;
+        std::memcpy(dst, src, size_t(w));
+    }
+    g.width = w;
+    g.height = h;
+    g.u0 = float(x) / float(size_);
+    g.u1 = float(x + w) / float(size_);
+    g.v0 = float(y) / float(size_);
+    g.v1 = float(y + h) / float(size_);
+    ++version_;
 }
 
 }  // namespace host

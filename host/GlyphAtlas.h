@@ -30,6 +30,8 @@ public:
     /// The glyph of `ch` in the font file at `pixelSize`; a zero-sized glyph when the face cannot be
     /// opened or lacks the character.
     AtlasGlyph Get(const std::filesystem::path& face, char32_t ch, int pixelSize, bool bold);
+    /// The same glyph grown by `radius` pixels all round, for an outline drawn behind it.
+    AtlasGlyph GetOutline(const std::filesystem::path& face, char32_t ch, int pixelSize, bool bold, int radius);
     /// A texel of full coverage, for shapes drawn with the atlas bound (underlines).
     float solidU() const { return solidUv_; }
     float solidV() const { return solidUv_; }
@@ -45,6 +47,9 @@ private:
     struct Face;
     Face* Open(const std::filesystem::path& file);
     bool Place(int w, int h, int& x, int& y);
+    AtlasGlyph Render(const std::filesystem::path& face, char32_t ch, int pixelSize, bool bold, int outline);
+    /// Copies a top-down coverage picture into the atlas and fills in where it went.
+    void Store(AtlasGlyph& g, const uint8_t* rows, int pitch, int w, int h, int left, int top);
     void Reset();
 
     int size_;

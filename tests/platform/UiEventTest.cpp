@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -361,6 +362,33 @@ TEST_F(UiEventTest, WidgetsKeepTheirValueRules) {
     field->set_characterLimit(3);
     field->set_text("h\xC3\xA9llo");
     EXPECT_EQ(field->text(), "h\xC3\xA9l");
+}
+
+TEST_F(UiEventTest, SpriteSwapShowsEachStatesSpriteOnTheImage) {
+    GameObject* go = test::PlaceInPixels("Buy", canvas->transform(), Rect(100, 100, 300, 100))->gameObject();
+    auto* image = go->AddComponent<Image>();
+    auto own = Sprite::Create(nullptr, {0, 0, 1, 1});
+    auto pressed = Sprite::Create(nullptr, {0, 0, 1, 1});
+    auto disabled = Sprite::Create(nullptr, {0, 0, 1, 1});
+    image->set_sprite(own);
+    auto* button = go->AddComponent<Button>();
+    button->set_targetGraphic(image);
+    button->transition = Transition::SpriteSwap;
+    button->spriteState.pressedSprite = pressed;
+    button->spriteState.disabledSprite = disabled;
+    const Vector2 on{250, 150};
+
+    Input::Inject().TouchDown(0, on);
+    RunFrames(1);
+    EXPECT_EQ(image->overrideSprite(), pressed);
+    EXPECT_EQ(image->crossFadeColor(), Color::white()) << "a sprite swap leaves the tint alone";
+    Input::Inject().TouchUp(0);
+    RunFrames(1);
+    EXPECT_EQ(image->overrideSprite(), own) << "a state without a sprite shows the image's own";
+    button->set_interactable(false);
+    EXPECT_EQ(image->overrideSprite(), disabled);
+    button->set_interactable(true);
+    EXPECT_EQ(image->overrideSprite(), own);
 }
 
 TEST_F(UiEventTest, PrefabButtonsAndTriggersCallTheirBindings) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 
 namespace eng {
 
@@ -13,7 +14,8 @@ void Selectable::Reflect(Reflector<Selectable>& r) {
     r.Field("interactable", &Selectable::interactable_)
         .Field("targetGraphic", &Selectable::targetGraphic_)
         .Field("transition", &Selectable::transition)
-        .Field("colors", &Selectable::colors);
+        .Field("colors", &Selectable::colors)
+        .Field("spriteState", &Selectable::spriteState);
 }
 
 void Selectable::set_interactable(bool v) {
@@ -46,7 +48,22 @@ Color Selectable::currentTint() const {
 
 void Selectable::UpdateTransition(bool instant) {
     Graphic* g = targetGraphic_.get();
-    if (transition != Transition::ColorTint || !g) return;
+    if (!g) return;
+    if (transition == Transition::SpriteSwap) {
+        auto* image = dynamic_cast<Image*>(g);
+        if (!image) return;
+        std::shared_ptr<Sprite> sprite;
+        switch (currentSelectionState()) {
+            case SelectionState::Normal: break;
+            case SelectionState::Highlighted: sprite = spriteState.highlightedSprite; break;
+            case SelectionState::Pressed: sprite = spriteState.pressedSprite; break;
+            case SelectionState::Selected: sprite = spriteState.selectedSprite; break;
+            case SelectionState::Disabled: sprite = spriteState.disabledSprite; break;
+        }
+        image->set_overrideSprite(std::move(sprite));
+        return;
+    }
+    if (transition != Transition::ColorTint) return;
     g->CrossFadeColor(currentTint(), instant ? 0 : colors.fadeDuration, true, true);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 
 namespace eng {
 
@@ -37,6 +38,15 @@ struct ColorBlock {
     }
 };
 
+/// The sprites of a SpriteSwap transition; a missing one shows the image's own sprite.
+struct SpriteState {
+    std::shared_ptr<Sprite> highlightedSprite, pressedSprite, selectedSprite, disabledSprite;
+    static void Reflect(StructReflector<SpriteState>& r) {
+        r.Field("highlightedSprite", &SpriteState::highlightedSprite).Field("pressedSprite", &SpriteState::pressedSprite);
+        r.Field("selectedSprite", &SpriteState::selectedSprite).Field("disabledSprite", &SpriteState::disabledSprite);
+    }
+};
+
 class Selectable : public Component,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
@@ -58,6 +68,7 @@ class Selectable : public Component,
     void set_targetGraphic(Graphic* g) { targetGraphic_ = g; }
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
+    SpriteState spriteState;
 
     SelectionState currentSelectionState() const;
     /// The tint of the current state; a ColorTint transition cross-fades the target graphic to it.
@@ -75,7 +86,8 @@ class Selectable : public Component,
     void OnDisable() override;
 
 protected:
-    /// Cross-fades the target graphic to the current state's tint (at once when `instant`).
+    /// Cross-fades the target graphic to the current state's tint (at once when `instant`), or shows
+    /// the state's sprite on a target image.
     void UpdateTransition(bool instant);
 
     bool interactable_ = true;
