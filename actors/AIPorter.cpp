@@ -311,26 +311,33 @@ void AIPorter::ArmRetry() {
     });
 }
 
-std::vector<eng::Vector3> AIPorter::DeliveryTargets() const {
-    std::vector<eng::Vector3> out;
+std::vector<Building*> AIPorter::DeliveryPlaces() const {
+    std::vector<Building*> out;
     GameManager* gm = GameManager::Instance();
     if (!gm) return out;
     auto* stack = AICarryItemHelper_.get();
     if (stack && stack->carryType() == AICarryItemHelper::CarryType::CarItem) {
         for (const auto& p : gm->GearSettlementParts())
-            if (p && p->IsSpawned()) out.push_back(p->transform()->position());
+            if (p && p->IsSpawned()) out.push_back(p.get());
     } else {
         for (const auto& c : gm->SettlementClerks())
-            if (c && c->IsSpawned()) out.push_back(c->GetAIWorkerFindPoint(AiId));
+            if (c && c->IsSpawned()) out.push_back(c.get());
     }
     return out;
 }
 
+eng::Vector3 AIPorter::DeliverySpot(Building& place) const {
+    // A gear part's origin lies inside its model, where no porter ever reaches its trigger.
+    if (auto* part = dynamic_cast<GearSettlementPart*>(&place)) return part->GetAiPorterFindPos();
+    if (auto* clerk = dynamic_cast<SettlementClerk*>(&place)) return clerk->GetAIWorkerFindPoint(AiId);
+    return place.transform()->position();
+}
+
 void AIPorter::SetOutToDeliver() {
     if (GetResourceItemsCount() == 0) ChangeFsmState(AIPorterState::AiSearchState);
-    const std::vector<eng::Vector3> targets = DeliveryTargets();
+    const std::vector<Building*> places = DeliveryPlaces();
     ReleaseClaim();
-    if (targets.empty()) {
+    if (places.empty()) {
         // Nowhere to deliver: stand and let the search retry on its timer.
         if (GetResourceItemsCount() > 0) {
             PlayAnimaNormal("Idle");
@@ -340,7 +347,7 @@ void AIPorter::SetOutToDeliver() {
         return;
     }
     PlayAnimaNormal("Run");
-    MoveTo(targets[eng::Random::Range(0, static_cast<int>(targets.size()))]);
+    MoveTo(DeliverySpot(*places[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(places.size())))]));
 }
 
 // ---- states

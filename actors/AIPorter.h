@@ -20,6 +20,7 @@ class Renderer;
 
 namespace RKGame {
 
+class Building;
 class GoodsStorage;
 
 enum class AIPorterState {
@@ -90,9 +91,11 @@ public:
     /// The stand-still test of the search state.
     void SearchStandStill(float& actionTime, float interWaitTime, float elapse);
     bool HasArrived() const;
-    bool HasDeliveryTarget() const { return !DeliveryTargets().empty(); }
-    /// Where the carried goods may go: gear parts for gears, else this porter's spot at each counter.
-    std::vector<eng::Vector3> DeliveryTargets() const;
+    bool HasDeliveryTarget() const { return !DeliveryPlaces().empty(); }
+    /// Where the carried goods may go: the gear parts for gears, else the counters.
+    std::vector<Building*> DeliveryPlaces() const;
+    /// The spot to walk to at such a place: a gear part's porter spot, or this porter's own spot at a counter.
+    eng::Vector3 DeliverySpot(Building& place) const;
     void CancelRetry();
     bool RetryPending() const { return retry_.IsPending(); }
 

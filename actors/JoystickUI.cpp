@@ -1,5 +1,6 @@
 #include "actors/JoystickUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.h"
@@ -39,12 +40,20 @@ eng::Vector2 JoystickUI::CanvasSize() {
 
 void JoystickUI::Show(eng::Vector2 position) { Show(position, CanvasSize(), ScreenSize()); }
 
+float JoystickUI::RingScale(float ringWidth, eng::Vector2 canvasSize) {
+    const float widest = MaxRingShare * std::min(canvasSize.x, canvasSize.y);
+    return ringWidth > widest && widest > 0 ? widest / ringWidth : 1.0f;
+}
+
 void JoystickUI::Show(eng::Vector2 position, eng::Vector2 canvasSize, eng::Vector2 screenSize) {
     gameObject()->SetActive(true);
     eng::RectTransform* ring = joystickBase.get();
     if (!ring) return;
     ring->gameObject()->SetActive(true);
     ring->set_anchoredPosition(ToCanvas(position, canvasSize, screenSize));
+    // A canvas matched to the width is short in landscape: the ring shrinks to keep to the screen.
+    const float scale = RingScale(ring->rect().width, canvasSize);
+    ring->set_localScale({scale, scale, 1});
     if (eng::RectTransform* knob = joystickKnob.get()) knob->set_anchoredPosition(eng::Vector2(0, 0));
 }
 
@@ -55,6 +64,8 @@ void JoystickUI::Move(eng::Vector2 delta, eng::Vector2 canvasSize, eng::Vector2 
     if (!knob) return;
     eng::Vector2 v = ToCanvas(delta, canvasSize, screenSize);
     if (eng::RectTransform* ring = joystickBase.get()) {
+        const float scale = ring->localScale().x > 0 ? ring->localScale().x : 1.0f;
+        v = eng::Vector2(v.x / scale, v.y / scale);  // the knob moves in the ring's own units
         const float reach = ring->rect().width * 0.5f;
         const float len = std::sqrt(v.x * v.x + v.y * v.y);
         if (len > reach && len > 0) v = eng::Vector2(v.x * reach / len, v.y * reach / len);

@@ -29,6 +29,11 @@ public:
     void Move(eng::Vector2 delta, eng::Vector2 canvasSize, eng::Vector2 screenSize);
     void Hide();
 
+    /// The ring is never wider than this share of the canvas's shorter side.
+    static constexpr float MaxRingShare = 0.3f;
+    /// The ring's scale on a canvas of that size: 1, or less where the ring would be too wide.
+    static float RingScale(float ringWidth, eng::Vector2 canvasSize);
+
     /// The first main canvas's size; the screen's when there is none.
     static eng::Vector2 CanvasSize();
     static eng::Vector2 ScreenSize();

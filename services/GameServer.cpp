@@ -279,7 +279,7 @@ std::optional<eng::Json> GameServer::CheckParseResponseData(const std::string& u
         eng::Debug::LogError("[http][POST] No Response Data\n" + strMsg);
         return std::nullopt;
     }
-    auto answer = eng::Json::parse(strMsg, nullptr, false);
+    auto answer = eng::TryParseJson(strMsg);
     if (answer.is_discarded() || !answer.is_object()) {
         eng::Debug::LogError("[http][POST] The answer is not a JSON object\n" + redact(strMsg));
         return std::nullopt;

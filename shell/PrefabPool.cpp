@@ -133,6 +133,29 @@ PoolPrefabBase* PrefabPool::New(PrefabPoolManager& ppm) {
     return inst;
 }
 
+int PrefabPool::Reserve(int count, eng::Transform* root, PrefabPoolManager& ppm) {
+    while (!Free.empty() && !Free.back()) Free.pop_back();
+    std::erase_if(Free, [](const auto& r) { return !r; });
+    if (FreeCount() >= count) return 0;
+    if (!PrefabSource) PrefabSource = LoadSource();
+    if (!PrefabSource) {
+        gf::Log::Warning("Pool {0} has no template to make an instance from.", AssetId);
+        return 0;
+    }
+    LastUseTime = Now();
+    int made = 0;
+    while (FreeCount() < count) {
+        PoolPrefabBase* inst = MakeInstance(root, ppm);
+        if (!inst) {
+            gf::Log::Warning("Pool {0} could not make an instance.", AssetId);
+            break;
+        }
+        Free.emplace_back(inst);
+        ++made;
+    }
+    return made;
+}
+
 PoolPrefabBase* PrefabPool::Peek() const {
     for (const auto& r : Free)
         if (r) return r.get();

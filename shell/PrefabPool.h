@@ -46,6 +46,9 @@ public:
                          std::function<void()> initCallBack = {});
     /// Hands an instance out, growing the pool by one when none is free; null without a template.
     PoolPrefabBase* New(PrefabPoolManager& ppm);
+    /// Makes instances under `root` until `count` are free, without the growth warning: for a caller
+    /// about to take that many at once. Returns how many it made.
+    int Reserve(int count, eng::Transform* root, PrefabPoolManager& ppm);
     /// The first free instance, else the first used one, else the template.
     PoolPrefabBase* Peek() const;
     /// Takes an instance back under `root`; a second return of a free instance is refused.

@@ -52,6 +52,14 @@ PrefabPool* PrefabPoolManager::FindPool(int assetId) const {
 
 const PrefabPool* PrefabPoolManager::GetPool(int assetId) const { return FindPool(assetId); }
 
+void PrefabPoolManager::Reserve(int assetId, int count) {
+    PrefabPool* pool = FindPool(assetId);
+    if (!pool || count <= 0) return;
+    // Like the pool's first instances, they wait under the manager.
+    if (pool->Reserve(count, transform(), *this) > 0)
+        gf::Log::Info("Pool {0} readied for {1} at once: {2}", assetId, count, pool->ToString());
+}
+
 PoolPrefabBase* PrefabPoolManager::Spawn(int assetId) {
     if (PrefabPool* pool = FindPool(assetId)) {
         if (!pool->PrefabSource) {

@@ -32,6 +32,9 @@ public:
     }
     /// Returns an instance to its pool; one whose id has no pool is left as it is.
     void Despawn(PoolPrefabBase* inst);
+    /// Readies `count` free instances of a pooled id before a batch of spawns (a pile of coins laid
+    /// out at once), so the pool grows in one go instead of once per spawn. Nothing for ids without a pool.
+    void Reserve(int assetId, int count);
     /// Sets up the pools marked for start-up (more than one instance, or resident).
     void Init();
 

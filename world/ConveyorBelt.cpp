@@ -37,6 +37,8 @@ void ConveyorBelt::InitScale(eng::Vector3 scale) {
 
 void ConveyorBelt::OnSpawn(PrefabPoolManager& ppm) {
     Building::OnSpawn(ppm);
+    // A belt taken again from the pool runs; its storage pauses it anew when full.
+    pausing_ = false;
     scrollTween.Kill();
     if (eng::MeshRenderer* r = beltRenderer.get())
         if (auto m = r->material())

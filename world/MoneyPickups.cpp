@@ -20,6 +20,7 @@
 #include "framework/DataTable.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
+#include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
 #include "world/EffectBase.h"
 #include "world/GameManager.h"
@@ -226,6 +227,7 @@ void InitCoinPlace::Init(std::shared_ptr<BuildingData> data, const BuildingPoolT
                 eng::Debug::LogWarning(std::string("InitCoinPlace: ").append(std::to_string(count)).append(" coins saved; showing ")
                                            .append(std::to_string(MaxShownCoins)));
             const int shown = std::min(count, MaxShownCoins);
+            if (auto* pools = PrefabPoolManager::Instance()) pools->Reserve(row->ItemAssetId(), shown);
             for (int i = 0; i < shown; ++i) {
                 TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), transform(), GetCoinPosition(i), {0, 0, 0},
                                                                  {1, 1, 1}, true, false);

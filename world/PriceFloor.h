@@ -112,7 +112,9 @@ class PriceFloor : public UnlockItemObject {
 public:
     static void Reflect(eng::Reflector<PriceFloor>& r);
     static constexpr float UnlockDelay = 0.9f;
-    static inline const eng::Vector3 LabelEuler{-90, 0, 145};
+    /// Flat on the pad, its face up and its lines along the game camera's right, so the price reads
+    /// upright from above; the camera looks along +z without turning.
+    static inline const eng::Vector3 LabelEuler{90, 0, 0};
 
     int unlockItemId = -1;
     PriceFloorPoolTransform priceFloorPoolTransform;

@@ -20,6 +20,8 @@
 #include "engine/render/Renderer.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/PrefabPool.h"
+#include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
 #include "world/CameraSetting.h"
 #include "world/GearSettlementPart.h"
@@ -104,6 +106,7 @@ void Treasury::Init(std::shared_ptr<BuildingData> data, int at) {
         eng::Debug::LogError(std::string(TAG).append(": no \"Item\" row 1 for the coins"));
     } else {
         eng::Transform* pile = storagePoint ? storagePoint.get() : transform();
+        if (auto* pools = PrefabPoolManager::Instance()) pools->Reserve(row->ItemAssetId(), std::min(saved, MaxShownCashes));
         for (int i = 0; i < saved && i < MaxShownCashes; ++i) {
             TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), pile, GetCoinPosition(i), {0, 0, 0}, {1, 1, 1}, true, false);
             auto* coin = dynamic_cast<ReceiveItem*>(unit);
@@ -191,6 +194,9 @@ void Treasury::CreateACoin() {
     eng::Transform* pile = storagePoint ? storagePoint.get() : transform();
     const eng::Vector3 from = clerkPoint ? clerkPoint->position() : pile->position();
     const int asset = DoubleRevenue() ? DoubleCoinAsset : row->ItemAssetId();
+    // A pile grows coin by coin to hundreds: its pool grows a batch at a time.
+    if (auto* pools = PrefabPoolManager::Instance())
+        if (const PrefabPool* pool = pools->GetPool(asset); pool && pool->FreeCount() == 0) pools->Reserve(asset, CoinBatch);
     TUnit* unit = UnitCreator::Instance().CreateUnit(asset, pile, from, {0, 0, 0}, {1, 1, 1}, false, false);
     auto* coin = dynamic_cast<ReceiveItem*>(unit);
     if (!coin) {

@@ -69,6 +69,9 @@ std::string Worker::GuideName() const {
 
 void Worker::OnSpawn(PrefabPoolManager& ppm) {
     Building::OnSpawn(ppm);
+    // A worker taken again from the pool starts a new shift, whatever its last life ended in.
+    curWorkerState = WorkerState::Working;
+    if (animator) animator->SetInteger("workerState", static_cast<int>(WorkerState::Working));
     FreshSpeed(false);
     pausing = false;
     lastTouchFishTimeStamp = 0;

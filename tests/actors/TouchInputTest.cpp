@@ -190,7 +190,23 @@ TEST_F(JoystickTest, ShowScalesScreenToCanvas) {
     EXPECT_FLOAT_EQ(ringRt->anchoredPosition().x, 270);
     EXPECT_FLOAT_EQ(ringRt->anchoredPosition().y, 600);
     visuals->Move({40, 0}, {540, 1200}, {1080, 2400});
-    EXPECT_FLOAT_EQ(knobRt->anchoredPosition().x, 20);
+    // On the canvas, whatever the ring's scale.
+    EXPECT_FLOAT_EQ(knobRt->anchoredPosition().x * ringRt->localScale().x, 20);
+}
+
+TEST_F(JoystickTest, TheRingKeepsWithinThirtyPercentOfTheShorterSide) {
+    struct Case {
+        Vector2 canvas;
+        float expectedScale;
+    };
+    // The ring is 200 wide.
+    for (const Case& c : {Case{{1080, 1920}, 1}, Case{{1080, 486}, 145.8f / 200}, Case{{600, 600}, 180.0f / 200}}) {
+        visuals->Show({10, 10}, c.canvas, c.canvas);
+        EXPECT_NEAR(ringRt->localScale().x, c.expectedScale, 1e-4) << c.canvas.x << "x" << c.canvas.y;
+        // Dragged far, the knob stops at the edge of the ring as drawn.
+        visuals->Move({500, 0}, c.canvas, c.canvas);
+        EXPECT_NEAR(knobRt->anchoredPosition().x * ringRt->localScale().x, 100 * c.expectedScale, 1e-3);
+    }
 }
 
 TEST_F(JoystickTest, NothingOutsidePlayingAndStopEndsTheDrag) {

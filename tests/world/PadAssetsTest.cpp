@@ -94,8 +94,8 @@ TEST_F(PadAssetsTest, ThePackagedTemplatesLoadWithTheirPartsWired) {
     pad->Init(record, UnlockBuildingData::Create(7));
     EXPECT_EQ(pad->countUI->shown(), "1.5k");
     EXPECT_NEAR(pad->countUI->transform()->localScale().x, 0.8f, 1e-5f);
-    // The label lies flat, turned to the camera.
-    const eng::Quaternion want = eng::Quaternion::Euler(-90, 0, 145);
+    // The label lies flat, face up, its lines along the camera's right.
+    const eng::Quaternion want = eng::Quaternion::Euler(90, 0, 0);
     for (eng::Vector3 v : {eng::Vector3::forward(), eng::Vector3::up()}) {
         const eng::Vector3 got = pad->countUI->transform()->rotation() * v, expected = want * v;
         EXPECT_NEAR(got.x, expected.x, 1e-4f);
