@@ -394,7 +394,9 @@ void PhysicsWorld::FindContacts() {
     // Pairs are kept in serial order, so the order they are found in does not matter: each grid cell is
     // swept along its widest axis, and a pair sharing several cells is taken only in the first cell of
     // their common range. A cell where nothing changed keeps the pairs it found last.
-    for (auto& [key, cell] : grid_) {
+    for (auto& slot : grid_) {
+        const auto key = slot.first;
+        auto& cell = slot.second;
         if (!cell.dirty) continue;
         cell.dirty = false;
         cell.found.clear();
