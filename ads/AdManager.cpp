@@ -37,7 +37,7 @@ std::optional<AppStateModel> AppStateModel::Parse(std::string_view json, std::st
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    eng::Json j = eng::Json::parse(json, nullptr, false);
+    eng::Json j = eng::TryParseJson(json);
     if (j.is_discarded()) return fail("not JSON");
     if (!j.is_object()) return fail("not a JSON object");
     AppStateModel m;

@@ -72,7 +72,7 @@ struct CacheTuConfigModel {
 
 // Throws std::exception with the reason when the text is not the model.
 CacheTuConfigModel ParseModel(const std::string& text) {
-    eng::Json j = eng::Json::parse(text);
+    eng::Json j = eng::ParseJson(text);
     if (!j.is_object()) throw std::runtime_error("cache_tu_configure is not a JSON object");
     CacheTuConfigModel m;
     const std::pair<const char*, std::optional<std::vector<int>>*> lists[] = {

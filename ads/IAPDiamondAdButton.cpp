@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/ZNAdManager.h"
+#include "data/TimeUtil.h"
 #include "data/TimeUtils.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
@@ -54,7 +55,7 @@ void IAPDiamondAdButton::OnEnable() {
     gf::SettingComponent* setting = GameEntry::Setting();
     const std::string stored = setting ? setting->GetString(Constant::Setting::IAPDiamondAdButtonTimeStamp, "0") : "0";
     int64_t parsed = 0;
-    if (!ParseInt64(stored, parsed)) {
+    if (!ParseInt64(stored, parsed) || !TimeUtil::IsStoredTimestampS(parsed)) {
         eng::Debug::LogWarning(std::string("IAPDiamondAdButton resets a damaged time stamp: ").append(stored));
         if (setting) setting->SetString(Constant::Setting::IAPDiamondAdButtonTimeStamp, "0");
         timestamp = 0;

@@ -44,8 +44,10 @@ InterAdUtils::InterstitialAdBeginLevel ParseBeginLevel(const eng::Json& j) {
     auto field = [&j](const char* key) {
         auto it = j.find(key);
         if (it == j.end() || it->is_null()) return 0;
-        if (!it->is_number_integer()) throw std::invalid_argument(std::string("\"").append(key).append("\" is not an integer"));
-        return it->get<int>();
+        int v = 0;
+        if (!it->is_number_integer() || !eng::JsonToNumber(*it, v))
+            throw std::invalid_argument(std::string("\"").append(key).append("\" is not an integer"));
+        return v;
     };
     InterAdUtils::InterstitialAdBeginLevel r;
     r.get_reward = field("get_reward");
@@ -160,7 +162,7 @@ const InterAdUtils::InterstitialAdBeginLevel& InterAdUtils::GetInterstitialAdBeg
     eng::Debug::Log(std::string("DravoTuCache InterAdUtils GetInterstitialAdBeginLevel() adBeginLevelConfigStr: ").append(text));
     if (!text.empty()) {
         try {
-            eng::Json j = eng::Json::parse(text);
+            eng::Json j = eng::ParseJson(text);
             if (!j.is_null()) s_InterstitialAdBeginLevel = ParseBeginLevel(j);
         } catch (const std::exception& e) {
             eng::Debug::LogError(std::string("InterAdUtils parse interstitial_ad_list error : ").append(e.what()));

@@ -2,6 +2,7 @@
 // A packaged floor with every building unlocked, the workers kept awake, every porter hired, the
 // overseers on patrol and the belts loaded with goods, shared by the benchmarks that play it.
 #include <cstddef>
+#include <vector>
 
 #include "actors/AIPorter.h"
 #include "actors/Overseer.h"
@@ -18,7 +19,9 @@
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
 #include "world/GameManager.h"
+#include "world/MoneyPickups.h"
 #include "world/PriceFloor.h"
+#include "world/Treasury.h"
 #include "world/Worker.h"
 #include "ui/UIMainForm.h"
 
@@ -59,8 +62,9 @@ inline size_t StartPatrols() {
     return patrolling;
 }
 
-/// Plays into `level` and opens everything on it; false when the floor never came up.
-inline bool BuildBusyFloor(eng::Player& player, int level = 3) {
+/// Plays into `level` and opens everything on it, with about `itemsPerBelt` goods riding on each belt;
+/// false when the floor never came up.
+inline bool BuildBusyFloor(eng::Player& player, int level = 3, size_t itemsPerBelt = kItemsPerBelt) {
     using namespace RKGame;
     if (!App::Launch()) return false;
     for (int i = 0; i < 900; ++i) {
@@ -98,7 +102,7 @@ inline bool BuildBusyFloor(eng::Player& player, int level = 3) {
     for (int round = 0; round < 200; ++round) {
         bool loaded = true;
         for (const auto& b : gm->ConveyorBelts())
-            if (ConveyorBelt* belt = b.get(); belt && belt->itemsOnBelt.size() < kItemsPerBelt) loaded = false;
+            if (ConveyorBelt* belt = b.get(); belt && belt->itemsOnBelt.size() < itemsPerBelt) loaded = false;
         if (loaded) break;
         for (const auto& b : gm->buildings())
             if (auto* worker = dynamic_cast<Worker*>(b.get())) {
@@ -109,6 +113,45 @@ inline bool BuildBusyFloor(eng::Player& player, int level = 3) {
     }
     StartPatrols();
     return true;
+}
+
+/// The floor's coin piles.
+inline std::vector<RKGame::Treasury*> Treasuries() {
+    RKGame::GameManager* gm = RKGame::GameManager::Instance();
+    eng::Transform* root = gm ? gm->buildingRoot.get() : nullptr;
+    return root ? root->GetComponentsInChildren<RKGame::Treasury>() : std::vector<RKGame::Treasury*>{};
+}
+
+/// Coins lying in the piles.
+inline size_t PileCoins() {
+    size_t n = 0;
+    for (RKGame::Treasury* t : Treasuries())
+        for (const auto& c : t->coins)
+            if (RKGame::ReceiveItem* coin = c.get(); coin && !coin->IsFlying()) ++n;
+    return n;
+}
+
+/// Caps the piles so they hold about `total` coins between them (each its own maximum when `total` is
+/// negative) and fills them at the pace of sales, a batch a frame; later sales add to the amounts, not to
+/// the piles. Returns once every coin has landed.
+inline size_t FillPiles(eng::Player& player, int total) {
+    const auto treasuries = Treasuries();
+    if (treasuries.empty()) return 0;
+    const int count = static_cast<int>(treasuries.size());
+    for (RKGame::Treasury* t : treasuries)
+        if (total >= 0) t->MaxShownCashes = (total + count - 1) / count;
+    for (bool growing = true; growing;) {
+        growing = false;
+        for (RKGame::Treasury* t : treasuries)
+            for (int i = 0; i < RKGame::Treasury::CoinBatch && static_cast<int>(t->coins.size()) < t->MaxShownCashes; ++i) {
+                const size_t before = t->coins.size();
+                t->CreateACoin();
+                growing = growing || t->coins.size() > before;
+            }
+        player.Frame(kFrame);
+    }
+    for (int i = 0; i < 90; ++i) player.Frame(kFrame);  // the last jumps into the pile take 0.4 s
+    return PileCoins();
 }
 
 /// Goods riding on the floor's belts.

@@ -1,6 +1,7 @@
-// The busy third floor in the desktop host's window, drawn by the host's own renderer (Mesa's
-// software rasteriser when there is no GPU): per frame, the CPU time of the game's update and of the
-// drawing. Needs a display; run it as `xvfb-run -a build/release/bench/HostFrameBench`.
+// The busy tenth floor with full treasuries in the desktop host's 540 x 1200 window, drawn by the
+// host's own renderer (Mesa's software rasteriser when there is no GPU): per frame, the CPU time of
+// the game's update and of the drawing. Needs a display that fits the window; run it as
+// `xvfb-run -a -s '-screen 0 1400x1800x24' build/release/bench/HostFrameBench`.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -15,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Screen.h"
+#include "host/DebugFloor.h"
 #include "host/DrawList.h"
 #include "host/GlApi.h"
 #include "host/GlRenderer.h"
@@ -34,7 +36,7 @@ double CpuMs(clockid_t clock) {
 double ThreadMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
 double ProcessMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
-void BM_HostFloor3Frame(benchmark::State& state) {
+void BM_HostFloor10Frame(benchmark::State& state) {
     // Measure the software path even where a GPU is present; an explicit setting wins.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     eng::Debug::SetEchoToStderr(false);
@@ -83,9 +85,12 @@ void BM_HostFloor3Frame(benchmark::State& state) {
             glAllThreadsMs += ProcessMs() - p1;
         });
 
-        if (!busyfloor::BuildBusyFloor(player)) {
-            state.SkipWithError("floor 3 did not come up");
+        if (!host::StartBusyFloor(player, 10)) {
+            state.SkipWithError("floor 10 did not come up");
         } else {
+            host::FillBossStack(player);
+            host::FillTreasuries(player);
+            host::SettleAds(player);
             const size_t riding = busyfloor::RidingItems();
             drawing = state.range(0) != 0;
             // Warm the renderer's caches and the glyph atlas before measuring.
@@ -127,7 +132,7 @@ void BM_HostFloor3Frame(benchmark::State& state) {
     std::filesystem::remove_all(user, ec);
 }
 // draw:0 runs the same frames in the open window without drawing them.
-BENCHMARK(BM_HostFloor3Frame)->ArgName("draw")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostFloor10Frame)->ArgName("draw")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

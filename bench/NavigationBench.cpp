@@ -25,15 +25,32 @@ NavMeshBuildInput FactoryFloor() {
 }
 
 void BM_RebuildFactoryFloor(benchmark::State& state) {
-    const NavMeshBuildInput input = FactoryFloor();
+    NavMeshBuildInput input = FactoryFloor();
+    const Vector3 first = input.obstacles[0].center;
     NavigationWorld world;
+    int i = 0;
     for (auto _ : state) {
+        // A layout never seen before each time: a mesh already built for a layout is reused.
+        input.obstacles[0] = NavMeshBox::Axis(first + Vector3{0.001f * static_cast<float>(++i % 1000), 0, 0}, {3.5f, 3, 4.5f});
         bool ok = world.Build(input);
         benchmark::DoNotOptimize(ok);
     }
     state.counters["polygons"] = world.polygonCount();
 }
 BENCHMARK(BM_RebuildFactoryFloor)->Unit(benchmark::kMillisecond);
+
+// Entering a floor again: the same scenery, so the mesh built the first time is loaded again.
+void BM_EnterFloorAgain(benchmark::State& state) {
+    const NavMeshBuildInput input = FactoryFloor();
+    NavigationWorld world;
+    world.Build(input);
+    for (auto _ : state) {
+        bool ok = world.Build(input);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["polygons"] = world.polygonCount();
+}
+BENCHMARK(BM_EnterFloorAgain)->Unit(benchmark::kMicrosecond);
 
 void BM_PathAcrossFactoryFloor(benchmark::State& state) {
     NavigationWorld world;

@@ -4,16 +4,19 @@
 
 #include <vector>
 
+#include "engine/ui/Text.h"
+
 namespace RKGame {
 
 namespace {
 
 std::string ShapeLine(std::string_view line) {
     if (line.empty()) return {};
-    std::vector<FriBidiChar> logical(line.size() + 1);
-    const FriBidiStrIndex n = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, line.data(),
-                                                         static_cast<FriBidiStrIndex>(line.size()), logical.data());
-    if (n <= 0) return std::string(line);
+    // Decoded here, not by FriBidi: its UTF-8 reader runs past the end of a cut-short sequence.
+    const std::u32string decoded = eng::DecodeUtf8(line);
+    std::vector<FriBidiChar> logical(decoded.begin(), decoded.end());
+    logical.push_back(0);
+    const auto n = static_cast<FriBidiStrIndex>(decoded.size());
     std::vector<FriBidiChar> visual(static_cast<size_t>(n) + 1);
     FriBidiParType base = FRIBIDI_PAR_RTL;
     if (fribidi_log2vis(logical.data(), n, &base, visual.data(), nullptr, nullptr, nullptr) == 0)

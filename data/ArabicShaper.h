@@ -10,6 +10,7 @@ namespace RKGame {
 class ArabicShaper {
 public:
     /// UTF-8 in, UTF-8 out; lines (split at '\n') are shaped one by one and keep their order.
+    /// An invalid or cut-short sequence becomes U+FFFD.
     static std::string Shape(std::string_view text);
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/Device.h"
+#include "engine/ui/RectTransform.h"
 
 namespace RKGame::CUtility {
 
@@ -49,5 +50,21 @@ void Mono::SortVector3(std::vector<eng::Vector3>& list, int axis, bool ascending
 }
 
 bool Tools::HasNetwork() { return eng::Network::reachability() != eng::NetworkReachability::NotReachable; }
+
+bool UGUITools::UIInScreen(const eng::Transform* target, const eng::Rect& area, const eng::Transform* root,
+                           eng::Vector2& offset) {
+    offset = {0, 0};
+    if (!target || !root) return true;
+    const eng::Rect bounds = eng::RectTransformUtility::CalculateRelativeRectTransformBounds(root, target);
+    // Measured from the root's centre: the area's far edges sit at half its size.
+    auto axis = [](float lowEdge, float highEdge, float areaLow, float halfSize) {
+        if (areaLow > lowEdge) return std::abs(lowEdge - areaLow);
+        if (highEdge > halfSize) return -std::abs(highEdge - halfSize);
+        return 0.0f;
+    };
+    offset.x = axis(bounds.xMin(), bounds.xMax(), area.x, area.width * 0.5f);
+    offset.y = axis(bounds.yMin(), bounds.yMax(), area.y, area.height * 0.5f);
+    return offset.x == 0 && offset.y == 0;
+}
 
 }  // namespace RKGame::CUtility

@@ -119,5 +119,14 @@ public:
     static bool HasNetwork();
 };
 
+class UGUITools {
+public:
+    /// How far the panel `target` (its bounds relative to `root`) must move to lie inside `area`:
+    /// right by the gap when its left edge is left of area.x, else left when its right edge passes
+    /// half the area's width; the same upwards and downwards. True when it need not move.
+    static bool UIInScreen(const eng::Transform* target, const eng::Rect& area, const eng::Transform* root,
+                           eng::Vector2& offset);
+};
+
 }  // namespace CUtility
 }  // namespace RKGame

@@ -62,7 +62,7 @@ int64_t GameUtil::GetCreateAccountTime() {
     int64_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return 0;
-    return v;
+    return TimeUtil::IsStoredTimestampS(v) ? v : 0;
 }
 
 bool GameUtil::CheckNetworkOk() { return eng::Network::reachability() != eng::NetworkReachability::NotReachable; }

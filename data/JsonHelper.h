@@ -48,9 +48,11 @@ public:
     }
 
     /// A T whose members named in `json` are filled; the others keep their defaults. A text that is
-    /// not JSON, or a member of the wrong kind, throws std::runtime_error naming it.
+    /// not JSON or nests too deeply, or a member of the wrong kind (a number outside the member's range
+    /// or a fraction for a whole number included), throws std::runtime_error naming it.
     template <class T>
     static T ToObject(std::string_view json) {
+        if (eng::JsonNestsDeeper(json)) throw eng::JsonTooDeep(eng::kJsonMaxDepth);
         eng::OrderedJson j = eng::OrderedJson::parse(json.begin(), json.end(), nullptr, false);
         if (j.is_discarded()) throw std::runtime_error("not JSON: " + std::string(json.substr(0, 64)));
         T obj{};
@@ -85,6 +87,11 @@ public:
     }
 
 private:
+    static std::string Brief(const eng::OrderedJson& j) {
+        std::string s = j.dump(-1, ' ', false, eng::OrderedJson::error_handler_t::replace);
+        return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+    }
+
     template <class T>
     static void Fill(const eng::OrderedJson& j, T& v, const std::string& where) {
         if constexpr (json_detail::IsOptional<T>::value) {
@@ -121,13 +128,19 @@ private:
             v.clear();
             for (auto it = j.begin(); it != j.end(); ++it) Fill(it.value(), v[it.key()], where + "/" + it.key());
         } else {
-            try {
-                if constexpr (std::is_enum_v<T>)
-                    v = static_cast<T>(j.get<std::underlying_type_t<T>>());
-                else
+            if constexpr (std::is_enum_v<T> || (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)) {
+                using N = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                                      std::type_identity<T>>::type;
+                N n{};
+                if (!eng::JsonToNumber(j, n))
+                    throw std::runtime_error("bad value at '" + where + "': " + Brief(j) + " is not a number this field holds");
+                v = static_cast<T>(n);
+            } else {
+                try {
                     v = j.get<T>();
-            } catch (const std::exception& e) {
-                throw std::runtime_error("bad value at '" + where + "': " + e.what());
+                } catch (const std::exception& e) {
+                    throw std::runtime_error("bad value at '" + where + "': " + e.what());
+                }
             }
         }
     }

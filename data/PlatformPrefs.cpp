@@ -20,7 +20,7 @@ void PlatformPrefs::Read() { Deserialize(eng::PlayerPrefs::GetString(PrefKey)); 
 void PlatformPrefs::Deserialize(std::string_view json) {
     eng::Json j = eng::Json::object();
     if (!json.empty()) {
-        j = eng::Json::parse(json, nullptr, false);
+        j = eng::TryParseJson(json);
         if (j.is_discarded() || !j.is_object()) {
             eng::Debug::LogWarning(std::string("PlatformPrefs: stored record is not a JSON object, starting a new day: ") +
                                    std::string(json));
@@ -29,10 +29,13 @@ void PlatformPrefs::Deserialize(std::string_view json) {
     }
     if (!j.contains("OnlineDate"))
         nOnlineDate = TimeUtil::GetNowTimestampS();
-    else if (j["OnlineDate"].is_number_integer())
-        nOnlineDate = j["OnlineDate"].get<int64_t>();
-    else
+    else if (!j["OnlineDate"].is_number())
         nOnlineDate = 0;
+    else if (!eng::JsonToNumber(j["OnlineDate"], nOnlineDate) || !TimeUtil::IsStoredTimestampS(nOnlineDate)) {
+        eng::Debug::LogWarning("PlatformPrefs: OnlineDate is not a time stamp, counting from the earliest day: " +
+                               j["OnlineDate"].dump());
+        nOnlineDate = 0;
+    }
 
     nOnlineTime = 0;
     if (j.contains("OnlineTime")) {

@@ -20,6 +20,11 @@ public:
     static constexpr int64_t MS2Ticks = 10'000;
     static constexpr double Second2MS = 1000.0;
 
+    /// The last second of the year 9999: a stored time beyond it, or before 1970, is damaged (and would
+    /// overflow once turned into milliseconds).
+    static constexpr int64_t MaxStoredTimestampS = 253'402'300'799;
+    static constexpr bool IsStoredTimestampS(int64_t t) { return t >= 0 && t <= MaxStoredTimestampS; }
+
     static int64_t GetNowTimestampS();   ///< Unix seconds, truncated
     static int64_t GetNowTimestampMS();  ///< Unix milliseconds
     static DateTime DateTimeFromTimestampS(int64_t timestamp);

@@ -23,6 +23,7 @@
 #include "engine/ui/Texture2D.h"
 #include "engine/ui/UiSystem.h"
 #include "host/GlyphAtlas.h"
+#include "host/ParticlePass.h"
 
 namespace host {
 
@@ -59,6 +60,7 @@ UiCommand& UiLayer::Command(const std::shared_ptr<eng::Texture2D>& texture, bool
 
 void FrameDrawList::Clear() {
     passes.clear();
+    targets.clear();
     overlay.Clear();
     records.clear();
     lightDirection = {0, -1, 0};
@@ -426,23 +428,6 @@ void AddLabel(GlyphAtlas& atlas, eng::TextLabel3D& label, UiLayer& layer) {
     if (cmd.indexCount == 0) layer.commands.pop_back();
 }
 
-/// Visible renderers of the live scenes, with the first directional light.
-struct WorldScan {
-    std::vector<eng::Renderer*> renderers;
-    eng::Light* light = nullptr;
-
-    void Visit(eng::GameObject* go) {
-        if (!go->activeInHierarchy()) return;
-        for (auto& c : go->components()) {
-            if (auto* r = dynamic_cast<eng::Renderer*>(c.get()); r && r->isVisible()) renderers.push_back(r);
-            else if (auto* l = dynamic_cast<eng::Light*>(c.get());
-                     l && !light && l->enabled() && l->type == eng::LightType::Directional)
-                light = l;
-        }
-        for (size_t i = 0; i < go->childCount(); ++i) Visit(go->child(i));
-    }
-};
-
 }  // namespace
 
 void FrameCollector::Collect(eng::Player& player, FrameDrawList& out, bool withRecords) {
@@ -459,52 +444,87 @@ void FrameCollector::CollectOnce(eng::Player& player, FrameDrawList& out, bool w
     out.Clear();
     out.width = eng::Screen::width();
     out.height = eng::Screen::height();
+    std::vector<std::string> targetNames;
+    for (eng::Camera* cam : eng::Camera::allCameras())
+        if (!cam->targetTexture.empty()) targetNames.push_back(cam->targetTexture);
 
-    WorldScan scan;
-    for (eng::Scene* s : Scenes(player))
-        for (eng::GameObject* root : s->GetRootGameObjects()) scan.Visit(root);
-    if (scan.light) {
-        out.lightDirection = scan.light->transform()->forward();
-        out.lightColor = scan.light->color;
-        out.lightIntensity = scan.light->intensity;
-    }
+    for (eng::Light* l : eng::Light::allLights())
+        if (l->type == eng::LightType::Directional) {
+            out.lightDirection = l->transform()->forward();
+            out.lightColor = l->color;
+            out.lightIntensity = l->intensity;
+            break;
+        }
 
-    // Camera passes, in depth order.
+    // Camera passes: those drawing into render targets first, then the window's in depth order.
     std::vector<eng::Camera*> cameras = eng::Camera::allCameras();
+    std::stable_partition(cameras.begin(), cameras.end(), [](eng::Camera* c) { return !c->targetTexture.empty(); });
+    const std::vector<eng::Renderer*>& renderers = eng::Renderer::allVisible();
     for (eng::Camera* cam : cameras) {
-        if (!cam->targetTexture.empty()) continue;  // render textures are not drawn on the desktop
         CameraPass pass;
-        pass.viewport = cam->pixelRect();
         pass.clear = cam->clearFlags;
         pass.background = cam->backgroundColor;
         pass.view = cam->worldToCameraMatrix();
-        pass.projection = cam->projectionMatrix();
+        if (!cam->targetTexture.empty()) {
+            auto it = std::find(out.targets.begin(), out.targets.end(), cam->targetTexture);
+            pass.target = int(it - out.targets.begin());
+            if (it == out.targets.end()) out.targets.push_back(cam->targetTexture);
+            pass.viewport = Rect(0, 0, float(kTargetSize), float(kTargetSize));
+            pass.projection = cam->orthographic
+                                  ? Matrix4x4::Ortho(-cam->orthographicSize, cam->orthographicSize, -cam->orthographicSize,
+                                                     cam->orthographicSize, cam->nearClipPlane, cam->farClipPlane)
+                                  : Matrix4x4::Perspective(cam->fieldOfView, 1.0f, cam->nearClipPlane, cam->farClipPlane);
+        } else {
+            pass.viewport = cam->pixelRect();
+            pass.projection = cam->projectionMatrix();
+        }
         const Vector3 eye = cam->transform()->position(), forward = cam->transform()->forward();
-        for (eng::Renderer* r : scan.renderers) {
+        const uint32_t mask = uint32_t(cam->cullingMask);
+        for (eng::Renderer* r : renderers) {
             const int layer = r->gameObject()->layer();
-            if (layer < 0 || layer > 31 || !((uint32_t(cam->cullingMask) >> layer) & 1u)) continue;
+            if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) continue;
             auto mat = r->sharedMaterial();
             Color color = mat ? mat->color() : Color::white();
             MeshDraw d;
             d.model = r->transform()->localToWorldMatrix();
-            if (auto* label = dynamic_cast<eng::TextLabel3D*>(r)) {
-                AddLabel(atlas_, *label, pass.labels);
-                continue;
-            } else if (auto* mr = dynamic_cast<eng::MeshRenderer*>(r)) {
+            if (auto* mr = dynamic_cast<eng::MeshRenderer*>(r)) {
                 auto* filter = mr->GetComponent<eng::MeshFilter>();
                 d.mesh = filter ? filter->sharedMesh() : nullptr;
-            } else if (auto* sk = dynamic_cast<eng::SkinnedMeshRenderer*>(r)) {
-                d.mesh = sk->sharedMesh;
+            } else if (auto* label = dynamic_cast<eng::TextLabel3D*>(r)) {
+                AddLabel(atlas_, *label, pass.labels);
+                continue;
             } else if (auto* sp = dynamic_cast<eng::SpriteRenderer*>(r)) {
                 d.mesh = eng::Mesh::Primitive(eng::PrimitiveType::Quad);
                 d.model = d.model * Matrix4x4::TRS({}, eng::Quaternion::identity(), {sp->size.x, sp->size.y, 1});
                 color = color * sp->color;
                 d.unlit = true;
+                d.casts = false;
+                // A sprite named after a camera's render target shows that camera's picture.
+                if (auto it = std::find(targetNames.begin(), targetNames.end(), sp->sprite); it != targetNames.end()) {
+                    auto t = std::find(out.targets.begin(), out.targets.end(), *it);
+                    d.picture = int(t - out.targets.begin());
+                    if (t == out.targets.end()) out.targets.push_back(*it);
+                }
+            } else if (auto* ps = dynamic_cast<eng::ParticleSystemRenderer*>(r)) {
+                AddParticles(*ps, color, *cam, pass.transparent);
+                continue;
+            } else if (auto* sk = dynamic_cast<eng::SkinnedMeshRenderer*>(r)) {
+                d.mesh = sk->sharedMesh;
             }
             if (!d.mesh || d.mesh->triangles.empty()) continue;
             d.color = color;
             d.distance = Vector3::Dot(d.model.GetPosition() - eye, forward);
-            (color.a < 0.999f ? pass.transparent : pass.opaque).push_back(std::move(d));
+            (color.a < 0.999f || d.picture >= 0 ? pass.transparent : pass.opaque).push_back(std::move(d));
+        }
+        if (pass.target < 0 && forward.y < -0.2f && !pass.opaque.empty()) {
+            // The ground the factory stands on, out to the horizon, a shade darker than the sky.
+            MeshDraw ground;
+            ground.mesh = eng::Mesh::Primitive(eng::PrimitiveType::Plane);
+            const Vector3 focus = eye + forward * (eye.y / -forward.y);
+            ground.model = Matrix4x4::TRS({focus.x, -0.12f, focus.z}, eng::Quaternion::identity(), {60, 1, 60});
+            ground.color = Color(pass.background.r * 0.72f, pass.background.g * 0.72f, pass.background.b * 0.74f, 1);
+            ground.casts = false;
+            pass.opaque.push_back(std::move(ground));
         }
         std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
                          [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
@@ -534,9 +554,7 @@ void FrameCollector::CollectOnce(eng::Player& player, FrameDrawList& out, bool w
         UiLayer* layer = &out.overlay;
         if (item.batch.camera) {
             auto it = std::find(cameras.begin(), cameras.end(), item.batch.camera);
-            size_t index = 0;
-            for (auto c = cameras.begin(); c != it; ++c)
-                if ((*c)->targetTexture.empty()) ++index;
+            const size_t index = size_t(it - cameras.begin());
             if (it != cameras.end() && item.batch.camera->targetTexture.empty() && index < out.passes.size())
                 layer = &out.passes[index].canvases;
         }
@@ -551,7 +569,8 @@ bool WriteUiRecords(const FrameDrawList& list, const std::string& file) {
                          {"rect", {r.rect.x, r.rect.y, r.rect.width, r.rect.height}}, {"alpha", r.alpha}});
     eng::Json passes = eng::Json::array();
     for (const CameraPass& p : list.passes)
-        passes.push_back({{"meshes", p.opaque.size() + p.transparent.size()},
+        if (p.target < 0)
+            passes.push_back({{"meshes", p.opaque.size() + p.transparent.size()},
                           {"background", {p.background.r, p.background.g, p.background.b}},
                           {"clears", p.clear == eng::CameraClearFlags::SolidColor || p.clear == eng::CameraClearFlags::Skybox}});
     eng::Json doc = {{"width", list.width}, {"height", list.height}, {"passes", std::move(passes)},

@@ -13,6 +13,7 @@
 
 namespace eng {
 class Mesh;
+class ParticleSystem;
 class Player;
 class Texture2D;
 }  // namespace eng
@@ -26,6 +27,9 @@ struct MeshDraw {
     eng::Matrix4x4 model;
     eng::Color color = eng::Color::white();
     bool unlit = false;     ///< sprites: no light
+    bool casts = true;      ///< throws a shadow
+    bool soft = false;      ///< a round, soft-edged quad (particles)
+    int picture = -1;       ///< a quad showing this render target (index in FrameDrawList::targets)
     float distance = 0;     ///< along the camera's view, for back-to-front order
 };
 
@@ -58,7 +62,8 @@ struct UiLayer {
 };
 
 struct CameraPass {
-    eng::Rect viewport;  ///< pixels, origin bottom-left
+    int target = -1;     ///< draws into this render target (index in FrameDrawList::targets); -1: the window
+    eng::Rect viewport;  ///< pixels, origin bottom-left (of the target when there is one)
     eng::CameraClearFlags clear = eng::CameraClearFlags::SolidColor;
     eng::Color background;
     eng::Matrix4x4 view, projection;
@@ -76,12 +81,16 @@ struct UiRecord {
     float alpha = 1;
 };
 
+/// The side of a square render target, in pixels.
+inline constexpr int kTargetSize = 512;
+
 struct FrameDrawList {
     int width = 0, height = 0;
     eng::Vector3 lightDirection{0, -1, 0};  ///< the way the light travels
     eng::Color lightColor = eng::Color::white();
     float lightIntensity = 1;
-    std::vector<CameraPass> passes;
+    std::vector<CameraPass> passes;  ///< passes into render targets first
+    std::vector<std::string> targets;  ///< render targets by name
     UiLayer overlay;
     std::vector<UiRecord> records;
     void Clear();

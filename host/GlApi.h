@@ -57,7 +57,19 @@ namespace host::gl {
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D, glTexSubImage2D)                       \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)                       \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)                    \
-    X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture)
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture)                        \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor, glVertexAttribDivisor)     \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced, glDrawElementsInstanced) \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, glGenFramebuffers)                 \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer, glBindFramebuffer)                 \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D, glFramebufferTexture2D)  \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus) \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers, glDeleteFramebuffers)        \
+    X(PFNGLDRAWBUFFERPROC, DrawBuffer, glDrawBuffer)                                \
+    X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)                                \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset, glPolygonOffset)                       \
+    X(PFNGLCOLORMASKPROC, ColorMask, glColorMask)                                   \
+    X(PFNGLUNIFORM2FVPROC, Uniform2fv, glUniform2fv)
 
 #define TW_GL_DECLARE(type, name, symbol) extern type name;
 TW_GL_FUNCTIONS(TW_GL_DECLARE)

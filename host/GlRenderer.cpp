@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/Texture2D.h"
 #include "host/GlApi.h"
@@ -14,39 +15,125 @@ using eng::Matrix4x4;
 
 namespace {
 
+// Per instance: the model matrix, the colour and the flags, as vec4 attributes from location 2.
+constexpr unsigned kInstanceVec4s = 6;
+constexpr size_t kInstanceFloats = kInstanceVec4s * 4;
+constexpr int kShadowMapSize = 1024;
+
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iFlags;  // unlit, soft quad, picture
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec4 vColor;
+out vec4 vLight;
+out vec2 vLocal;
+flat out vec4 vFlags;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vColor = aColor;
+    vColor = iColor * aColor;
+    vLight = uLightViewProj * w;
+    vLocal = aPos.xy;
+    vFlags = iFlags;
     gl_Position = uViewProj * w;
 }
 )";
 
-// Flat shading: the face normal from the screen-space derivatives, turned towards the eye.
+// Flat shading from the screen-space derivatives, a sky/ground ambient, the sun with its shadow map,
+// tiles on the ground and fog towards the background colour, so that far things read as far.
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec4 vColor;
-uniform vec4 uColor;
+in vec4 vLight;
+in vec2 vLocal;
+flat in vec4 vFlags;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uEye;
-uniform int uUnlit;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform sampler2D uPicture;
 out vec4 frag;
+
+float Lit(vec3 n) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0008 + 0.0025 * (1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0));
+    // One linear-filtered comparison: the hardware blends the four nearest texels.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+}
+
+vec3 Fog(vec3 c) {
+    float f = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    return mix(c, uFogColor, f * 0.7);
+}
+
 void main() {
-    vec4 base = uColor * vColor;
-    if (uUnlit == 1) { frag = base; return; }
+    vec4 base = vColor;
+    if (vFlags.z > 0.5) {
+        // The unlock preview: the camera's picture in a round bubble with a pale rim.
+        float r = length(vLocal) * 2.0;
+        if (r > 1.0) discard;
+        vec4 pic = texture(uPicture, vLocal + 0.5);
+        vec3 inside = mix(vec3(0.80, 0.92, 1.0), pic.rgb, pic.a);
+        float rim = smoothstep(0.86, 0.90, r);
+        frag = vec4(mix(inside, vec3(1.0), rim), base.a * mix(0.92, 1.0, rim));
+        return;
+    }
+    if (vFlags.y > 0.5) {
+        float r = length(vLocal) * 2.0;
+        if (r > 1.0) discard;
+        frag = vec4(Fog(base.rgb), base.a * (1.0 - r * r));
+        return;
+    }
+    if (vFlags.x > 0.5) { frag = base; return; }
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    frag = vec4(base.rgb * (vec3(0.5) + 0.55 * diffuse * uLightColor), base.a);
+    vec3 rgb = base.rgb;
+    if (n.y > 0.97 && abs(vWorld.y) < 0.08) {
+        // Floor tiles two units wide: a faint checker and darker joints.
+        vec2 cell = vWorld.xz * 0.5;
+        vec2 g = abs(fract(cell) - 0.5);
+        float w = max(fwidth(cell.x), fwidth(cell.y));
+        float joint = smoothstep(0.5 - 0.02 - w, 0.5 - 0.02, max(g.x, g.y));
+        float checker = mod(floor(cell.x) + floor(cell.y), 2.0);
+        rgb *= (1.0 - 0.035 * checker) * (1.0 - 0.16 * joint);
+    }
+    float facing = dot(n, -uLightDir);
+    float sun = facing > 0.0 ? facing * Lit(n) : 0.0;
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 c = rgb * (ambient + uLightColor * sun);
+    float l = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(l), c, 1.12);
+    frag = vec4(Fog(c), base.a);
 }
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* kUiVertex = R"(#version 330 core
@@ -171,6 +258,8 @@ GlRenderer::~GlRenderer() {
     if (uiIbo_) gl::DeleteBuffers(1, &uiIbo_);
     if (meshProgram_) gl::DeleteProgram(meshProgram_);
     if (uiProgram_) gl::DeleteProgram(uiProgram_);
+    if (depthProgram_) gl::DeleteProgram(depthProgram_);
+    if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
 }
 
 bool GlRenderer::Init(std::string& error) {
@@ -178,13 +267,25 @@ bool GlRenderer::Init(std::string& error) {
     if (!meshProgram_) return false;
     uiProgram_ = Link(kUiVertex, kUiFragment, error);
     if (!uiProgram_) return false;
-    uModel_ = gl::GetUniformLocation(meshProgram_, "uModel");
+    depthProgram_ = Link(kDepthVertex, kDepthFragment, error);
+    if (!depthProgram_) return false;
     uViewProj_ = gl::GetUniformLocation(meshProgram_, "uViewProj");
-    uColor_ = gl::GetUniformLocation(meshProgram_, "uColor");
+    uLightViewProj_ = gl::GetUniformLocation(meshProgram_, "uLightViewProj");
     uLightDir_ = gl::GetUniformLocation(meshProgram_, "uLightDir");
     uLightColor_ = gl::GetUniformLocation(meshProgram_, "uLightColor");
     uEye_ = gl::GetUniformLocation(meshProgram_, "uEye");
-    uUnlit_ = gl::GetUniformLocation(meshProgram_, "uUnlit");
+    uSky_ = gl::GetUniformLocation(meshProgram_, "uSky");
+    uGround_ = gl::GetUniformLocation(meshProgram_, "uGround");
+    uFogColor_ = gl::GetUniformLocation(meshProgram_, "uFogColor");
+    uFog_ = gl::GetUniformLocation(meshProgram_, "uFog");
+    uShadows_ = gl::GetUniformLocation(meshProgram_, "uShadows");
+    uShadowMap_ = gl::GetUniformLocation(meshProgram_, "uShadowMap");
+    uPicture_ = gl::GetUniformLocation(meshProgram_, "uPicture");
+    uDepthLightViewProj_ = gl::GetUniformLocation(depthProgram_, "uLightViewProj");
+    gl::GenBuffers(1, &instanceVbo_);
+    // Without a shadow map the scene is drawn unshadowed rather than not at all.
+    std::string shadowError;
+    shadows_ = shadow_.Init(kShadowMapSize, shadowError);
     uMatrix_ = gl::GetUniformLocation(uiProgram_, "uMatrix");
     uTex_ = gl::GetUniformLocation(uiProgram_, "uTex");
     uMode_ = gl::GetUniformLocation(uiProgram_, "uMode");
@@ -269,6 +370,10 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const eng::Mesh>&
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(0));
     gl::EnableVertexAttribArray(1);
     gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(3 * sizeof(float)));
+    for (unsigned a = 2; a < 2 + kInstanceVec4s; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
+    }
     gl::BindVertexArray(0);
     return &g;
 }
@@ -316,23 +421,158 @@ unsigned GlRenderer::AtlasTexture(GlyphAtlas& atlas) {
     return atlasTex_;
 }
 
-void GlRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProj, const eng::Vector3& eye) {
-    if (draws.empty()) return;
-    gl::UseProgram(meshProgram_);
-    Uniform(uViewProj_, viewProj);
-    Uniform(uLightDir_, lightDir_);
-    Uniform(uLightColor_, eng::Vector3(lightColor_.r, lightColor_.g, lightColor_.b));
-    Uniform(uEye_, eye);
-    for (const MeshDraw& d : draws) {
-        GpuMesh* g = MeshFor(d.mesh);
+void GlRenderer::Gather(const std::vector<MeshDraw>& draws, bool byMesh, std::vector<Group>& groups) {
+    groups.clear();
+    order_.resize(draws.size());
+    std::vector<GpuMesh*> gpu(draws.size());
+    for (size_t i = 0; i < draws.size(); ++i) {
+        order_[i] = uint32_t(i);
+        gpu[i] = MeshFor(draws[i].mesh);
+    }
+    if (byMesh)
+        std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+            if (gpu[a] != gpu[b]) return gpu[a] < gpu[b];
+            return draws[a].casts > draws[b].casts;
+        });
+    for (uint32_t i : order_) {
+        const MeshDraw& d = draws[i];
+        GpuMesh* g = gpu[i];
         if (!g || g->count == 0) continue;
-        Uniform(uModel_, d.model);
-        Uniform(uColor_, d.color);
-        gl::Uniform1i(uUnlit_, d.unlit ? 1 : 0);
-        gl::BindVertexArray(g->vao);
-        gl::DrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        const uint32_t index = uint32_t(instances_.size() / kInstanceFloats);
+        if (groups.empty() || groups.back().mesh != g || groups.back().picture != d.picture ||
+            groups.back().casts != d.casts)
+            groups.push_back({g, index, 0, d.picture, d.casts});
+        ++groups.back().count;
+        const float* m = &d.model.m[0][0];
+        instances_.insert(instances_.end(), m, m + 16);
+        instances_.insert(instances_.end(), {d.color.r, d.color.g, d.color.b, d.color.a, d.unlit ? 1.0f : 0.0f,
+                                             d.soft ? 1.0f : 0.0f, d.picture >= 0 ? 1.0f : 0.0f, 0.0f});
+    }
+}
+
+void GlRenderer::DrawGroups(const std::vector<Group>& groups, bool castersOnly, const FrameDrawList& list) {
+    for (const Group& g : groups) {
+        if (castersOnly && !g.casts) continue;
+        if (g.picture >= 0) {
+            RenderTarget* t = size_t(g.picture) < list.targets.size() ? TargetFor(list.targets[size_t(g.picture)]) : nullptr;
+            gl::ActiveTexture(GL_TEXTURE1);
+            gl::BindTexture(GL_TEXTURE_2D, t ? t->texture() : white_);
+            gl::ActiveTexture(GL_TEXTURE0);
+        }
+        gl::BindVertexArray(g.mesh->vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const size_t stride = kInstanceFloats * sizeof(float);
+        for (unsigned a = 0; a < kInstanceVec4s; ++a)
+            gl::VertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                                    reinterpret_cast<void*>(size_t(g.first) * stride + a * 4 * sizeof(float)));
+        gl::DrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(g.count));
+        ++meshCalls_;
+        meshInstances_ += int(g.count);
     }
     gl::BindVertexArray(0);
+}
+
+RenderTarget* GlRenderer::TargetFor(const std::string& name) {
+    auto& t = targets_[name];
+    if (!t) {
+        t = std::make_unique<RenderTarget>();
+        std::string error;
+        if (!t->Init(kTargetSize, kTargetSize, error)) {
+            eng::Debug::LogError("host renderer: " + error + " (" + name + ")");
+            targets_.erase(name);
+            return nullptr;
+        }
+    }
+    return t.get();
+}
+
+void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, GlyphAtlas& atlas, int width, int height) {
+    RenderTarget* target = nullptr;
+    if (pass.target >= 0) {
+        if (size_t(pass.target) >= list.targets.size() || !(target = TargetFor(list.targets[size_t(pass.target)]))) return;
+        target->Bind();
+        target->used = true;
+    }
+    const eng::Rect& vp = pass.viewport;
+    const int vx = int(vp.x), vy = int(vp.y), vw = int(vp.width + 0.5f), vh = int(vp.height + 0.5f);
+    gl::Viewport(vx, vy, vw, vh);
+    gl::Scissor(vx, vy, vw, vh);
+    GLbitfield clear = 0;
+    if (pass.clear == eng::CameraClearFlags::SolidColor || pass.clear == eng::CameraClearFlags::Skybox) {
+        // The window stays opaque; a render target keeps the background's alpha for what it is laid on.
+        gl::ClearColor(pass.background.r, pass.background.g, pass.background.b, target ? pass.background.a : 1.0f);
+        clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    } else if (pass.clear == eng::CameraClearFlags::Depth || target) {
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    gl::DepthMask(GL_TRUE);
+    if (clear) gl::Clear(clear);
+
+    const Matrix4x4 viewProj = pass.projection * pass.view;
+    const Matrix4x4 cameraToWorld = pass.view.inverse();
+    const eng::Vector3 eye = cameraToWorld.GetPosition();
+    // Camera space faces -Z.
+    const eng::Vector3 forward = (cameraToWorld.MultiplyPoint3x4({0, 0, -1}) - eye).normalized();
+
+    instances_.clear();
+    Gather(pass.opaque, true, opaqueGroups_);
+    Gather(pass.transparent, false, transparentGroups_);
+    if (!instances_.empty()) {
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(), GL_STREAM_DRAW);
+
+        // The ground under the middle of the view sets how far the fog starts.
+        const float focus = forward.y < -0.05f ? std::min(200.0f, eye.y / -forward.y) : 40.0f;
+        const bool shadowed = shadows_ && !target && !pass.opaque.empty();
+        Matrix4x4 lightViewProj;
+        if (shadowed) {
+            lightViewProj = FitShadow(viewProj, lightDir_, focus * 2.5f, 4.0f, shadow_.size());
+            shadow_.Begin();
+            gl::UseProgram(depthProgram_);
+            Uniform(uDepthLightViewProj_, lightViewProj);
+            DrawGroups(opaqueGroups_, true, list);
+            shadow_.End();
+            if (target) target->Bind();
+            gl::Viewport(vx, vy, vw, vh);
+            gl::Scissor(vx, vy, vw, vh);
+        }
+
+        gl::UseProgram(meshProgram_);
+        Uniform(uViewProj_, viewProj);
+        Uniform(uLightViewProj_, lightViewProj);
+        Uniform(uLightDir_, lightDir_);
+        Uniform(uLightColor_, eng::Vector3(lightColor_.r, lightColor_.g * 0.97f, lightColor_.b * 0.9f) * 0.62f);
+        Uniform(uEye_, eye);
+        Uniform(uSky_, eng::Vector3(0.54f, 0.58f, 0.66f));
+        Uniform(uGround_, eng::Vector3(0.38f, 0.35f, 0.32f));
+        Uniform(uFogColor_, eng::Vector3(pass.background.r, pass.background.g, pass.background.b));
+        const float fog[2] = {target ? 1e5f : focus * 1.25f, target ? 2e5f : focus * 3.5f};
+        gl::Uniform2fv(uFog_, 1, fog);
+        gl::Uniform1i(uShadows_, shadowed ? 1 : 0);
+        gl::Uniform1i(uPicture_, 1);
+        gl::Uniform1i(uShadowMap_, 2);
+        gl::ActiveTexture(GL_TEXTURE2);
+        gl::BindTexture(GL_TEXTURE_2D, shadows_ ? shadow_.texture() : 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+
+        gl::Enable(GL_DEPTH_TEST);
+        gl::Disable(GL_BLEND);
+        DrawGroups(opaqueGroups_, false, list);
+        gl::Enable(GL_BLEND);
+        gl::DepthMask(GL_FALSE);
+        DrawGroups(transparentGroups_, false, list);
+    }
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Enable(GL_BLEND);
+    gl::DepthMask(GL_FALSE);
+    if (target) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;  // world labels and canvases stay on the window
+    }
+    DrawLayer(pass.labels, atlas, viewProj, width, height, &vp);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Viewport(0, 0, width, height);
+    DrawLayer(pass.canvases, atlas, PixelMatrix(width, height), width, height, &vp);
 }
 
 void GlRenderer::DrawLayer(const UiLayer& layer, GlyphAtlas& atlas, const Matrix4x4& matrix, int width, int height,
@@ -383,38 +623,13 @@ void GlRenderer::Draw(const FrameDrawList& list, GlyphAtlas& atlas, int width, i
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthFunc(GL_LEQUAL);
 
-    const Matrix4x4 pixels = PixelMatrix(width, height);
-    for (const CameraPass& pass : list.passes) {
-        const eng::Rect& vp = pass.viewport;
-        gl::Viewport(int(vp.x), int(vp.y), int(vp.width + 0.5f), int(vp.height + 0.5f));
-        gl::Scissor(int(vp.x), int(vp.y), int(vp.width + 0.5f), int(vp.height + 0.5f));
-        GLbitfield clear = 0;
-        if (pass.clear == eng::CameraClearFlags::SolidColor || pass.clear == eng::CameraClearFlags::Skybox) {
-            gl::ClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
-            clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        } else if (pass.clear == eng::CameraClearFlags::Depth) {
-            clear |= GL_DEPTH_BUFFER_BIT;
-        }
-        gl::DepthMask(GL_TRUE);
-        if (clear) gl::Clear(clear);
-
-        const Matrix4x4 viewProj = pass.projection * pass.view;
-        const eng::Vector3 eye = pass.view.inverse().GetPosition();
-        gl::Enable(GL_DEPTH_TEST);
-        gl::Disable(GL_BLEND);
-        DrawMeshes(pass.opaque, viewProj, eye);
-        gl::Enable(GL_BLEND);
-        gl::DepthMask(GL_FALSE);
-        DrawMeshes(pass.transparent, viewProj, eye);
-        DrawLayer(pass.labels, atlas, viewProj, width, height, &vp);
-        gl::Disable(GL_DEPTH_TEST);
-        gl::Viewport(0, 0, width, height);
-        DrawLayer(pass.canvases, atlas, pixels, width, height, &vp);
-    }
+    meshCalls_ = meshInstances_ = 0;
+    for (auto& [name, t] : targets_) t->used = false;
+    for (const CameraPass& pass : list.passes) DrawPass(pass, list, atlas, width, height);
     gl::Viewport(0, 0, width, height);
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
-    DrawLayer(list.overlay, atlas, pixels, width, height, nullptr);
+    DrawLayer(list.overlay, atlas, PixelMatrix(width, height), width, height, nullptr);
     Sweep();
 }
 

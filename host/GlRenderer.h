@@ -1,7 +1,9 @@
 #pragma once
-// Draws a FrameDrawList with OpenGL 3.3 core: flat-shaded meshes in their material colours under one
-// directional light, world labels, then the interface in screen pixels. GPU copies of meshes and
-// textures are kept while their engine objects live and refreshed when they change.
+// Draws a FrameDrawList with OpenGL 3.3 core: first the cameras that draw into render targets, then
+// the window's: flat-shaded meshes in their material colours, drawn instanced (one call per mesh),
+// under a sky/ground ambient and one directional light with a shadow map, with fog; particles and
+// world labels; then the interface in screen pixels. GPU copies of meshes and textures are kept
+// while their engine objects live and refreshed when they change.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "host/DrawList.h"
+#include "host/RenderTarget.h"
+#include "host/ShadowPass.h"
 
 namespace host {
 
@@ -31,6 +35,9 @@ public:
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
     size_t meshCacheSize() const { return meshes_.size(); }
+    /// Draw calls of meshes in the last frame (shadow map included), and the meshes they drew.
+    int meshCalls() const { return meshCalls_; }
+    int meshInstances() const { return meshInstances_; }
 
 private:
     struct GpuMesh {
@@ -50,11 +57,33 @@ private:
     unsigned AtlasTexture(GlyphAtlas& atlas);
     void DrawLayer(const UiLayer& layer, GlyphAtlas& atlas, const eng::Matrix4x4& matrix, int width, int height,
                    const eng::Rect* viewport);
-    void DrawMeshes(const std::vector<MeshDraw>& draws, const eng::Matrix4x4& viewProj, const eng::Vector3& eye);
+    /// A run of instances of one mesh, drawn with one call.
+    struct Group {
+        GpuMesh* mesh = nullptr;
+        uint32_t first = 0, count = 0;
+        int picture = -1;
+        bool casts = true;
+    };
+    /// Appends the draws' instances; opaque ones are grouped by mesh, others only where they follow
+    /// each other, so that their order holds.
+    void Gather(const std::vector<MeshDraw>& draws, bool byMesh, std::vector<Group>& groups);
+    void DrawGroups(const std::vector<Group>& groups, bool castersOnly, const FrameDrawList& list);
+    void DrawPass(const CameraPass& pass, const FrameDrawList& list, GlyphAtlas& atlas, int width, int height);
+    RenderTarget* TargetFor(const std::string& name);
     void Sweep();
 
-    unsigned meshProgram_ = 0, uiProgram_ = 0;
-    int uModel_ = -1, uViewProj_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1, uEye_ = -1, uUnlit_ = -1;
+    unsigned meshProgram_ = 0, uiProgram_ = 0, depthProgram_ = 0;
+    int uViewProj_ = -1, uLightViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uEye_ = -1;
+    int uSky_ = -1, uGround_ = -1, uFogColor_ = -1, uFog_ = -1, uShadows_ = -1, uShadowMap_ = -1, uPicture_ = -1;
+    int uDepthLightViewProj_ = -1;
+    unsigned instanceVbo_ = 0;
+    std::vector<float> instances_;  ///< kInstanceFloats per instance
+    std::vector<Group> opaqueGroups_, transparentGroups_;
+    std::vector<uint32_t> order_;
+    ShadowMap shadow_;
+    bool shadows_ = false;
+    std::unordered_map<std::string, std::unique_ptr<RenderTarget>> targets_;
+    int meshCalls_ = 0, meshInstances_ = 0;
     int uMatrix_ = -1, uTex_ = -1, uMode_ = -1, uGray_ = -1;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned white_ = 0, atlasTex_ = 0;

@@ -20,6 +20,7 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Texture2D.h"
+#include "host/DebugFloor.h"
 #include "host/DrawList.h"
 #include "host/GlApi.h"
 #include "host/GlRenderer.h"
@@ -43,6 +44,9 @@ double ThreadCpuMs() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// A pile a player meets in play; the drawing benchmark fills the treasuries to the top.
+constexpr int kShownTreasuryCoins = 60;
+
 }  // namespace
 
 struct HostApp::State {
@@ -57,6 +61,7 @@ struct HostApp::State {
     bool records = false;
     bool quit = false;
     bool paused = false;
+    bool preparing = false;  ///< a debug start is playing its floor into shape; nothing is drawn
     double renderCpuMs = 0;  ///< this frame's drawing, taken out of the update time
     int frame = 0;           ///< frames run so far
     int mark = -1;           ///< the frame the --until-ui object was first drawn
@@ -110,7 +115,7 @@ int HostApp::Run() {
 
     // Step 9 of the frame: draw what the frame left.
     player->AddSystem(eng::FramePhase::Render, [&] {
-        if (!s.window && !s.records) return;
+        if ((!s.window && !s.records) || s.preparing) return;
         const double cpu0 = ThreadCpuMs();
         const auto t0 = Clock::now();
         s.collector.Collect(*player, s.list, s.records);
@@ -130,17 +135,30 @@ int HostApp::Run() {
     });
 
     RKGame::ProcedureLaunch::SetLaunchLanguage(o.language);
-    if (!RKGame::App::Launch()) {
+    if (o.floor > 0) {
+        s.preparing = true;
+        const bool up = StartBusyFloor(*player, o.floor);
+        if (up) {
+            FillBossStack(*player);
+            FillTreasuries(*player, kShownTreasuryCoins);
+            SettleAds(*player);
+        }
+        s.preparing = false;
+        if (!up) {
+            std::fprintf(stderr, "tarnwick: floor %d did not come up\n", o.floor);
+            return 1;
+        }
+    } else if (!RKGame::App::Launch()) {
         std::fprintf(stderr, "tarnwick: the launch scene did not load\n");
         return 1;
     }
 
-    WindowEvents events;
-    events.quit = [&] { s.quit = true; };
-    events.capture = [&](eng::Vector2 p) { return PressOnAd(p, s.window->pixelWidth(), s.window->pixelHeight()); };
     // A person closes a finished ad with its close button; scripted runs let shows end by themselves.
     const bool interactive = s.window && o.actions.empty() && o.untilUi.empty();
     eng::java::KelboAds::SetAutoClose(!interactive);
+    WindowEvents events;
+    events.quit = [&] { s.quit = true; };
+    events.capture = [&](eng::Vector2 p) { return PressOnAd(p, s.window->pixelWidth(), s.window->pixelHeight()); };
     events.focus = [&](bool focused) {
         // As a phone does: losing focus sends the app to the background, regaining it brings it back
         // (the activity pauses the engine and tells the game how long it was away).

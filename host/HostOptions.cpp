@@ -53,6 +53,8 @@ std::string_view HostUsage() {
            "  --fast                fixed frame time, no waiting between frames\n"
            "  --stats               print the time per frame spent updating and drawing\n"
            "  --mute                no sound output\n"
+           "  --floor N             debug: start on floor N with everything open and at work, the boss's\n"
+           "                        stack full and coins in the treasuries\n"
            "  --user-dir DIR        the folder for saved records and preferences\n"
            "  --language NAME       the game's language: English, Japanese, ... or a locale such as ja_JP\n"
            "                        (default: the stored choice, else LC_ALL / LC_MESSAGES / LANG)\n"
@@ -98,6 +100,9 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
             if (!ParsePair(v, 'x', w, h) || !ParseInt(w, o.width) || !ParseInt(h, o.height) || o.width < 16 ||
                 o.height < 16 || o.width > 8192 || o.height > 8192)
                 return bad("WxH between 16 and 8192");
+        } else if (a == "--floor") {
+            if (!next(v)) return std::nullopt;
+            if (!ParseInt(v, o.floor) || o.floor < 1 || o.floor > 999) return bad("a floor number from 1");
         } else if (a == "--user-dir") {
             if (!next(v)) return std::nullopt;
             o.userDir = std::string(v);

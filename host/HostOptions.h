@@ -37,6 +37,7 @@ struct HostOptions {
     bool mute = false;
     int frames = -1;            ///< stop after this many frames; -1 runs until closed
     int width = 540, height = 1200;
+    int floor = 0;              ///< debug: start on this floor fully open and busy (0: the normal launch)
     std::filesystem::path userDir;  ///< empty: the engine's default user folder
     gf::Language language = gf::Language::Unspecified;  ///< --language; Unspecified: stored or system language
     std::string untilUi;        ///< object path suffix that sets the mark when first drawn

@@ -127,7 +127,7 @@ bool FdManager::IsVersion4() { return Param("NEWVERSION4", "0") == "1"; }
 float FdManager::GetLoadingTime() {
     std::string text = Param("open_ads_trigger", "");
     if (text.empty()) return 3;
-    auto j = eng::Json::parse(text, nullptr, false);
+    auto j = eng::TryParseJson(text);
     if (j.is_discarded() || !j.is_object()) {
         eng::Debug::LogError("get loading time err");
         return 3;

@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/WallClock.h"
 #include "engine/input/Device.h"
+#include "framework/ConfigComponent.h"
+#include "framework/Framework.h"
 #include "services/Dravo.h"
 #include "services/HttpsClient.h"
 #include "services/TLog.h"
@@ -122,19 +124,40 @@ GameServer& GameServer::Instance() {
     return *c;
 }
 
-void GameServer::SetServerAddress(std::string address) {
+namespace {
+// Empty, or an https address without trailing slashes; anything else is refused with an error.
+std::string Checked(std::string address) {
     if (!address.empty() && address.rfind("https://", 0) != 0) {
         eng::Debug::LogError("GameServer: the server address must be an https address; no report is sent");
         address.clear();
     }
     while (!address.empty() && address.back() == '/') address.pop_back();
+    return address;
+}
+}  // namespace
+
+void GameServer::SetServerAddress(std::string address) {
+    address = Checked(std::move(address));
     std::lock_guard lock(TheSettings().mutex);
     TheSettings().address = std::move(address);
 }
 
 std::string GameServer::ServerAddress() {
-    std::lock_guard lock(TheSettings().mutex);
-    return TheSettings().address;
+    {
+        std::lock_guard lock(TheSettings().mutex);
+        if (!TheSettings().address.empty()) return TheSettings().address;
+    }
+    auto* config = gf::Framework::GetComponent<gf::ConfigComponent>();
+    if (!config || !config->HasConfig(ServerAddressConfig)) return {};
+    const std::string configured = config->GetString(ServerAddressConfig);
+    // A bad setting is reported once, not on every floor.
+    static std::string s_refused;
+    if (!configured.empty() && configured.rfind("https://", 0) != 0) {
+        if (configured != s_refused) Checked(configured);
+        s_refused = configured;
+        return {};
+    }
+    return Checked(configured);
 }
 
 void GameServer::SetTimeOut(double seconds) {
@@ -165,7 +188,7 @@ void GameServer::HandleNormalRequest(std::string_view urlPath, ResponseCallback 
     }
     std::string address = ServerAddress();
     if (address.empty()) {
-        eng::Debug::LogError("[http] CoRequestData() No server address is set; the request is not sent");
+        // No server configured: a build without one sends no report, and says nothing of it.
         eng::SafeInvoke([&] { dataCallback(false, eng::Json("")); });
         return;
     }
@@ -257,7 +280,7 @@ std::optional<eng::Json> GameServer::CheckParseResponseData(const std::string& u
         eng::Debug::LogError("[http][POST] No Response Data\n" + strMsg);
         return std::nullopt;
     }
-    auto answer = eng::Json::parse(strMsg, nullptr, false);
+    auto answer = eng::TryParseJson(strMsg);
     if (answer.is_discarded() || !answer.is_object()) {
         eng::Debug::LogError("[http][POST] The answer is not a JSON object\n" + redact(strMsg));
         return std::nullopt;

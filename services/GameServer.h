@@ -36,9 +36,13 @@ public:
     /// The component on its own persistent object, made on first use (and again after it was destroyed).
     static GameServer& Instance();
 
-    /// Scheme and host of the tracking server, "https://host[:port]". Empty (the default) sends no
-    /// report; an address that is not https is refused.
+    /// The global configuration's name of the tracking server's address.
+    static constexpr std::string_view ServerAddressConfig = "Server.Address";
+    /// Scheme and host of the tracking server, "https://host[:port]", in place of the configured
+    /// one; empty (the default) leaves it to the configuration. An address that is not https is refused.
     static void SetServerAddress(std::string address);
+    /// The address set here, else the configuration's "Server.Address"; empty when neither gives an
+    /// https address, and then no report is sent.
     static std::string ServerAddress();
     /// The transfer time-out in seconds (ServerDef::TimeOut by default).
     static void SetTimeOut(double seconds);

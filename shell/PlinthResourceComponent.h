@@ -2,7 +2,9 @@
 // The game's one resource manager: every load, the framework's or the game's, comes out of the
 // engine's resources folder through it. Asynchronous loads run as per-frame routines, at most five
 // at once, the rest waiting oldest first; every loaded object stays cached for the process.
-// It sits on the application's root object beside the framework's base component.
+// It sits on the application's root object beside the framework's base component. The bundle
+// operations of the framework's interface (version lists, updates, resource groups, file systems) it
+// refuses, as inherited.
 #include <any>
 #include <deque>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "engine/Component.h"
 #include "engine/Resources.h"
+#include "framework/ResourceBundles.h"
 #include "framework/ResourceManager.h"
 
 namespace RKGame {
@@ -46,7 +49,7 @@ private:
     std::string m_ResourcesAssetName;
 };
 
-class PlinthResourceComponent : public eng::Component, public gf::IResourceManager {
+class PlinthResourceComponent : public eng::Component, public gf::IResourceManager, public gf::IResourceBundles {
     ENG_TYPE(PlinthResourceComponent, eng::Component)
 
 public:
@@ -69,6 +72,7 @@ public:
     using gf::IResourceManager::LoadBinary;
     using gf::IResourceManager::LoadScene;
     using gf::IResourceManager::UnloadScene;
+    using gf::IResourceBundles::GetBinaryPath;
 
     gf::AssetPtr LoadAssetSync(const std::string& assetName, gf::AssetType assetType) override;
     void LoadAsset(const std::string& assetName, gf::AssetType assetType, int priority,

@@ -1,5 +1,6 @@
 #include "shell/XMLParser.h"
 
+#include "engine/Log.h"
 #include "shell/UtilityParse.h"
 
 namespace RKGame {
@@ -40,6 +41,28 @@ const XMLNode::Value* XMLNode::GetObject(const std::string& key) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
+XMLNode::~XMLNode() {
+    std::vector<std::shared_ptr<XMLNode>> pending;
+    const auto detach = [&pending](XMLNode& node) {
+        for (auto& [key, value] : node.entries_) {
+            if (auto* child = std::get_if<std::shared_ptr<XMLNode>>(&value)) {
+                if (*child) pending.push_back(std::move(*child));
+            } else if (auto* list = std::get_if<std::shared_ptr<XMLNodeList>>(&value); list && *list) {
+                // A list still held elsewhere keeps its nodes.
+                if (list->use_count() == 1)
+                    for (auto& n : (*list)->nodes_) pending.push_back(std::move(n));
+                list->reset();
+            }
+        }
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        std::shared_ptr<XMLNode> node = std::move(pending.back());
+        pending.pop_back();
+        if (node && node.use_count() == 1) detach(*node);
+    }  // each node dies here with its children already taken, so its own destructor stays shallow
+}
+
 XMLNodeList& XMLNode::ListFor(const std::string& key) {
     auto& v = entries_[key];
     auto* list = std::get_if<std::shared_ptr<XMLNodeList>>(&v);
@@ -71,8 +94,15 @@ std::shared_ptr<XMLNode> XMLParser::Parse(std::string_view s) {
         // An end tag with nothing open keeps the current node.
         if (auto parent = parents.Pop()) current = std::move(parent);
     };
+    bool tooDeep = false;
     const auto openElement = [&](const std::string& name) {
         storeText();
+        if (parents.Count() >= MaxDepth) {
+            eng::Debug::LogError("XML elements nest deeper than " + std::to_string(MaxDepth) + " at '" + name +
+                                 "'; the rest of the text is not read");
+            tooDeep = true;
+            return;
+        }
         auto node = std::make_shared<XMLNode>();
         node->Set("_name", name);
         node->Set("_text", std::string());
@@ -87,7 +117,7 @@ std::shared_ptr<XMLNode> XMLParser::Parse(std::string_view s) {
         collectingAttrName = collectingAttrValue = false;
     };
 
-    for (size_t i = 0; i < s.size(); ++i) {
+    for (size_t i = 0; i < s.size() && !tooDeep; ++i) {
         const char c = s[i];
         const char next = at(i + 1);
 

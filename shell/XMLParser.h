@@ -1,8 +1,8 @@
 #pragma once
 // A small XML reader for the asset table. A node is a map: "_name" the element name, "_text" its
 // text, every attribute under its bare name (a string, or true for a bare name before "/>"), and
-// every child element name a list of those children in document order. It never reports an error;
-// malformed text gives whatever was read.
+// every child element name a list of those children in document order. Malformed text gives whatever
+// was read; elements nested deeper than MaxDepth end the reading with a logged error.
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -29,12 +29,19 @@ public:
     auto end() const { return nodes_.end(); }
 
 private:
+    friend class XMLNode;
     std::vector<std::shared_ptr<XMLNode>> nodes_;
 };
 
 class XMLNode {
 public:
     using Value = std::variant<std::string, bool, std::shared_ptr<XMLNodeList>, std::shared_ptr<XMLNode>>;
+
+    XMLNode() = default;
+    XMLNode(const XMLNode&) = default;
+    XMLNode& operator=(const XMLNode&) = default;
+    /// Frees a deep tree without recursing once per level.
+    ~XMLNode();
 
     /// The list under `key`, or null.
     std::shared_ptr<XMLNodeList> GetNodeList(const std::string& key) const;
@@ -55,6 +62,7 @@ private:
 
 class XMLParser {
 public:
+    static constexpr size_t MaxDepth = 64;
     static constexpr char LT = '<', GT = '>', SPACE = ' ', QUOTE = '"', QUOTE2 = '\'', SLASH = '/', QMARK = '?',
                           EQUALS = '=', EXCLAMATION = '!', DASH = '-', SQR = ']';
 

@@ -16,6 +16,7 @@
 #include "framework/Text.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
+#include "ui/UIComponentExtend.h"
 
 namespace RKGame {
 namespace {
@@ -32,6 +33,9 @@ void OnOpenFailure(const void*, const gf::OpenUIFormFailureEventArgs& e) {
 }  // namespace
 
 void GeneralRewardDialog::WatchOpenFailures() {
+    UIComponentExtend::SetDroppedUserDataHandler([](int, std::any& userData) {
+        if (GeneralRewardData* const* data = std::any_cast<GeneralRewardData*>(&userData)) Settle(*data);
+    });
     gf::EventComponent* events = gf::Framework::GetComponent<gf::EventComponent>();
     if (!events || s_subscribedTo == events) return;
     events->Subscribe<gf::OpenUIFormFailureEventArgs>(&OnOpenFailure, &s_failureTag);

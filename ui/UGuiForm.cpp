@@ -66,9 +66,11 @@ std::vector<InnerForm*> UGuiForm::InnerForms() const {
 void UGuiForm::Close() { Close(true); }
 
 void UGuiForm::Close(bool ignoreFade) {
-    // A tap on a close button while the form fades out, or after it closed, must not close it twice.
-    if (m_Fading || !Available()) return;
+    // A tap on a close button while the form fades out, or after it closed, must not close it twice;
+    // an immediate close cuts the fade short instead.
+    if (!Available() || (m_Fading && !ignoreFade)) return;
     StopAllCoroutines();
+    m_Fading = false;
     if (ignoreFade) {
         UIComponentExtend::CloseUIForm(GameEntry::UI(), this);
         return;

@@ -49,8 +49,8 @@ public:
 
     /// Close(true).
     virtual void Close();
-    /// true: closes now; false: fades out over FadeTime, then closes. A form already closing or
-    /// closed ignores further requests.
+    /// true: closes now, also during a fade (which stops); false: fades out over FadeTime, then
+    /// closes. A closed form, or a fading one asked to fade again, ignores the request.
     void Close(bool ignoreFade);
 
     void PlayUISound(int uiSoundId);

@@ -29,6 +29,8 @@ void OnOpenFailure(const void* sender, const gf::OpenUIFormFailureEventArgs& e) 
     UIComponentExtend::ReleaseQueuedUIForm(ui);
 }
 
+UIComponentExtend::DroppedUserDataHandler s_droppedHandler;
+
 int s_failureTag;  ///< owner of the failure subscription
 eng::Ref<gf::EventComponent> s_subscribedTo;
 
@@ -143,8 +145,14 @@ void UIComponentExtend::ReleaseQueuedUIForm(gf::UIComponent* ui) {
     while (!queue.empty() && !HasMutexUI(ui)) {
         gf::SingleUIInfo next = std::move(queue.front());
         queue.pop_front();
-        if (OpenUIForm(ui, next.uiType, std::move(next.userData), false)) return;
+        if (OpenUIForm(ui, next.uiType, next.userData, false)) return;
+        gf::Log::Warning("Queued UI form '{0}' could not open and is dropped.", next.uiType);
+        if (s_droppedHandler) s_droppedHandler(next.uiType, next.userData);
     }
+}
+
+void UIComponentExtend::SetDroppedUserDataHandler(DroppedUserDataHandler handler) {
+    s_droppedHandler = std::move(handler);
 }
 
 }  // namespace RKGame

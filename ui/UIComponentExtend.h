@@ -4,6 +4,7 @@
 // comes from the asset table. The UI component keeps the records of the forms opened here
 // (ShowedUIInfo) and the queue of mutex forms waiting for the shown one to close (CacheUIInfo).
 #include <any>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,11 @@ public:
                                          bool isEnQueue = true) {
         return OpenUIForm(ui, static_cast<int>(formId), std::move(userData), isEnQueue);
     }
+
+    /// Receives the user data of a queued form that could not open when the queue moved on, so that
+    /// a record it carries (a reward) is settled rather than lost. One handler; null removes it.
+    using DroppedUserDataHandler = std::function<void(int formId, std::any& userData)>;
+    static void SetDroppedUserDataHandler(DroppedUserDataHandler handler);
 
     /// Drops the form's record, then asks the framework to close it.
     static void CloseUIForm(gf::UIComponent* ui, UGuiForm* form);

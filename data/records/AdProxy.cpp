@@ -57,7 +57,7 @@ void AdProxy::CacheAllVideo() {
 
 void AdProxy::OnRemoteConfig(std::string_view config) {
     try {
-        const eng::Json j = eng::Json::parse(config);
+        const eng::Json j = eng::ParseJson(config);
         if (!j.is_array()) throw std::runtime_error("the video configuration is not an array");
         std::vector<std::unique_ptr<DRVideoConfig>> rows;
         for (const eng::Json& item : j) {

@@ -47,7 +47,7 @@ JavaObjectPtr Once(JavaObjectPtr& slot, Make make) {
 std::optional<eng::Json> DeviceSettings(const std::filesystem::path& dir) {
     auto text = AtomicFile::Read(dir / "device.json");
     if (!text) return std::nullopt;
-    auto j = eng::Json::parse(*text, nullptr, false);
+    auto j = eng::TryParseJson(*text);
     if (j.is_discarded() || !j.is_object()) {
         Debug::LogWarning("Kelbo: device.json is not a JSON object; its SDK settings are ignored");
         return std::nullopt;
@@ -109,7 +109,7 @@ std::map<std::string, std::string> LoadParams(const std::filesystem::path& dir) 
     const auto path = dir / "abtest.json";
     auto text = AtomicFile::Read(path);
     if (!text) return params;
-    auto j = eng::Json::parse(*text, nullptr, false);
+    auto j = eng::TryParseJson(*text);
     if (j.is_discarded() || !j.is_object()) {
         Debug::LogError("abtest.json must hold one JSON object of parameters; every A/B parameter keeps its default");
         return params;

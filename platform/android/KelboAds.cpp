@@ -113,7 +113,7 @@ void ReadSettings(AdsState& s) {
     s.settingsRead = true;
     auto text = AtomicFile::Read(JavaRuntime::Get().userDataDir() / "kelbo_ads.json");
     if (!text) return;
-    Json j = Json::parse(*text, nullptr, false);
+    Json j = TryParseJson(*text);
     if (j.is_discarded() || !j.is_object()) {
         Debug::LogError("kelbo_ads.json must hold one JSON object; the simulated ads use their defaults");
         return;

@@ -349,7 +349,9 @@ public:
     }
 
     void CopyFields() {
-        for (auto& [src, dst] : pairs_) {
+        for (auto& pair : pairs_) {
+            const Component* src = pair.first;
+            Component* dst = pair.second;
             std::vector<const TypeInfo*> chain;
             for (const TypeInfo* t = src->GetTypeInfo(); t; t = t->base) chain.push_back(t);
             for (auto it = chain.rbegin(); it != chain.rend(); ++it)

@@ -425,7 +425,8 @@ void Player::RunTimers() {
         if (now >= t.due) due.emplace_back(t.due, t.id);
     }
     std::stable_sort(due.begin(), due.end());
-    for (auto& [at, id] : due) {
+    for (auto& entry : due) {
+        const auto id = entry.second;
         // Looked up again: an earlier callback may have cancelled it or killed its owner.
         auto it = std::find_if(timers_.begin(), timers_.end(), [id](auto& t) { return t.id == id; });
         if (it == timers_.end() || !it->fn || !it->owner) continue;

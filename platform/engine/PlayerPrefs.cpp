@@ -51,7 +51,7 @@ std::optional<Value> Decode(const Json& e) {
 struct PrefsStore : PlayerService {
     PrefsStore() : path(Player::Get().options().userDataDir / "prefs.json") {
         const bool loaded = AtomicFile::ReadOrQuarantine(path, [this](const std::string& text) {
-            Json j = Json::parse(text);  // throws with the position of the damage
+            Json j = ParseJson(text);  // throws with the position of the damage
             if (!j.is_object()) throw std::runtime_error("the top level is not an object");
             for (auto& [key, entry] : j.items()) {
                 if (auto v = Decode(entry))

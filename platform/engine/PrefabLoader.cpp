@@ -148,12 +148,12 @@ private:
     }
 
     void LoadLayer(GameObject& go, const Json& value) {
-        if (value.is_number_integer()) {
-            int l = value.get<int>();
-            if (l >= 0 && l < LayerMask::kLayerCount)
+        if (value.is_number()) {
+            int l = -1;
+            if (JsonToNumber(value, l) && l >= 0 && l < LayerMask::kLayerCount)
                 go.set_layer(l);
             else
-                Error("layer " + std::to_string(l) + " is out of range");
+                Error("layer " + value.dump() + " is out of range");
         } else if (value.is_string()) {
             int l = LayerMask::NameToLayer(value.get<std::string>());
             if (l >= 0)
@@ -215,7 +215,8 @@ private:
             }
             field_.clear();
         }
-        for (auto& [key, value] : obj.items()) {
+        for (auto& item : obj.items()) {
+            const std::string& key = item.key();
             if (key == "type") continue;
             bool known = std::any_of(fields.begin(), fields.end(), [&](const FieldInfo* f) { return f->name == key; });
             if (!known) Error("no field '" + key + "' on " + type.name + "; skipped");
@@ -248,10 +249,13 @@ private:
 };
 
 namespace {
+// Object trees nest: each level of children costs two levels of JSON.
+constexpr int kMaxDepth = 256;
+
 std::optional<Json> Parse(std::string_view text, const std::string& source) {
     try {
-        return Json::parse(text);
-    } catch (const Json::exception& e) {
+        return ParseJson(text, kMaxDepth);
+    } catch (const std::exception& e) {
         Debug::LogError(source + ": malformed JSON: " + e.what());
         return std::nullopt;
     }

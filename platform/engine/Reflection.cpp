@@ -42,8 +42,7 @@ void LoadFloats(const Json& j, float* out, int count, LoadContext& ctx) {
         return;
     }
     for (int i = 0; i < count; ++i) {
-        if (!j[i].is_number()) { ctx.Error("expected a number, got " + j[i].dump()); return; }
-        out[i] = j[i].get<float>();
+        if (!JsonToNumber(j[i], out[i])) { ctx.Error("expected a finite number, got " + j[i].dump()); return; }
     }
 }
 

@@ -81,12 +81,17 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_enum_v<V> || std::is_same_v<V, std::string>>> {
     static void Load(V& v, const Json& j, LoadContext& ctx) {
         try {
-            if constexpr (std::is_enum_v<V>)
-                v = static_cast<V>(j.get<std::underlying_type_t<V>>());
-            else if constexpr (std::is_same_v<V, bool>)
+            if constexpr (std::is_enum_v<V> || (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)) {
+                using N = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>,
+                                                      std::type_identity<V>>::type;
+                N n{};
+                if (JsonToNumber(j, n)) v = static_cast<V>(n);
+                else ctx.Error("bad value " + j.dump() + ": not a number this field holds; the field keeps its default");
+            } else if constexpr (std::is_same_v<V, bool>) {
                 v = j.is_number() ? j.get<double>() != 0 : j.get<bool>();
-            else
+            } else {
                 v = j.get<V>();
+            }
         } catch (const std::exception& e) {
             ctx.Error(std::string("bad value ") + j.dump() + ": " + e.what());
         }

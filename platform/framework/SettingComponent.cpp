@@ -26,7 +26,7 @@ void SettingComponent::Load() {
     std::error_code ec;
     const bool existed = std::filesystem::exists(path_, ec);
     const bool loaded = eng::AtomicFile::ReadOrQuarantine(path_, [this](const std::string& text) {
-        eng::Json j = eng::Json::parse(text);  // throws with the place of the damage
+        eng::Json j = eng::ParseJson(text);  // throws with the place of the damage
         if (!j.is_object()) throw std::runtime_error("the top level is not an object");
         values_ = std::move(j);
         return true;
@@ -142,7 +142,7 @@ std::optional<eng::OrderedJson> SettingComponent::GetObjectJson(std::string_view
     const eng::Json* v = Find(name);
     if (!v || !v->is_string()) return std::nullopt;
     try {
-        return eng::OrderedJson::parse(v->get_ref<const std::string&>());
+        return eng::ParseJson<eng::OrderedJson>(v->get_ref<const std::string&>());
     } catch (const std::exception& e) {
         WarnBadObject(name, e.what());
         return std::nullopt;

@@ -8,6 +8,9 @@
 namespace gf::Text {
 namespace {
 
+// Bounds of a format item's numbers: a width or index past them is a damaged text, not a request.
+constexpr int kMaxFormatNumber = 1'000'000;
+
 // A number as decimal digits: value = 0.d1d2d3... * 10^intDigits (digits without a leading zero,
 // "0" for zero).
 struct Decimal {
@@ -278,8 +281,10 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args)
         auto skipSpaces = [&] { while (i < n && format[i] == ' ') ++i; };
         size_t index = 0;
         const size_t digitsFrom = i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(format[i]))) index = index * 10 + static_cast<size_t>(format[i++] - '0');
+        while (i < n && std::isdigit(static_cast<unsigned char>(format[i])) && index < size_t(kMaxFormatNumber))
+            index = index * 10 + static_cast<size_t>(format[i++] - '0');
         if (i == digitsFrom) fail("a format item needs an argument index");
+        if (index >= size_t(kMaxFormatNumber)) fail("argument index too large");
         skipSpaces();
         int width = 0;
         if (i < n && format[i] == ',') {
@@ -288,8 +293,10 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args)
             const bool left = i < n && format[i] == '-';
             if (left) ++i;
             const size_t wFrom = i;
-            while (i < n && std::isdigit(static_cast<unsigned char>(format[i]))) width = width * 10 + (format[i++] - '0');
+            while (i < n && std::isdigit(static_cast<unsigned char>(format[i])) && width < kMaxFormatNumber)
+                width = width * 10 + (format[i++] - '0');
             if (i == wFrom) fail("a format item's alignment needs a number");
+            if (width >= kMaxFormatNumber) fail("alignment above " + std::to_string(kMaxFormatNumber - 1));
             if (left) width = -width;
             skipSpaces();
         }

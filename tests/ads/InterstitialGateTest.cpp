@@ -58,7 +58,8 @@ TEST_F(InterstitialGate, StartLevelsByPosition) {
 }
 
 TEST_F(InterstitialGate, MalformedPositionListFallsBackToThreeAndIsReported) {
-    for (const char* list : {R"("{not json")", R"("[1, 2]")", R"("{\"get_reward\": \"high\"}")"}) {
+    for (const char* list : {R"("{not json")", R"("[1, 2]")", R"("{\"get_reward\": \"high\"}")",
+                             R"("{\"get_reward\": 4294967297}")"}) {  // would wrap to 1
         StartSdk(std::string(R"({"interstitial_ad_list": )").append(list).append("}"));
         eng::CrashReporter::Reset();
         const auto& levels = InterAdUtils::GetInterstitialAdBeginLevel();

@@ -112,7 +112,9 @@ TEST_F(RewardedOffers, DiamondButtonReadsItsStoredStamp) {
     for (const Case& c : {Case{std::to_string(kT - 100), true, std::to_string(kT - 100), "07:58:20"},
                           Case{std::to_string(kT - 28800), false, std::to_string(kT - 28800), "00:00:00"},
                           Case{std::to_string(kT + 10), true, std::to_string(kT + 10), "08:00:10"},  // clock set back
-                          Case{"soon", false, "0", nullptr}}) {
+                          Case{"soon", false, "0", nullptr},
+                          Case{"9223372036854775807", false, "0", nullptr},  // overflowed adding the eight hours
+                          Case{"-9223372036854775807", false, "0", nullptr}}) {
         IAPDiamondAdButton* button = DiamondButton(c.stamp);
         EXPECT_EQ(!button->IsInAdState(), c.locked) << c.stamp;
         EXPECT_EQ(Stamp(), c.stored) << c.stamp;

@@ -143,6 +143,14 @@ TEST_F(ConfigDictionaryTest, ArabicTextsAreShapedRightToLeft) {
     EXPECT_EQ(ArabicShaper::Shape(salam + " 2024\nabc"), "2024 " + shaped + "\nabc");
     // A diacritic stays with its letter: beh with fatha alone is the isolated beh then the mark.
     EXPECT_EQ(ArabicShaper::Shape("\u0628\u064E"), "\uFE8F\u064E");
+    // Invalid or cut-short UTF-8 becomes U+FFFD instead of being read past its end.
+    for (const std::string& bad : {std::string("\xD8"), std::string("\xE2\x82"), std::string("\xF0\x9F\x98"),
+                                  std::string("\xC0\xAF"), std::string("\xED\xA0\x80")}) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        const std::string shaped = ArabicShaper::Shape(bad);
+        EXPECT_NE(shaped.find("\uFFFD"), std::string::npos);
+        EXPECT_EQ(shaped.find(bad), std::string::npos);
+    }
 
     dictionary()->SetLanguage(gf::Language::Arabic);
     ASSERT_TRUE(dictionary()->ParseData(std::string_view("Key|Text\n1|" + salam + "\n")));

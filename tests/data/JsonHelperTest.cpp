@@ -54,7 +54,14 @@ TEST(JsonHelper, ReadingFillsNamedMembersAndRefusesBadInput) {
     EXPECT_EQ(r.Coins, 5);
     EXPECT_EQ(r.Level, 1);  // not named: default
     EXPECT_EQ(r.Name, "boss");
-    for (const char* bad : {"{", R"({"Level":"seven"})", R"({"Skins":{}})", R"({"Parts":[1]})", R"({"Skins":null})"})
+    EXPECT_EQ(RKGame::JsonHelper::ToObject<Record>(R"({"Level":-2147483648,"Coins":-9223372036854775808})").Coins, INT64_MIN);
+    EXPECT_EQ(RKGame::JsonHelper::ToObject<Record>(R"({"Level":12.0})").Level, 12);
+
+    std::string deep(100000, '[');
+    EXPECT_THROW(RKGame::JsonHelper::ToObject<Record>(R"({"Skins":)" + deep), std::runtime_error);
+    for (const char* bad : {"{", R"({"Level":"seven"})", R"({"Skins":{}})", R"({"Parts":[1]})", R"({"Level":1e30})",
+                            R"({"Level":3.7})", R"({"Level":-2147483649})", R"({"Coins":9223372036854775808})",
+                            R"({"Speed":1e300})", R"({"kind":1e30})", R"({"Skins":[2.5]})", R"({"Skins":null})"})
         EXPECT_THROW(RKGame::JsonHelper::ToObject<Record>(bad), std::runtime_error) << bad;
     try {
         RKGame::JsonHelper::ToObject("Record", "{}");

@@ -53,6 +53,10 @@ TEST_F(PrefsTest, StoredRecordVariants) {
         {R"({"OnlineDate":"2026-01-14","OnlineTime":5})", 0, 5, false},  // the earliest day
         {R"({"OnlineDate":3000000000,"OnlineTime":7})", 3000000000, 7, false},
         {R"({"OnlineDate":12,"OnlineTime":1.5})", 12, 0, true},
+        {R"({"OnlineDate":1000000000000000000,"OnlineTime":7})", 0, 7, true},  // would overflow in milliseconds
+        {R"({"OnlineDate":1e18,"OnlineTime":7})", 0, 7, true},
+        {R"({"OnlineDate":-5,"OnlineTime":7})", 0, 7, true},
+        {R"({"OnlineDate":253402300799,"OnlineTime":7})", 253402300799, 7, false},  // the last second of 9999
         {"not json", 1768400000, 0, true},
     };
     for (auto& c : cases) {
@@ -90,8 +94,10 @@ TEST_F(PrefsTest, CollectionsRoundTripAcrossARestart) {
 
 TEST_F(PrefsTest, AccountCreationTime) {
     EXPECT_EQ(GameUtil::GetCreateAccountTime(), 0);
-    eng::PlayerPrefs::SetString(GameUtil::CreateAccountTimeKey, "abc");
-    EXPECT_EQ(GameUtil::GetCreateAccountTime(), 0);
+    for (const char* bad : {"abc", "9223372036854775807", "-1"}) {
+        eng::PlayerPrefs::SetString(GameUtil::CreateAccountTimeKey, bad);
+        EXPECT_EQ(GameUtil::GetCreateAccountTime(), 0) << bad;
+    }
     eng::WallClock::SetFixed(1768400000999);
     GameUtil::RecordCreateAccountTime();  // flushes by itself
     Restart();

@@ -13,6 +13,7 @@
 #include "data/WebUtility.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
+#include "engine/ui/RectTransform.h"
 #include "support/Headless.h"
 
 using namespace RKGame;
@@ -170,6 +171,34 @@ TEST_F(MonoTest, CopiesAndAncestorLookups) {
     eng::Ref<Badge> gone(copy);
     RunFrames(1);
     EXPECT_FALSE(gone);
+}
+
+TEST_F(MonoTest, UIInScreenTellsHowFarAPanelMustMoveBackIntoTheArea) {
+    auto* root = dynamic_cast<eng::RectTransform*>(
+        eng::GameObject::Create("Root", nullptr, *eng::TypeOf<eng::RectTransform>())->transform());
+    root->set_sizeDelta({1080, 1920});
+    auto* panel = dynamic_cast<eng::RectTransform*>(
+        eng::GameObject::Create("Panel", nullptr, *eng::TypeOf<eng::RectTransform>())->transform());
+    panel->SetParent(root, false);
+    panel->set_sizeDelta({400, 200});
+    const eng::Rect area(-540, -960, 1080, 1920);
+    struct Case { eng::Vector2 at; eng::Vector2 offset; };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}},
+        {{-500, 0}, {160, 0}},     // left edge at -700
+        {{450, 0}, {-110, 0}},     // right edge at 650
+        {{0, 900}, {0, -40}},      // top edge at 1000
+        {{0, -900}, {0, 40}},      // bottom edge at -1000
+        {{-500, 900}, {160, -40}},
+    };
+    for (const Case& c : cases) {
+        panel->set_anchoredPosition(c.at);
+        eng::Vector2 offset{99, 99};
+        const bool inside = CUtility::UGUITools::UIInScreen(panel, area, root, offset);
+        EXPECT_NEAR(offset.x, c.offset.x, 1e-3f) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(offset.y, c.offset.y, 1e-3f) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(inside, c.offset.x == 0 && c.offset.y == 0);
+    }
 }
 
 }  // namespace

@@ -37,9 +37,13 @@ TEST(Text, CompositeFormats) {
     };
     for (auto& c : cases) EXPECT_EQ(Text::FormatArgs(c.format, c.args), c.expected) << c.format;
 
-    for (const char* bad : {"{1}", "{0", "}", "{x}", "{0:Q}"})
+    // Alignments and indexes too large to be meant overflowed or asked for gigabytes.
+    for (const char* bad : {"{1}", "{0", "}", "{x}", "{0:Q}", "{0,99999999999}", "{0,2000000000}", "{0,-2000000000}",
+                            "{0,1000000}", "{99999999999999999999}", "{18446744073709551616}"})
         EXPECT_THROW(Text::FormatArgs(bad, std::vector<FormatArg>{2.0}), FormatError) << bad;
     EXPECT_EQ(Text::Format("{0}-{1}-{2}", 1, 2.5f, "x"), "1-2.5-x");
+    EXPECT_EQ(Text::FormatArgs("{0,999999}", std::vector<FormatArg>{int64_t(1)}).size(), 999999u);
+    EXPECT_EQ(Text::FormatArgs("{0:F99}", std::vector<FormatArg>{0.5}).size(), 101u);
 }
 
 TEST(Text, NumberParsing) {

@@ -110,3 +110,21 @@ TEST_F(Settings, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     Restart();
     EXPECT_EQ(store()->GetInt("Setting.QualityLevel"), 2);
 }
+
+TEST_F(Settings, ADeeplyNestedFileIsKeptAside) {
+    StopPlayer();
+    const std::string deep = R"({"Setting.QualityLevel": 3, "x": )" + std::string(100000, '{') + "}";
+    userDir.Write("settings.json", deep);
+    logs->Clear();
+    Restart();
+    EXPECT_EQ(store()->Count(), 0u);
+    EXPECT_TRUE(logs->Contains("nests deeper than 64 levels"));
+    ASSERT_EQ(Aside().size(), 1u);
+    EXPECT_EQ(*eng::AtomicFile::Read(Aside()[0]), deep);
+    store()->SetInt("Setting.QualityLevel", 2);
+    ASSERT_TRUE(store()->Save());
+
+    // A record stored as text inside a setting is refused the same way.
+    store()->SetString("Nested", std::string(100, '['));
+    EXPECT_FALSE(store()->GetObjectJson("Nested"));
+}

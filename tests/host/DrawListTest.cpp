@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include "engine/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -140,6 +142,78 @@ TEST_F(DrawListTest, WorldSpritesAndLabelsDrawWhereTheirObjectsStand) {
         EXPECT_NEAR(v.z, 0, 1e-4);
     }
     EXPECT_NEAR((x0 + x1) * 0.5f, -5, 0.3f);  // centred on the object
+}
+
+TEST_F(DrawListTest, ACameraWithARenderTargetDrawsFirstIntoItAndASpriteNamedAfterItShowsIt) {
+    GameObject::Create("Main Camera")->AddComponent<Camera>()->transform()->set_position({0, 0, -10});
+    auto* previewGo = GameObject::Create("Preview");
+    previewGo->transform()->set_position({0, -200, -7});
+    auto* preview = previewGo->AddComponent<Camera>();
+    preview->depth = 5;  // still first: the window's passes show its picture
+    preview->fieldOfView = 35;
+    preview->targetTexture = "bubble";
+    auto* stand = GameObject::Create("Stand");
+    stand->transform()->set_position({0, -200, 0});
+    stand->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::Primitive(PrimitiveType::Cube));
+    stand->AddComponent<MeshRenderer>();
+    auto* bubble = GameObject::Create("Bubble")->AddComponent<SpriteRenderer>();
+    bubble->sprite = "bubble";
+    GameObject::Create("Plain")->AddComponent<SpriteRenderer>()->sprite = "coin";
+
+    auto list = Collect();
+    ASSERT_EQ(list.passes.size(), 2u);
+    ASSERT_EQ(list.targets, std::vector<std::string>{"bubble"});
+    const auto& into = list.passes[0];
+    EXPECT_EQ(into.target, 0);
+    EXPECT_EQ(into.viewport, Rect(0, 0, host::kTargetSize, host::kTargetSize));
+    EXPECT_FLOAT_EQ(into.projection.m[0][0], into.projection.m[1][1]);  // square, whatever the window's shape
+    EXPECT_TRUE(into.canvases.empty());
+    const auto& window = list.passes[1];
+    EXPECT_EQ(window.target, -1);
+    ASSERT_EQ(window.transparent.size(), 1u);
+    EXPECT_EQ(window.transparent[0].picture, 0);
+    EXPECT_FALSE(window.transparent[0].casts);
+    ASSERT_EQ(window.opaque.size(), 2u);  // the stand and the plain sprite
+    for (const auto& d : window.opaque) EXPECT_EQ(d.picture, -1);
+
+    previewGo->SetActive(false);
+    list = Collect();
+    ASSERT_EQ(list.passes.size(), 1u);
+    EXPECT_TRUE(list.targets.empty());
+    EXPECT_EQ(list.passes[0].transparent.size(), 0u);  // a bubble with no camera is a plain sprite
+}
+
+TEST_F(DrawListTest, PlayingEffectsDrawSoftQuadsFacingTheCameraInTheirColours) {
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->set_position({0, 10, -10});
+    camGo->transform()->set_eulerAngles({45, 0, 0});
+    camGo->AddComponent<Camera>();
+    auto* fx = GameObject::Create("Sparkles");
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->loop = false;
+    ps->burst = true;
+    ps->maxParticles = 6;
+    ps->startColor = {1, 0.8f, 0.2f, 1};
+    auto m = std::make_shared<Material>("Sparks");
+    m->set_color({1, 1, 1, 0.5f});
+    fx->AddComponent<ParticleSystemRenderer>()->set_sharedMaterial(m);
+    ps->Stop();
+
+    EXPECT_TRUE(Collect().passes[0].transparent.empty());  // not playing
+    ps->Play();
+    auto list = Collect();
+    const auto& drawn = list.passes[0].transparent;
+    ASSERT_EQ(drawn.size(), 6u);
+    const Vector3 toCamera = -camGo->transform()->forward();
+    for (const auto& d : drawn) {
+        EXPECT_TRUE(d.soft && d.unlit && !d.casts);
+        EXPECT_FLOAT_EQ(d.color.g, 0.8f);
+        EXPECT_LE(d.color.a, 0.5f);
+        const Vector3 normal = (d.model.MultiplyPoint3x4({0, 0, 1}) - d.model.GetPosition()).normalized();
+        EXPECT_NEAR(std::fabs(Vector3::Dot(normal, toCamera)), 1.0f, 1e-3f);
+    }
+    for (size_t i = 1; i < drawn.size(); ++i) EXPECT_GE(drawn[i - 1].distance, drawn[i].distance);  // far first
 }
 
 TEST_F(DrawListTest, InterfaceFollowsSortingOrderAndHierarchyAndFadesWithCanvasGroups) {

@@ -17,7 +17,7 @@ TEST(HostOptions, ReadsScriptedActionsWithAbsoluteAndMarkRelativeTimes) {
     std::string error;
     auto o = Parse({"--fast", "--frames", "900", "--size", "720x1280", "--until-ui", "CoinCell/Count", "--click",
                     "270,900@12", "--click-ui", "FirstLaunch/PlayButton@5", "--resize", "600x1000@+3",
-                    "--screenshot", "a.png@+10", "--dump-ui", "end.json", "--drag", "10,20,30,40@7"},
+                    "--screenshot", "a.png@+10", "--dump-ui", "end.json", "--drag", "10,20,30,40@7", "--floor", "10"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->fast);
@@ -25,6 +25,7 @@ TEST(HostOptions, ReadsScriptedActionsWithAbsoluteAndMarkRelativeTimes) {
     EXPECT_EQ(o->width, 720);
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->untilUi, "CoinCell/Count");
+    EXPECT_EQ(o->floor, 10);
     ASSERT_EQ(o->actions.size(), 6u);
     using K = host::ScriptedAction::Kind;
     EXPECT_EQ(o->actions[0].kind, K::Click);
@@ -70,6 +71,8 @@ TEST(HostOptions, RefusesWhatItCannotDo) {
         {"--resize", "100x100@+2"},                     // +N without --until-ui
         {"--headless", "--screenshot", "a.png@3"},      // nothing to read back
         {"--screenshot", "a.png"},                      // never ends
+        {"--floor", "0"},
+        {"--floor", "3b"},
         {"--bogus"},
         {"--language", "Klingon"},
         {"--language"},

@@ -99,6 +99,51 @@ TEST_F(PhysicsTest, TriggerContactFollowsMovementAndTeleport) {
     EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Exit item", "item Exit zone"));
 }
 
+// Colliders that lie still keep what was found for them; a change that moves nothing must still count.
+TEST_F(PhysicsTest, ARestingPairNoticesChangesThatMoveNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(BoxCollider* zone, SphereCollider* item)> change;
+        std::vector<std::string> expected;
+    };
+    const int water = 4;
+    const std::vector<Case> cases = {
+        {"the zone's trigger turned off", [](BoxCollider* z, auto*) { z->isTrigger = false; }, {"zone Exit item", "item Exit zone"}},
+        {"the zone shrinks", [](BoxCollider* z, auto*) { z->size = {0.5f, 2, 2}; }, {"zone Exit item", "item Exit zone"}},
+        {"the item's radius shrinks", [](auto*, SphereCollider* i) { i->radius = 0.05f; }, {"zone Exit item", "item Exit zone"}},
+        {"the item's centre moves", [](auto*, SphereCollider* i) { i->center = {5, 0, 0}; }, {"zone Exit item", "item Exit zone"}},
+        {"the item loses its body", [](auto*, SphereCollider* i) { DestroyImmediate(i->GetComponent<Rigidbody>()); },
+         {"zone Exit item", "item Exit zone"}},
+        {"the layers stop meeting",
+         [water](auto*, SphereCollider* i) {
+             i->gameObject()->set_layer(water);
+             Physics::IgnoreLayerCollision(0, water);
+         },
+         {"zone Exit item", "item Exit zone"}},
+        {"nothing", [](auto*, auto*) {}, {"zone Stay item", "item Stay zone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxCollider* zone = Zone();
+        SphereCollider* item = Item({1.2f, 0, 0});  // reaching 0.95, inside the zone by a little
+        // A neighbour that moves every step keeps the cell busy around the resting pair.
+        SphereCollider* walker = Item({-0.5f, 0, 3}, "walker");
+        EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Enter item", "item Enter zone"));
+        for (int i = 0; i < 3; ++i) {
+            walker->transform()->set_position({-0.5f + 0.1f * static_cast<float>(i), 0, 3});
+            EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Stay item", "item Stay zone"));
+        }
+        c.change(zone, item);
+        std::vector<std::string> got = StepLog();
+        EXPECT_THAT(got, testing::UnorderedElementsAreArray(c.expected));
+        Physics::IgnoreLayerCollision(0, water, false);
+        DestroyImmediate(zone->gameObject());
+        DestroyImmediate(item->gameObject());
+        DestroyImmediate(walker->gameObject());
+        StepLog();
+    }
+}
+
 TEST_F(PhysicsTest, ContactsHonourRotationAndScaleOfTheObject) {
     BoxCollider* zone = Zone();
     SphereCollider* item = Item({1.5f, 0, 0});

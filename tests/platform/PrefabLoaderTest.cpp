@@ -157,6 +157,48 @@ TEST_F(PrefabLoading, MalformedFilesGiveNullAndAnError) {
     }
 }
 
+TEST_F(PrefabLoading, NumbersOutsideAFieldKeepItsDefault) {
+    struct Case {
+        const char* fields;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("strength": 1e30)", "bad value 1e+30"},
+        {R"("strength": 3.7)", "bad value 3.7"},
+        {R"("strength": 4294967303)", "bad value 4294967303"},  // would wrap to 7
+        {R"("strength": -1e300)", "bad value -1e+300"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        const std::string name = "Prefabs/Odd" + std::to_string(n++);
+        resources.Write(name + ".prefab", std::string(R"({"name": "Odd", "components": [{"type": "PrefabGrip", )") +
+                                              c.fields + "}]}");
+        logs->Clear();
+        GameObject* root = Resources::Load<GameObject>(name);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetComponent<PrefabGrip>()->strength, 0);
+        EXPECT_TRUE(logs->Contains(c.message));
+    }
+    resources.Write("Prefabs/Far.prefab", R"({"name": "Far", "layer": 4294967300,
+        "components": [{"type": "PrefabRig", "speed": 1e300}]})");
+    logs->Clear();
+    GameObject* far = Resources::Load<GameObject>("Prefabs/Far");
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->layer(), 0);
+    EXPECT_FLOAT_EQ(far->GetComponent<PrefabRig>()->speed, 0.0f);
+    EXPECT_TRUE(logs->Contains("layer 4294967300 is out of range"));
+    EXPECT_TRUE(logs->Contains("field 'speed'"));
+}
+
+TEST_F(PrefabLoading, DeeplyNestedFilesAreRefused) {
+    std::string deep = R"({"name": "Deep", "children": )";
+    for (int i = 0; i < 50000; ++i) deep += R"([{"name": "C", "children": )";
+    resources.Write("Prefabs/Deep.prefab", deep);
+    EXPECT_EQ(Resources::Load<Prefab>("Prefabs/Deep"), nullptr);
+    EXPECT_TRUE(logs->Contains("Prefabs/Deep.prefab: malformed JSON: JSON nests deeper than 256 levels"));
+}
+
 TEST(Layers, NamesAndMasks) {
     EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
     EXPECT_EQ(LayerMask::LayerToName(4), "Water");

@@ -226,3 +226,44 @@ TEST_F(RenderTest, ParticleSystemsPlayOnAwakeAndStopAfterTheirDuration) {
         EXPECT_TRUE(child->isPlaying());
     }
 }
+
+namespace {
+
+TEST_F(RenderTest, HostsFindTheVisibleRenderersAndLightsWithoutWalkingTheScene) {
+    auto prefab = PrefabLoader::ParsePrefab(R"({"name": "Row", "children": [
+        {"name": "A", "components": [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer"}]},
+        {"name": "B", "components": [{"type": "SpriteRenderer"}, {"type": "Light", "lightType": "Directional"}]},
+        {"name": "C", "components": [{"type": "ParticleSystem", "maxParticles": 3, "burst": true, "startColor": "#FF0000"},
+                                     {"type": "ParticleSystemRenderer"}]}]})",
+                                            "Row.prefab");
+    ASSERT_TRUE(prefab);
+    const size_t before = Renderer::allVisible().size();
+    GameObject* row = Instantiate(*prefab->root());
+    auto names = [&] {
+        std::string out;
+        for (size_t i = before; i < Renderer::allVisible().size(); ++i) out += Renderer::allVisible()[i]->gameObject()->name();
+        return out;
+    };
+    EXPECT_EQ(names(), "ABC");
+    ASSERT_EQ(Light::allLights().size(), 1u);
+
+    Transform* t = row->transform();
+    t->GetChild(1)->GetComponent<SpriteRenderer>()->set_enabled(false);
+    t->GetChild(0)->gameObject()->SetActive(false);
+    EXPECT_EQ(names(), "C");
+    t->GetChild(0)->gameObject()->SetActive(true);
+    EXPECT_EQ(names(), "CA");  // in the order they came back
+    t->GetChild(1)->gameObject()->SetActive(false);
+    EXPECT_TRUE(Light::allLights().empty());
+    DestroyImmediate(t->GetChild(2)->gameObject());
+    EXPECT_EQ(names(), "A");
+    DestroyImmediate(row);
+    EXPECT_EQ(names(), "");
+
+    auto* ps = Instantiate(*prefab->root())->transform()->GetChild(2)->GetComponent<ParticleSystem>();
+    EXPECT_EQ(ps->maxParticles, 3);
+    EXPECT_TRUE(ps->burst);
+    EXPECT_EQ(ps->startColor, Color(1, 0, 0, 1));
+}
+
+}  // namespace

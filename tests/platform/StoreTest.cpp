@@ -73,6 +73,30 @@ TEST_F(Store, DamagedPrefsAreKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(kept, (std::vector<std::string>{"[1, 2, 3]", R"({"coins": {"t": "i", "v": 4)"}));
 }
 
+TEST_F(Store, DeeplyNestedPrefsAreKeptAsideAndSaveAgain) {
+    // Once read, a value this deep was copied and written back recursively, overflowing the stack.
+    const std::string deep = R"({"coins": {"t": "i", "v": 4}, "odd": )" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}";
+    userDir.Write("prefs.json", deep);
+    StartPlayer();
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_TRUE(logs->Contains("nests deeper than 64 levels"));
+    PlayerPrefs::SetInt("coins", 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    auto aside = Damaged(userDir.path(), "prefs.json");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(*AtomicFile::Read(aside[0]), deep);
+
+    // As deep as a store may go: read and written back as it was.
+    const std::string limit = R"({"odd": )" + std::string(63, '[') + std::string(63, ']') + "}";
+    userDir.Write("prefs.json", limit);
+    StartPlayer();
+    PlayerPrefs::SetInt("coins", 3);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(Json::parse(*AtomicFile::Read(prefs())).at("odd"), Json::parse(limit).at("odd"));
+    EXPECT_EQ(Damaged(userDir.path(), "prefs.json").size(), 1u);
+}
+
 TEST_F(Store, PrefsRoundTripAcrossARestart) {
     PlayerPrefs::SetInt("coins", -42);
     PlayerPrefs::SetFloat("volume", 0.1f);

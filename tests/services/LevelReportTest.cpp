@@ -2,6 +2,9 @@
 
 #include "ServicesFixture.h"
 #include "TlsServer.h"
+#include "engine/GameObject.h"
+#include "framework/ConfigComponent.h"
+#include "framework/Framework.h"
 #include "services/GameServer.h"
 
 using RKGame::GameServer;
@@ -109,6 +112,35 @@ TEST_F(LevelReport, NoRequestWithoutTokenOrAddress) {
     EXPECT_EQ(Outcome(), "0");
     EXPECT_TRUE(logs->Contains("must be an https address"));
     EXPECT_TRUE(server.Requests().empty());
+    ExpectNoTokenInLogs();
+}
+
+TEST_F(LevelReport, TheServerAddressComesFromTheGlobalConfiguration) {
+    GameServer::SetServerAddress("");
+    Consent();
+    auto* config = eng::GameObject::Create("Config")->AddComponent<gf::ConfigComponent>();
+    ASSERT_EQ(gf::Framework::GetComponent<gf::ConfigComponent>(), config);
+
+    // Unset: no report and no error, floor after floor.
+    Report();
+    Report();
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(logs->Count(eng::LogType::Error), 0);
+
+    // Not https: refused, said once.
+    ASSERT_TRUE(config->AddConfig(GameServer::ServerAddressConfig, "http://127.0.0.1:1"));
+    Report();
+    Report();
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(logs->Count(eng::LogType::Error), 1);
+    EXPECT_TRUE(logs->Contains("must be an https address"));
+
+    config->RemoveConfig(GameServer::ServerAddressConfig);
+    ASSERT_TRUE(config->AddConfig(GameServer::ServerAddressConfig, server.address() + "/"));
+    server.SetAnswer({200, R"({"result_code":2000,"result":{}})"});
+    Report();
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(Outcome(), "1");
     ExpectNoTokenInLogs();
 }
 

@@ -72,6 +72,33 @@ TEST(XMLParser, MalformedTextNeitherCrashesNorLosesLaterElements) {
         EXPECT_TRUE(XMLParser().Parse(junk)) << junk;
 }
 
+TEST(XMLParser, DeepNestingStopsTheReadingAndKeepsWhatWasRead) {
+    test::LogCapture logs;
+    std::string text = "<A id=\"1\"/><Deep>";
+    for (int i = 0; i < 100000; ++i) text += "<D>";
+    text += "<B id=\"2\"/>";
+    auto root = XMLParser().Parse(text);
+    auto a = First(*root, "A");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(Str(*a, "id"), "1");
+    size_t depth = 0;
+    for (auto n = First(*root, "Deep"); n; n = First(*n, "D")) ++depth;
+    EXPECT_EQ(depth, XMLParser::MaxDepth);
+    EXPECT_TRUE(logs.Contains("XML elements nest deeper than 64"));
+    root.reset();  // freeing the tree must not recurse once per level either
+
+    // A tree built deeper than any text may give, by hand, frees as well.
+    auto top = std::make_shared<XMLNode>();
+    XMLNode* at = top.get();
+    for (int i = 0; i < 200000; ++i) {
+        auto child = std::make_shared<XMLNode>();
+        at->ListFor("D").Push(child);
+        at->Set("only", child);
+        at = child.get();
+    }
+    top.reset();
+}
+
 TEST(XmlUtility, AttributeHelpers) {
     auto node = First(*XMLParser().Parse("<A n=\"12\" f=\"1.5\" bad=\"x\" e=\"\"/>"), "A");
     ASSERT_TRUE(node);

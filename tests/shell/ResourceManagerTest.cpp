@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "engine/GameObject.h"
@@ -299,6 +300,64 @@ TEST_F(ResourceManagerTest, ScenesLoadBesideTheOthersAndUnloadAtOnce) {
     EXPECT_EQ(unloaded, 1);
     manager->UnloadScene("Assets/GameMain/Scenes/Extra.plinth", ucb);
     EXPECT_EQ(unloadFailures, 1);
+}
+
+TEST_F(ResourceManagerTest, BundleOperationsAreRefused) {
+    gf::IResourceBundles& m = *manager;
+    // Not supported, named after the operation (both accessors of a property give its name).
+    const std::pair<const char*, std::function<void()>> refused[] = {
+        {"PackageVersionListSerializer", [&] { m.PackageVersionListSerializer(); }},
+        {"ResourcePackVersionListSerializer", [&] { m.ResourcePackVersionListSerializer(); }},
+        {"InternalResourceVersion", [&] { m.InternalResourceVersion(); }},
+        {"UpdatePrefixUri", [&] { m.UpdatePrefixUri(); }},
+        {"UpdatePrefixUri", [&] { m.SetUpdatePrefixUri("https://x"); }},
+        {"AssetCapacity", [&] { m.SetAssetCapacity(3); }},
+        {"ResourcePriority", [&] { m.ResourcePriority(); }},
+        {"LoadWaitingTaskCount", [&] { m.LoadWaitingTaskCount(); }},
+        {"SetObjectPoolManager", [&] { m.SetObjectPoolManager(nullptr); }},
+        {"InitResources", [&] { m.InitResources(nullptr); }},
+        {"CheckResources", [&] { m.CheckResources(gf::ResourceCallback{}); }},
+        {"UpdateResources", [&] { m.UpdateResources("base", nullptr); }},
+        {"GetBinaryPath", [&] {
+             bool readOnly = false, inFileSystem = false;
+             std::string relative;
+             m.GetBinaryPath("Assets/x.txt", readOnly, inFileSystem, relative);
+         }},
+        {"GetResourceGroup", [&] { m.GetResourceGroup("base"); }},
+        {"GetAllLoadAssetInfos", [&] { m.GetAllLoadAssetInfos(); }},
+    };
+    for (const auto& [name, call] : refused) {
+        try {
+            call();
+            ADD_FAILURE() << name << " was not refused";
+        } catch (const gf::NotSupportedError& e) {
+            EXPECT_STREQ(e.what(), name);
+        }
+    }
+    // Not implemented, without a message.
+    std::vector<uint8_t> buffer(4);
+    std::vector<gf::LoadAssetTaskInfo> infos;
+    const std::function<void()> unbuilt[] = {
+        [&] { m.SetFileSystemManager(nullptr); },
+        [&] { m.CheckResources(true, nullptr); },
+        [&] { m.StopUpdateResources(); },
+        [&] { m.GetAllLoadAssetInfos(infos); },
+        [&] { m.GetBinaryLength("Assets/x.txt"); },
+        [&] { m.LoadBinaryFromFileSystem("Assets/x.txt", buffer, 0, 4); },
+        [&] { m.LoadBinarySegmentFromFileSystem("Assets/x.txt", 2, buffer, 0, 2); },
+        [&] { m.GetAllResourceGroups(); },
+    };
+    for (size_t i = 0; i < std::size(unbuilt); ++i) {
+        try {
+            unbuilt[i]();
+            ADD_FAILURE() << "operation " << i << " was not refused";
+        } catch (const gf::NotImplementedError& e) {
+            EXPECT_STREQ(e.what(), "") << i;
+        }
+    }
+    // The refusals change nothing: the manager still loads.
+    EXPECT_EQ(manager->HasAsset("Assets/x.txt"), gf::HasAssetResult::BinaryOnDisk);
+    EXPECT_EQ(manager->GetBinaryPath("Assets/GameMain/x.txt").substr(0, 1), "/");
 }
 
 TEST(ResourcesName, StripsTheFolderAndExtension) {

@@ -48,6 +48,10 @@ std::filesystem::path TempDir::Write(const std::string& relative, const std::str
 
 void Headless::SetUp() {
     logs = std::make_unique<LogCapture>();
+    // Packaged prefabs name the shared model meshes; fixtures that load them find them as the game does.
+    const auto models = std::filesystem::path(TW_RESOURCES_DIR) / "Resources/Models";
+    std::error_code ec;
+    if (std::filesystem::is_directory(models, ec)) std::filesystem::create_directory_symlink(models, resources.path() / "Models", ec);
     eng::WallClock::UseSystem();
     StartPlayer();
 }

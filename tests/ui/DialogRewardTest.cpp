@@ -112,6 +112,26 @@ TEST_F(DialogRewardTest, ARewardWhosePopupCannotOpenIsStillPutIn) {
     EXPECT_EQ(gf::ReferencePool::UsingCount<GeneralRewardData>(), 0u);
 }
 
+TEST_F(DialogRewardTest, AQueuedRewardWhosePopupCannotOpenOnReleaseIsSettled) {
+    UIComponentExtend::OpenUIForm(ui(), kBlocker);
+    RunFrames(1, kFrame);
+    UGuiForm* blocker = UIComponentExtend::GetUIForm(ui(), kBlocker);
+    ASSERT_NE(blocker, nullptr);
+    int runs = 0;
+    MessageManager::Instance().GeneralRewardDialog(1, 15, true, nullptr, [&] { ++runs; }, false);
+    EXPECT_EQ(Coins(), 0);  // waiting behind the blocker
+
+    // By the time the blocker goes, the popup has no row to open with.
+    Get<gf::DataTableComponent>()->DestroyDataTable<DRUIForm>();
+    UIComponentExtend::CloseUIForm(ui(), blocker);
+    RunFrames(2, kFrame);
+    EXPECT_EQ(Reward(), nullptr);
+    EXPECT_EQ(Coins(), 15);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(gf::ReferencePool::UsingCount<GeneralRewardData>(), 0u);
+    EXPECT_TRUE(ui()->CacheUIInfo().empty());
+}
+
 TEST_F(DialogRewardTest, ARewardWhosePopupFailsToLoadIsStillPutIn) {
     std::filesystem::remove(resources.path() / "Prefabs/UI/GeneralRewardDialog#10103.prefab");
     int runs = 0;

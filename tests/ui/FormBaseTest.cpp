@@ -27,6 +27,13 @@ protected:
         RunUntil([&] { return Form(id) != nullptr; }, 10);
         return Form(id);
     }
+    /// Form 10001, opened while the open and close events are heard.
+    ProbeForm* OpenHeardSettingForm() {
+        AddForm(10001, "UISettingForm", test::FormRow{}, FormPrefab("UISettingForm", "ProbeForm"));
+        CommitContent();
+        HearFormEvents();
+        return Open(10001);
+    }
     /// Records the first argument of every 300/301 as "open <id>" / "close <id>".
     void HearFormEvents() {
         for (int id : {300, 301}) {
@@ -127,10 +134,7 @@ TEST_F(FormBaseTest, FormsSortByGroupDepthAndPlaceAndNestedCanvasesKeepTheirOffs
 }
 
 TEST_F(FormBaseTest, AFadingCloseFadesThenClosesOnceAndAReopenedFormShowsAgain) {
-    AddForm(10001, "UISettingForm", test::FormRow{}, FormPrefab("UISettingForm", "ProbeForm"));
-    CommitContent();
-    HearFormEvents();
-    ProbeForm* form = Open(10001);
+    ProbeForm* form = OpenHeardSettingForm();
     ASSERT_NE(form, nullptr);
 
     form->Close(false);
@@ -139,8 +143,7 @@ TEST_F(FormBaseTest, AFadingCloseFadesThenClosesOnceAndAReopenedFormShowsAgain) 
     EXPECT_GT(midway, 0.2f);
     EXPECT_LT(midway, 0.8f);
     EXPECT_TRUE(form->Available());
-    form->Close(true);  // a second close while fading changes nothing
-    form->Close();
+    form->Close(false);  // a second fading close while fading changes nothing
     EXPECT_TRUE(form->Available());
     RunFrames(10, 0.025f);
     EXPECT_FALSE(form->Available());
@@ -153,6 +156,30 @@ TEST_F(FormBaseTest, AFadingCloseFadesThenClosesOnceAndAReopenedFormShowsAgain) 
     EXPECT_EQ(again->Count("init"), 1);
     EXPECT_EQ(again->CanvasGroup()->alpha(), 1.0f);
     EXPECT_EQ(heard, (std::vector<std::string>{"open 10001", "close 10001", "open 10001"}));
+}
+
+TEST_F(FormBaseTest, AnImmediateCloseDuringTheFadeStopsItAndClosesOnce) {
+    ProbeForm* form = OpenHeardSettingForm();
+    ASSERT_NE(form, nullptr);
+
+    form->Close(false);
+    RunFrames(4, 0.025f);
+    ASSERT_TRUE(form->Available());
+    form->Close(true);
+    EXPECT_FALSE(form->Available());
+    form->Close(true);
+    form->Close();
+    RunFrames(20, 0.025f);  // past the fade's end: the stopped fade closes nothing
+    EXPECT_EQ(form->Count("close"), 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"open 10001", "close 10001"}));
+
+    ProbeForm* again = Open(10001);
+    ASSERT_EQ(again, form);
+    EXPECT_EQ(again->CanvasGroup()->alpha(), 1.0f);
+    again->Close(false);  // the stopped fade left nothing behind that blocks the next one
+    RunFrames(20, 0.025f);
+    EXPECT_FALSE(again->Available());
+    EXPECT_EQ(again->Count("close"), 2);
 }
 
 TEST_F(FormBaseTest, InnerFormsFollowTheirFormAndAMissingOneIsSkipped) {

@@ -64,7 +64,7 @@ struct DeviceState : PlayerService {
         if (!text) return;
         Json j;
         try {
-            j = Json::parse(*text);
+            j = ParseJson(*text);
         } catch (const std::exception& e) {
             Debug::LogError("device.json is not valid JSON, using the defaults: " + std::string(e.what()));
             return;

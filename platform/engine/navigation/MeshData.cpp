@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace eng::navdetail {
@@ -153,7 +157,72 @@ MeshData::~MeshData() {
     dtFreeNavMesh(nav);
 }
 
-std::unique_ptr<MeshData> MeshData::Build(const NavMeshBuildInput& input, std::string& error) {
+
+namespace {
+
+/// A built mesh as Detour loads it, with what the build warned about.
+struct Packed {
+    std::vector<unsigned char> bytes;
+    NavMeshBuildSettings settings;
+    Vector3 boundsMin, boundsMax;
+    int polygons = 0;
+    std::string warning;
+};
+
+template <class T>
+void AppendBytes(std::string& key, const T& v) {
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void AppendBox(std::string& key, const NavMeshBox& b) {
+    AppendBytes(key, b.center);
+    AppendBytes(key, b.size);
+    AppendBytes(key, b.toWorld);
+}
+
+/// Every number the pipeline reads, so equal keys build equal meshes.
+std::string InputKey(const NavMeshBuildInput& in) {
+    std::string key;
+    const NavMeshBuildSettings& s = in.settings;
+    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight}) AppendBytes(key, v);
+    AppendBytes(key, in.groundBoxes.size());
+    for (const auto& b : in.groundBoxes) AppendBox(key, b);
+    AppendBytes(key, in.obstacles.size());
+    for (const auto& b : in.obstacles) AppendBox(key, b);
+    AppendBytes(key, in.groundMeshes.size());
+    for (const auto& m : in.groundMeshes) {
+        AppendBytes(key, m.vertices.size());
+        key.append(reinterpret_cast<const char*>(m.vertices.data()), m.vertices.size() * sizeof(Vector3));
+        AppendBytes(key, m.indices.size());
+        key.append(reinterpret_cast<const char*>(m.indices.data()), m.indices.size() * sizeof(int));
+    }
+    return key;
+}
+
+/// The last few meshes built, by their input; players of one process share them.
+class PackedCache {
+public:
+    std::shared_ptr<Packed> Find(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        for (auto& [k, p] : entries_)
+            if (k == key) return p;
+        return nullptr;
+    }
+    void Keep(const std::string& key, std::shared_ptr<Packed> packed) {
+        std::lock_guard lock(mutex_);
+        if (entries_.size() >= kEntries) entries_.erase(entries_.begin());
+        entries_.emplace_back(key, std::move(packed));
+    }
+
+private:
+    static constexpr size_t kEntries = 16;  // more than the floors' sceneries
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, std::shared_ptr<Packed>>> entries_;
+};
+PackedCache g_packed;
+
+// The voxel pipeline, up to the packed tile Detour loads.
+std::shared_ptr<Packed> Pack(const NavMeshBuildInput& input, std::string& error) {
     const NavMeshBuildSettings& s = input.settings;
     if (!ValidSettings(s, error)) return nullptr;
     const float walkableCos = std::cos(s.agentSlope * Mathf::Deg2Rad);
@@ -281,9 +350,39 @@ std::unique_ptr<MeshData> MeshData::Build(const NavMeshBuildInput& input, std::s
         return nullptr;
     }
 
+    auto packed = std::make_shared<Packed>();
+    packed->bytes.assign(data, data + dataSize);
+    dtFree(data);
+    packed->settings = s;
+    packed->boundsMin = {cfg.bmin[0], cfg.bmin[1], cfg.bmin[2]};
+    packed->boundsMax = {cfg.bmax[0], cfg.bmax[1], cfg.bmax[2]};
+    packed->polygons = pmesh->npolys;
+    return packed;
+}
+
+}  // namespace
+
+std::unique_ptr<MeshData> MeshData::Build(const NavMeshBuildInput& input, std::string& error) {
+    // A floor's scenery is the same each time it is entered: its mesh is built once per process.
+    const std::string key = InputKey(input);
+    std::shared_ptr<Packed> packed = g_packed.Find(key);
+    if (packed) {
+        error = packed->warning;
+    } else {
+        packed = Pack(input, error);
+        if (!packed) return nullptr;
+        packed->warning = error;
+        g_packed.Keep(key, packed);
+    }
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(packed->bytes.size()), DT_ALLOC_PERM));
+    if (!data) {
+        error = "no memory for the mesh";
+        return nullptr;
+    }
+    std::copy(packed->bytes.begin(), packed->bytes.end(), data);
     auto out = std::make_unique<MeshData>();
     out->nav = dtAllocNavMesh();
-    if (!out->nav || dtStatusFailed(out->nav->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (!out->nav || dtStatusFailed(out->nav->init(data, static_cast<int>(packed->bytes.size()), DT_TILE_FREE_DATA))) {
         dtFree(data);
         error = "the packed mesh did not load";
         return nullptr;
@@ -294,10 +393,10 @@ std::unique_ptr<MeshData> MeshData::Build(const NavMeshBuildInput& input, std::s
         return nullptr;
     }
     out->filter.setIncludeFlags(1);
-    out->settings = s;
-    out->boundsMin = {cfg.bmin[0], cfg.bmin[1], cfg.bmin[2]};
-    out->boundsMax = {cfg.bmax[0], cfg.bmax[1], cfg.bmax[2]};
-    out->polygons = pmesh->npolys;
+    out->settings = packed->settings;
+    out->boundsMin = packed->boundsMin;
+    out->boundsMax = packed->boundsMax;
+    out->polygons = packed->polygons;
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/Log.h"
 #include "engine/Transform.h"
@@ -38,6 +39,20 @@ PhysicsWorld* World() {
     return p ? p->FindService<PhysicsWorld>() : nullptr;
 }
 
+bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (!(a.m[i][j] == b.m[i][j])) return false;
+    return true;
+}
+
+bool SameShape(const phys::Shape& s, const phys::Shape& t) {
+    if (s.kind != t.kind) return false;
+    if (s.kind == phys::Shape::Kind::Capsule) return s.a == t.a && s.b == t.b && s.radius == t.radius;
+    return s.center == t.center && s.half == t.half && s.axis[0] == t.axis[0] && s.axis[1] == t.axis[1] &&
+           s.axis[2] == t.axis[2];
+}
+
 bool ValidLayer(int layer) {
     if (layer >= 0 && layer < 32) return true;
     Debug::LogError("physics: layer " + std::to_string(layer) + " is out of range 0..31");
@@ -47,6 +62,21 @@ bool ValidLayer(int layer) {
 }  // namespace
 
 // ---- the world ----
+
+PhysicsWorld::ShapeKey PhysicsWorld::KeyOf(const Collider& c) {
+    const Vector3 o = c.center;
+    const std::type_info& type = typeid(c);
+    if (type == typeid(BoxCollider)) {
+        const Vector3 z = static_cast<const BoxCollider&>(c).size;
+        return {{o.x, o.y, o.z, z.x, z.y, z.z, 0}, 0};
+    }
+    if (type == typeid(SphereCollider)) return {{o.x, o.y, o.z, static_cast<const SphereCollider&>(c).radius, 0, 0, 0}, 1};
+    if (type == typeid(CapsuleCollider)) {
+        const auto& k = static_cast<const CapsuleCollider&>(c);
+        return {{o.x, o.y, o.z, k.radius, k.height, 0, 0}, 2 + std::clamp(k.direction, 0, 2)};
+    }
+    return {};  // a shape of another kind is rebuilt every step
+}
 
 PhysicsWorld::PhysicsWorld() {
     RegisterPhysicsTypes();
@@ -102,6 +132,8 @@ void PhysicsWorld::QueueMove(Rigidbody* rb) { moves_.emplace_back(rb); }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (!ValidLayer(a) || !ValidLayer(b)) return;
+    for (auto& [key, cell] : grid_) cell.dirty = true;
+    oversizedDirty_ = true;
     if (ignore) {
         collisionMask_[a] &= ~(1u << b);
         collisionMask_[b] &= ~(1u << a);
@@ -132,7 +164,7 @@ void PhysicsWorld::set_cellSize(float size) {
 
 // ---- the grid ----
 
-std::vector<int>& PhysicsWorld::Cell(int x, int z) { return grid_[CellKey(x, z)]; }
+PhysicsWorld::Cell& PhysicsWorld::CellAt(int x, int z) { return grid_[CellKey(x, z)]; }
 
 void PhysicsWorld::TakeOutOfGrid(int slot) {
     Entry& e = entries_[slot];
@@ -142,12 +174,14 @@ void PhysicsWorld::TakeOutOfGrid(int slot) {
             *it = oversized_.back();
             oversized_.pop_back();
         }
+        oversizedDirty_ = true;
     } else if (e.inGrid) {
         for (int x = e.cells.x0; x <= e.cells.x1; ++x)
             for (int z = e.cells.z0; z <= e.cells.z1; ++z) {
                 auto found = grid_.find(CellKey(x, z));
                 if (found == grid_.end()) continue;
-                auto& list = found->second;
+                found->second.dirty = true;
+                auto& list = found->second.slots;
                 auto it = std::find(list.begin(), list.end(), slot);
                 if (it != list.end()) {
                     *it = list.back();
@@ -172,10 +206,15 @@ void PhysicsWorld::PlaceInGrid(int slot) {
     if (big) {
         e.oversized = true;
         oversized_.push_back(slot);
+        oversizedDirty_ = true;
         return;
     }
     for (int x = r.x0; x <= r.x1; ++x)
-        for (int z = r.z0; z <= r.z1; ++z) Cell(x, z).push_back(slot);
+        for (int z = r.z0; z <= r.z1; ++z) {
+            Cell& cell = CellAt(x, z);
+            cell.slots.push_back(slot);
+            cell.dirty = true;
+        }
     e.inGrid = true;
 }
 
@@ -202,7 +241,7 @@ void PhysicsWorld::ForEachCandidate(int slot, Fn&& fn) {
         for (int z = e.cells.z0; z <= e.cells.z1; ++z) {
             auto it = grid_.find(CellKey(x, z));
             if (it == grid_.end()) continue;
-            for (int j : it->second) visit(j);
+            for (int j : it->second.slots) visit(j);
         }
     for (int j : oversized_) visit(j);
 }
@@ -214,10 +253,16 @@ void PhysicsWorld::Step() {
     stepping_ = true;
     ApplyMoves();
     bodies_.clear();
+    pushed_.clear();
+    changed_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].col) continue;
+        Entry& e = entries_[i];
+        if (!e.col) continue;
+        e.changed = false;
         Sync(static_cast<int>(i));
-        if (entries_[i].rb) bodies_.push_back(static_cast<int>(i));
+        if (!e.rb) continue;
+        bodies_.push_back(static_cast<int>(i));
+        if (!e.kinematic && !e.trigger) pushed_.push_back(static_cast<int>(i));
     }
     PushOut();
     FindContacts();
@@ -238,15 +283,44 @@ void PhysicsWorld::ApplyMoves() {
     moves_.clear();
 }
 
+void PhysicsWorld::MarkChanged(int slot) {
+    Entry& e = entries_[slot];
+    if (e.changed) return;
+    e.changed = true;
+    changed_.push_back(slot);
+    if (e.oversized) oversizedDirty_ = true;
+    if (!e.inGrid) return;
+    for (int x = e.cells.x0; x <= e.cells.x1; ++x)
+        for (int z = e.cells.z0; z <= e.cells.z1; ++z)
+            if (auto it = grid_.find(CellKey(x, z)); it != grid_.end()) it->second.dirty = true;
+}
+
+// Most colliders lie still: the shape is rebuilt only when the world matrix or the collider's own fields
+// changed. Floats compare exactly (a NaN never compares equal, so such a shape is always rebuilt).
 void PhysicsWorld::Sync(int slot) {
     Entry& e = entries_[slot];
     Collider* c = e.col;
-    c->BuildShape(c->transform()->localToWorldMatrix(), e.shape);
-    e.box = e.shape.bounds();
-    e.rb = c->attachedRigidbody();
-    e.kinematic = e.rb && e.rb->isKinematic;
-    e.layer = c->gameObject()->layer() & 31;
+    GameObject* go = c->gameObject();
+    const Matrix4x4& world = go->transform()->localToWorldMatrix();
+    const ShapeKey key = KeyOf(*c);
+    bool changed = false;
+    if (key.kind < 0 || !(key == e.key) || !SameMatrix(world, e.placed)) {
+        const phys::Shape before = e.shape;
+        c->BuildShape(world, e.shape);
+        e.box = e.shape.bounds();
+        changed = e.key.kind < 0 || !SameShape(before, e.shape);
+        e.key = key;
+        e.placed = world;
+    }
+    Rigidbody* rb = c->attachedRigidbody();
+    const int layer = go->layer() & 31;
+    changed = changed || rb != e.rb || layer != e.layer || c->isTrigger != e.trigger;
+    e.rb = rb;
+    e.kinematic = rb && rb->isKinematic;
+    e.layer = layer;
     e.trigger = c->isTrigger;
+    if (!changed && (e.inGrid || e.oversized)) return;  // same box, same cells
+    if (changed) MarkChanged(slot);
     PlaceInGrid(slot);
 }
 
@@ -259,12 +333,13 @@ void PhysicsWorld::MoveBody(Rigidbody* rb, Vector3 delta) {
         e.shape.Translate(delta);
         e.box.min += delta;
         e.box.max += delta;
+        e.key = ShapeKey{};  // the shape no longer matches the matrix it was built from
+        MarkChanged(s);
     }
 }
 
 void PhysicsWorld::PushOut() {
-    for (int slot : bodies_) {
-        if (entries_[slot].kinematic || entries_[slot].trigger) continue;
+    for (int slot : pushed_) {
         Rigidbody* rb = entries_[slot].rb;
         bool movedAtAll = false;
         // A few passes settle a body wedged in a corner between two walls.
@@ -305,21 +380,27 @@ bool PhysicsWorld::Meets(int a, int b) const {
     return LayersCollide(e.layer, o.layer) && e.box.Overlaps(o.box) && phys::Overlap(e.shape, o.shape);
 }
 
-void PhysicsWorld::AddContact(int a, int b) {
+void PhysicsWorld::AddContact(std::vector<Pair>& into, int a, int b) {
     const Entry& x = entries_[a];
     const Entry& y = entries_[b];
     if (x.serial < y.serial)
-        found_.push_back({x.serial, y.serial, a, b});
+        into.push_back({x.serial, y.serial, a, b});
     else
-        found_.push_back({y.serial, x.serial, b, a});
+        into.push_back({y.serial, x.serial, b, a});
 }
 
 void PhysicsWorld::FindContacts() {
     found_.clear();
     // Pairs are kept in serial order, so the order they are found in does not matter: each grid cell is
     // swept along its widest axis, and a pair sharing several cells is taken only in the first cell of
-    // their common range.
-    for (auto& [key, list] : grid_) {
+    // their common range. A cell where nothing changed keeps the pairs it found last.
+    for (auto& slot : grid_) {
+        const auto key = slot.first;
+        auto& cell = slot.second;
+        if (!cell.dirty) continue;
+        cell.dirty = false;
+        cell.found.clear();
+        const auto& list = cell.slots;
         const size_t n = list.size();
         if (n < 2) continue;
         const int cx = static_cast<int>(static_cast<uint32_t>(key >> 32));
@@ -332,7 +413,7 @@ void PhysicsWorld::FindContacts() {
             const Entry& y = entries_[b];
             if ((!x.rb && !y.rb) || (!x.trigger && !y.trigger) || x.rb == y.rb) return;
             if (!x.box.Overlaps(y.box) || !firstShared(x, y)) return;
-            if (Meets(a, b)) AddContact(a, b);
+            if (Meets(a, b)) AddContact(cell.found, a, b);
         };
         if (n <= 8) {
             for (size_t i = 0; i < n; ++i)
@@ -382,15 +463,40 @@ void PhysicsWorld::FindContacts() {
             open_[kind].push_back(p);
         }
     }
-    // Oversized colliders against everything else.
-    for (int a : oversized_)
-        for (size_t j = 0; j < entries_.size(); ++j) {
-            const int b = static_cast<int>(j);
-            if (b == a || !entries_[b].col) continue;
-            if (entries_[b].oversized && b < a) continue;  // that pair was taken from the other side
-            if (Meets(a, b)) AddContact(a, b);
-        }
+    for (auto& [key, cell] : grid_) found_.insert(found_.end(), cell.found.begin(), cell.found.end());
+    FindOversizedContacts();
+    found_.insert(found_.end(), oversizedFound_.begin(), oversizedFound_.end());
     std::sort(found_.begin(), found_.end());
+}
+
+// Oversized colliders against everything else: all pairs again when one of them changed, else only the
+// pairs of colliders that changed.
+void PhysicsWorld::FindOversizedContacts() {
+    if (oversized_.empty()) {
+        oversizedFound_.clear();
+        oversizedDirty_ = false;
+        return;
+    }
+    auto test = [&](int a, int b) {
+        if (b == a || !entries_[b].col) return;
+        if (entries_[b].oversized && b < a) return;  // that pair was taken from the other side
+        if (Meets(a, b)) AddContact(oversizedFound_, a, b);
+    };
+    if (oversizedDirty_) {
+        oversizedFound_.clear();
+        for (int a : oversized_)
+            for (size_t j = 0; j < entries_.size(); ++j) test(a, static_cast<int>(j));
+        oversizedDirty_ = false;
+        return;
+    }
+    // Pairs whose other side is gone or changed are found again below, if they still meet.
+    std::erase_if(oversizedFound_, [&](const Pair& p) {
+        const Entry& lo = entries_[p.slotLo];
+        const Entry& hi = entries_[p.slotHi];
+        return lo.serial != p.lo || hi.serial != p.hi || lo.changed || hi.changed;
+    });
+    for (int b : changed_)
+        for (int a : oversized_) test(a, b);
 }
 
 void PhysicsWorld::DiffContacts() {

@@ -101,6 +101,12 @@ private:
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
         bool operator==(const CellRange&) const = default;
     };
+    /// The fields of a collider its shape is built from, besides the matrix.
+    struct ShapeKey {
+        float v[7] = {};
+        int kind = -1;  ///< -1 until first built
+        bool operator==(const ShapeKey&) const = default;
+    };
     struct Entry {
         // What the broad phase reads first, packed together.
         phys::Aabb box;
@@ -110,11 +116,15 @@ private:
         bool kinematic = false;
         bool oversized = false;  ///< too big for the grid: tested against everything
         bool inGrid = false;
+        bool changed = false;  ///< its shape, box, layer, kind or body changed in this step
         Rigidbody* rb = nullptr;
         Collider* col = nullptr;  ///< null for a free slot
         uint64_t serial = 0;
         CellRange cells;
         phys::Shape shape;
+        // What the shape was last built from: the collider's own fields and the object's world matrix.
+        ShapeKey key;
+        Matrix4x4 placed;
     };
     struct Pair {
         uint64_t lo, hi;  ///< the two colliders' serials, lo < hi
@@ -128,6 +138,12 @@ private:
         Ref<Collider> a, b;
         uint64_t serialA, serialB;
     };
+    /// A grid cell: its colliders, and the contacts found among them while none of them changed.
+    struct Cell {
+        std::vector<int> slots;
+        std::vector<Pair> found;
+        bool dirty = true;
+    };
     struct CellHash {
         size_t operator()(uint64_t k) const { return static_cast<size_t>((k ^ (k >> 29)) * 0xbf58476d1ce4e5b9ull >> 16); }
     };
@@ -138,6 +154,8 @@ private:
 
     void ApplyMoves();
     void Sync(int slot);
+    void MarkChanged(int slot);
+    static ShapeKey KeyOf(const Collider& c);
     void PlaceInGrid(int slot);
     void TakeOutOfGrid(int slot);
     template <class Fn> void ForEachCandidate(int slot, Fn&& fn);
@@ -145,12 +163,13 @@ private:
     void MoveBody(Rigidbody* rb, Vector3 delta);
     void FindContacts();
     bool Meets(int a, int b) const;
-    void AddContact(int a, int b);
+    void AddContact(std::vector<Pair>& into, int a, int b);
     void DiffContacts();
     void Dispatch();
     void Deliver(Kind kind, Collider& self, Collider& other);
     bool Live(const Ref<Collider>& r, uint64_t serial) const;
-    std::vector<int>& Cell(int x, int z);
+    Cell& CellAt(int x, int z);
+    void FindOversizedContacts();
 
     int systemId_ = 0;
     float cellSize_ = 4.0f;
@@ -161,9 +180,13 @@ private:
     size_t liveCount_ = 0;
     uint64_t nextSerial_ = 1;
     uint32_t stamp_ = 0;
-    std::unordered_map<uint64_t, std::vector<int>, CellHash> grid_;
+    std::unordered_map<uint64_t, Cell, CellHash> grid_;
     std::vector<int> oversized_;
-    std::vector<int> bodies_;  ///< slots with a rigidbody this step
+    bool oversizedDirty_ = true;  ///< an oversized collider came, went or changed, or the layers did
+    std::vector<Pair> oversizedFound_;
+    std::vector<int> changed_;  ///< slots that changed in this step
+    std::vector<int> bodies_;   ///< slots with a rigidbody this step
+    std::vector<int> pushed_;   ///< of those, the solid ones that are pushed out of solids
     std::vector<Pair> pairs_, found_;
     std::vector<Event> events_;
     std::vector<Ref<Component>> receivers_;

@@ -17,6 +17,10 @@ void RegisterCameraTypes() {
 }
 
 namespace {
+struct LightList : PlayerService {
+    std::vector<Light*> lights;
+};
+
 /// The cameras that are enabled on active objects, in the order they were enabled.
 struct CameraList : PlayerService {
     std::vector<Camera*> cameras;
@@ -51,6 +55,19 @@ Camera* Camera::main() {
     for (Camera* c : list->cameras)
         if (c->CompareTag("MainCamera")) return c;
     return nullptr;
+}
+
+void Light::OnEnable() { Player::Get().Service<LightList>().lights.push_back(this); }
+
+void Light::OnDisable() {
+    Player* p = Player::Current();
+    if (auto* list = p ? p->FindService<LightList>() : nullptr) std::erase(list->lights, this);
+}
+
+std::vector<Light*> Light::allLights() {
+    Player* p = Player::Current();
+    auto* list = p ? p->FindService<LightList>() : nullptr;
+    return list ? list->lights : std::vector<Light*>{};
 }
 
 std::vector<Camera*> Camera::allCameras() {

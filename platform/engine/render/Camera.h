@@ -92,6 +92,11 @@ class Light : public Component {
     float spotAngle = 30;
     LightShadows shadows = LightShadows::None;
     int cullingMask = -1;
+
+    /// The enabled lights on active objects, in the order they came on.
+    static std::vector<Light*> allLights();
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace eng

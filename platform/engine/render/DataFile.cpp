@@ -21,7 +21,7 @@ void DataFileContext::Error(const std::string& message) {
 }
 
 std::optional<Json> ParseDataObject(std::string_view text, const std::string& source) {
-    Json j = Json::parse(text, nullptr, false);
+    Json j = TryParseJson(text);
     if (j.is_discarded()) {
         Debug::LogError(source + ": malformed JSON");
         return std::nullopt;

@@ -15,6 +15,10 @@ void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
     r.Field("playOnAwake", &ParticleSystem::playOnAwake).Field("startDelay", &ParticleSystem::startDelay);
     r.Field("simulationSpeed", &ParticleSystem::simulationSpeed);
     r.Field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
+    r.Field("maxParticles", &ParticleSystem::maxParticles).Field("burst", &ParticleSystem::burst);
+    r.Field("startLifetime", &ParticleSystem::startLifetime).Field("startSpeed", &ParticleSystem::startSpeed);
+    r.Field("startSize", &ParticleSystem::startSize).Field("gravityModifier", &ParticleSystem::gravityModifier);
+    r.Field("shapeRadius", &ParticleSystem::shapeRadius).Field("startColor", &ParticleSystem::startColor);
 }
 
 template <class Fn>

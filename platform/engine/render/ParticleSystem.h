@@ -1,7 +1,9 @@
 #pragma once
-// A particle effect's timeline, as data: whether it plays and how far in. No particles are simulated;
-// a host that draws reads the state.
+// A particle effect's timeline, as data: whether it plays and how far in, and what a host that draws
+// makes of it (how many particles a cycle gives off, how they fly, their size and colour). No
+// particles are simulated here; a host derives them from the state.
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace eng {
 
@@ -15,6 +17,16 @@ class ParticleSystem : public Component {
     float startDelay = 0;
     float simulationSpeed = 1;
     bool useUnscaledTime = false;
+
+    // The defaults make a low puff of dust.
+    int maxParticles = 8;          ///< given off over the first half of each cycle (all at once with burst)
+    bool burst = false;
+    float startLifetime = 0.6f;    ///< seconds a particle lives
+    float startSpeed = 0.8f;       ///< units a second, outwards and upwards
+    float startSize = 0.3f;        ///< world units across
+    float gravityModifier = 0.15f; ///< times 9.81 downwards; negative rises
+    float shapeRadius = 0.25f;     ///< particles are born within this distance of the object
+    Color startColor = Color::white();  ///< times the renderer's material colour
 
     /// Starts (or resumes when paused) this system and, by default, those on active objects below it.
     void Play(bool withChildren = true);

@@ -5,12 +5,42 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/GameObject.h"
+#include "engine/Player.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/render/DataFile.h"
 
 namespace eng {
 
+struct RendererList : PlayerService {
+    std::vector<Renderer*> renderers;
+    void Add(Renderer* r) {
+        r->listed_ = renderers.size();
+        renderers.push_back(r);
+    }
+    void Remove(Renderer* r) {
+        const size_t at = r->listed_;
+        if (at >= renderers.size() || renderers[at] != r) return;
+        // Keeps the order: the drawing order of equal things follows it.
+        renderers.erase(renderers.begin() + std::ptrdiff_t(at));
+        for (size_t i = at; i < renderers.size(); ++i) renderers[i]->listed_ = i;
+        r->listed_ = SIZE_MAX;
+    }
+};
+
+void Renderer::OnEnable() { Player::Get().Service<RendererList>().Add(this); }
+
+void Renderer::OnDisable() {
+    Player* p = Player::Current();
+    if (auto* list = p ? p->FindService<RendererList>() : nullptr) list->Remove(this);
+}
+
+const std::vector<Renderer*>& Renderer::allVisible() {
+    static const std::vector<Renderer*> none;
+    Player* p = Player::Current();
+    auto* list = p ? p->FindService<RendererList>() : nullptr;
+    return list ? list->renderers : none;
+}
 
 
 // ---- materials ----

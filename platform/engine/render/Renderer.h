@@ -52,6 +52,11 @@ class Renderer : public Component {
 
     /// Whether the host should draw it: enabled on an active object.
     bool isVisible() const { return isActiveAndEnabled(); }
+    /// The visible renderers of the running player, in the order they became visible; hosts draw
+    /// from this list rather than walking every object.
+    static const std::vector<Renderer*>& allVisible();
+    void OnEnable() override;
+    void OnDisable() override;
 
     /// The shape's box in local space; a point at the origin for shapes without size.
     virtual Bounds localBounds() const { return {}; }
@@ -64,6 +69,8 @@ class Renderer : public Component {
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<std::weak_ptr<Material>> instances_;  ///< the copies this renderer made
+    size_t listed_ = SIZE_MAX;  ///< the place in allVisible()
+    friend struct RendererList;
 };
 
 class MeshFilter : public Component {

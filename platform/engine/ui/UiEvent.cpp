@@ -42,8 +42,8 @@ void LoadPersistentCalls(std::vector<PersistentCall>& calls, const Json& j, Load
         if (auto it = cj.find("argument"); it != cj.end()) {
             if (it->is_string()) call.argument = it->get<std::string>();
             else if (it->is_boolean()) call.argument = int(it->get<bool>());
-            else if (it->is_number_integer()) call.argument = it->get<int>();
-            else if (it->is_number()) call.argument = it->get<float>();
+            else if (int i = 0; it->is_number_integer() && JsonToNumber(*it, i)) call.argument = i;
+            else if (float f = 0; it->is_number() && JsonToNumber(*it, f)) call.argument = f;
             else if (!it->is_null()) ctx.Error("a call's argument must be a number, a bool or a string: " + it->dump());
         }
         auto target = cj.find("target");

@@ -183,6 +183,37 @@ TEST_F(StoredForm, DamagedRecordIsKeptAsideAndTheRecordStartsNew) {
     EXPECT_EQ(Stored("UserProxy").rfind("{\"Level\":1,", 0), 0u);
 }
 
+TEST_F(StoredForm, NumbersOutsideTheirFieldMakeTheRecordDamaged) {
+    Init();
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"UserProxy", R"({"Level":1e30})"},
+        {"UserProxy", R"({"Level":3.7})"},
+        {"UserProxy", R"({"Level":4294967299})"},  // would wrap to 3
+        {"ItemProxy", R"({"items":[{"itemId":1,"count":1e10}]})"},
+        {"ItemProxy", R"({"items":[{"itemId":1,"count":9223372036854775808}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Setting()->RemoveSetting(test::Cat({c.key, ".Damaged"}));
+        Setting()->SetString(c.key, c.text);
+        Setting()->Save();
+        logs->Clear();
+        Restart();
+        EXPECT_EQ(Stored(test::Cat({c.key, ".Damaged"})), c.text);
+        EXPECT_TRUE(logs->Contains(test::Cat({"Saved record '", c.key, "' could not be read"})));
+        EXPECT_EQ(User().Level(), 1);
+        EXPECT_EQ(Items().Model().items.size(), 3u);
+    }
+    Setting()->SetString("UserProxy", R"({"Level":3.0})");  // a whole number written as a float
+    Setting()->Save();
+    Restart();
+    EXPECT_EQ(User().Level(), 3);
+}
+
 TEST_F(StoredForm, StoredValuesAreBoundedBeforeUse) {
     Init();
     Setting()->SetString("UserProxy", R"({"Level":99,"LevelSuccessPaid":-5,"UsingSkin":-2,"Diamond":-10})");

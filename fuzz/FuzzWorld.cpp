@@ -1,0 +1,83 @@
+#include "FuzzWorld.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "data/CsvConfigHelper.h"
+#include "data/CsvLocalizationHelper.h"
+#include "data/DataTableHelper.h"
+#include "engine/Log.h"
+#include "engine/WallClock.h"
+#include "framework/ConfigComponent.h"
+#include "framework/DataTable.h"
+#include "framework/LocalizationComponent.h"
+#include "shell/App.h"
+#include "shell/GameEntry.h"
+
+namespace fuzz {
+
+namespace {
+std::filesystem::path g_userDir;
+void RemoveUserDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_userDir, ec);
+}
+}  // namespace
+
+World& World::Get() {
+    static World* world = new World();  // never destroyed: targets may still hold its objects at exit
+    return *world;
+}
+
+World::World() {
+    eng::Debug::SetEchoToStderr(false);
+    std::random_device rd;
+    userDir_ = std::filesystem::temp_directory_path() / ("tarnwick-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(userDir_);
+    g_userDir = userDir_;
+    std::atexit(RemoveUserDir);
+    RKGame::App::RegisterTypes();
+    Restart();
+}
+
+void World::Restart() {
+    player_.reset();
+    eng::PlayerOptions o;
+    o.userDataDir = userDir_;
+    o.resourcesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Resources";
+    o.scenesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Scenes";
+    player_ = std::make_unique<eng::Player>(o);
+    MakeRoot();
+}
+
+void World::MakeRoot() {
+    eng::GameObject* root = eng::GameObject::Create("Framework");
+    gf::AddFrameworkComponents(root);
+    RKGame::GameEntry::InitBuiltinComponents();
+    if (auto* t = Component<gf::DataTableComponent>()) t->SetDataTableHelper(std::make_unique<RKGame::DataTableHelper>());
+    if (auto* c = Component<gf::ConfigComponent>()) c->SetConfigHelper(std::make_unique<RKGame::CsvConfigHelper>());
+    if (auto* l = Component<gf::LocalizationComponent>())
+        l->SetLocalizationHelper(std::make_unique<RKGame::CsvLocalizationHelper>());
+    RunFrames(1);
+}
+
+void World::RunFrames(int n) {
+    for (int i = 0; i < n; ++i) player_->Frame(1.0f / 60.0f);
+}
+
+void World::WriteUserFile(const std::string& name, std::string_view content) const {
+    std::ofstream(userDir_ / name, std::ios::binary | std::ios::trunc).write(content.data(), std::streamsize(content.size()));
+}
+
+void World::RemoveUserFile(const std::string& name) const {
+    std::error_code ec;
+    std::filesystem::remove_all(userDir_ / name, ec);
+}
+
+void World::ClearUserFolder() const {
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(userDir_, ec)) std::filesystem::remove_all(e.path(), ec);
+}
+
+}  // namespace fuzz

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Checks the model tool on small made-up models and prefabs: bad sources are refused with a message,
+shapes face outwards, and patching a prefab twice gives what patching it once gave."""
+import copy
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_models as mm  # noqa: E402
+
+
+def build_mesh(prim, palette=None):
+    b = mm.MeshBuilder()
+    b.add_prim(prim, palette or {}, "test")
+    return b
+
+
+class SourceErrors(unittest.TestCase):
+    def test_bad_primitives_are_refused_with_the_reason(self):
+        cases = [
+            ({"ball": [1, 1, 1]}, "needs one of"),
+            ({"box": [1, 0, 1]}, "each above 0"),
+            ({"box": [1, 1]}, "each above 0"),
+            ({"box": [1, 1, 1], "color": "teal"}, "no colour named 'teal'"),
+            ({"box": [1, 1, 1], "color": "#12345G"}, "not a #RRGGBB"),
+            ({"box": [1, 1, 1], "color": 7}, "a colour is"),
+            ({"cylinder": [1, 1, 1], "seg": 2}, "seg must be"),
+        ]
+        for prim, message in cases:
+            with self.subTest(prim=prim):
+                with self.assertRaisesRegex(mm.ModelError, message):
+                    build_mesh(prim)
+
+    def test_parts_need_unique_names(self):
+        for parts, message in [([{"prims": []}], "needs a name"), ([{"name": "A"}, {"name": "A"}], "two parts")]:
+            with self.subTest(parts=parts), self.assertRaisesRegex(mm.ModelError, message):
+                mm.part_paths({"parts": parts})
+
+
+class Shapes(unittest.TestCase):
+    def test_every_face_of_every_primitive_faces_outwards(self):
+        for kind in sorted(mm.PRIMITIVES):
+            prim = {kind: [0.6, 1.2, 0.4], "at": [1, 2, 3], "rot": [30, 45, 10]}
+            b = build_mesh(prim)
+            self.assertTrue(b.triangles, kind)
+            centre = [1, 2, 3]
+            for i in range(0, len(b.triangles), 3):
+                a, c, d = (b.vertices[j] for j in b.triangles[i:i + 3])
+                n = mm.cross(mm.sub(c, a), mm.sub(d, a))
+                mid = [(a[k] + c[k] + d[k]) / 3 for k in range(3)]
+                with self.subTest(kind=kind, triangle=i // 3):
+                    self.assertGreater(mm.dot(n, mm.sub(mid, centre)), 0)
+
+    def test_a_pointed_cone_has_no_top_cap(self):
+        pointed = build_mesh({"cone": [1, 1, 1], "seg": 6})
+        cut = build_mesh({"cone": [1, 1, 1], "seg": 6, "top": 0.5})
+        self.assertLess(len(pointed.triangles), len(cut.triangles))
+        self.assertAlmostEqual(max(v[1] for v in pointed.vertices), 0.5)
+
+
+class Patching(unittest.TestCase):
+    MODELS = {
+        "man": {"palette": {"skin": "#F0C0A0"},
+                "prims": [{"tint": True, "sphere": [0.4, 0.4, 0.4], "at": [0, 1.5, 0], "color": "skin"},
+                          {"box": [0.5, 0.6, 0.3], "at": [0, 1.0, 0], "color": "#203060"}],
+                "parts": [{"name": "ArmL", "at": [-0.3, 1.2, 0], "prims": [{"box": [0.1, 0.4, 0.1]}]},
+                          {"name": "ArmR", "at": [0.3, 1.2, 0], "prims": [{"box": [0.1, 0.4, 0.1]}]}],
+                "clips": {"wave": {"ArmL": {"rot": [[0, [0, 0, 0]], [1, [90, 0, 0]]]}}}},
+        "brick": {"prims": [{"box": [1, 1, 1], "color": "#AA3322"}]},
+    }
+
+    @staticmethod
+    def prefab():
+        return {"name": "Unit", "components": [{"type": "Animator", "controller": {"layers": [
+                    {"name": "Base Layer", "states": [{"name": "Wave", "length": 2,
+                                                       "tracks": [{"path": "Body", "property": "Scale", "keys": []}]}]}]}}],
+                "children": [{"name": "Body", "transform": {"localScale": [2, 4, 1]},
+                              "components": [{"type": "MeshFilter", "mesh": "Capsule"},
+                                             {"type": "MeshRenderer", "materials": [{"name": "skin", "color": "#112233"}]}]},
+                             {"name": "Old", "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                                                            {"type": "MeshRenderer"}]},
+                             {"name": "Block", "transform": {"localScale": [2, 2, 2]},
+                              "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                                             {"type": "MeshRenderer", "materials": [{"name": "m", "color": "#33445580"}]}]}]}
+
+    BINDING = {"looks": [{"node": "Body", "model": "man", "hide": ["../Old"]}, {"node": "Block", "model": "brick"}],
+               "animations": [{"animator": "", "model": "man", "look": "Body/Look", "clips": {"Wave": "wave"}}]}
+
+    def patch(self, prefab, writer):
+        binding = copy.deepcopy(self.BINDING)
+        binding["looks"][0]["hide"] = []
+        binding["looks"].append({"node": "Old", "model": None})
+        mm.patch_prefab("unit", prefab, [binding], self.MODELS, writer)
+        return prefab
+
+    def test_the_look_undoes_the_scale_and_keeps_the_tinted_part_on_the_node(self):
+        writer = mm.Writer()
+        p = self.patch(self.prefab(), writer)
+        body = mm.find_node(p, "Body", "t")
+        look = mm.find_node(body, "Look", "t")
+        self.assertEqual(look["transform"]["localScale"], [0.5, 0.25, 1.0])
+        filt = next(c for c in body["components"] if c["type"] == "MeshFilter")
+        rend = next(c for c in body["components"] if c["type"] == "MeshRenderer")
+        self.assertTrue(filt["mesh"].startswith("Models/man/tint-"))
+        self.assertEqual(rend["materials"][0]["color"], "#112233")  # the game's skin colour still shows
+        self.assertNotIn("enabled", rend)
+        self.assertFalse(next(c for c in mm.find_node(p, "Old", "t")["components"] if c["type"] == "MeshRenderer")["enabled"])
+        # The two arms are one mesh.
+        arms = [next(c["mesh"] for c in mm.find_node(look, a, "t")["components"] if c["type"] == "MeshFilter")
+                for a in ("ArmL", "ArmR")]
+        self.assertEqual(arms[0], arms[1])
+
+    def test_a_one_piece_model_becomes_the_node_mesh_under_a_white_material(self):
+        p = self.patch(self.prefab(), mm.Writer())
+        block = mm.find_node(p, "Block", "t")
+        self.assertNotIn("children", block)
+        rend = next(c for c in block["components"] if c["type"] == "MeshRenderer")
+        self.assertEqual(rend["materials"][0]["color"], [1, 1, 1, 0x80 / 255.0])  # alpha kept for fading
+
+    def test_clips_add_tracks_beside_the_hand_made_ones_scaled_to_the_state(self):
+        p = self.patch(self.prefab(), mm.Writer())
+        state = p["components"][0]["controller"]["layers"][0]["states"][0]
+        self.assertEqual([t["path"] for t in state["tracks"]], ["Body", "Body/Look/ArmL"])
+        self.assertEqual([k["time"] for k in state["tracks"][1]["keys"]], [0, 2.0])
+
+    def test_patching_twice_changes_nothing(self):
+        writer = mm.Writer()
+        once = self.patch(self.prefab(), writer)
+        twice = self.patch(copy.deepcopy(once), writer)
+        self.assertEqual(once, twice)
+
+    def test_a_clip_on_a_missing_state_or_part_is_refused(self):
+        for clips, message in [({"Jump": "wave"}, "no state 'Jump'"), ({"Wave": "dance"}, "no clip 'dance'")]:
+            b = {"animations": [{"animator": "", "model": "man", "clips": clips}]}
+            with self.subTest(clips=clips), self.assertRaisesRegex(mm.ModelError, message):
+                mm.patch_prefab("unit", self.prefab(), [b], self.MODELS, mm.Writer())
+        bad = copy.deepcopy(self.MODELS)
+        bad["man"]["clips"]["wave"] = {"Leg": {"rot": [[0, [0, 0, 0]]]}}
+        with self.assertRaisesRegex(mm.ModelError, "part 'Leg'"):
+            mm.patch_prefab("unit", self.prefab(), [self.BINDING | {"looks": []}], bad, mm.Writer())
+
+
+if __name__ == "__main__":
+    unittest.main()
