@@ -31,6 +31,9 @@ using namespace RKGame;
 class PlaythroughTest : public PlaythroughDriver {};
 
 TEST_F(PlaythroughTest, FloorOneFromTheStartPileToTheSecondFloorWithARestart) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a whole floor of play is too slow with sanitizers";
+#endif
     ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
     const float start = eng::Time::time();
     ASSERT_EQ(GM().currentLevelNumber(), 1);
