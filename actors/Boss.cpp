@@ -216,9 +216,8 @@ void Boss::EnterInfiniteStackMode() {
                 CarryItemHelper* helper = boss ? boss->Helper() : nullptr;
                 if (helper) bar->SetCount(helper->Count(), helper->capacity());
             }
-            if (RewardedPropsManager::HasInstance())
-                RewardedPropsManager::Instance()->RegistRewardedPropsEvent(
-                    RewardedPropsEventType::InfiniteStackItemShowInterval, nullptr, nullptr);
+            if (RewardedPropsManager* props = RewardedPropsManager::Instance())
+                props->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShowInterval, nullptr, nullptr);
             if (bar) bar->EnterInfiniteStackMode(false);
         });
 }

@@ -48,6 +48,7 @@ void World::Restart() {
     o.resourcesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Resources";
     o.scenesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Scenes";
     player_ = std::make_unique<eng::Player>(o);
+    RKGame::App::StartServices();
     MakeRoot();
 }
 

@@ -39,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RKGame::ProxyManager::InitProxy();
     RKGame::DataSavingHelper::FlushAll();
     RKGame::ProxyManager::DestroyInstance();
-    RKGame::TLog::SetLevelSource({});
-    RKGame::TLog::SetCoinsSource({});
+    RKGame::ProxyManager::CreateInstance();
     return 0;
 }

@@ -469,7 +469,7 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
     floor->SaveBoth();
     gf::SettingComponent* setting = GameEntry::Setting();
     if (level == VehicleUnlockLevel && id == VehicleUnlockId) {
-        if (Joystick::HasInstance()) Joystick::Instance()->StopBossMoving();
+        if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
         if (setting) setting->SetBool(Constant::Setting::HasUnlockedTransportatioin, true);
         if (UIMainForm* form = mainform.get()) form->ShowTransportGuide();
     }

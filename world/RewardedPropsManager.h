@@ -62,9 +62,9 @@ public:
     /// Seconds the running event has left; 0 when none runs.
     float Remaining(RewardedPropsEventType type) const;
 
-    /// Shortcut for callers that only test: false without a player.
+    /// Shortcut for callers that only test.
     static bool IsActive(RewardedPropsEventType type) {
-        RewardedPropsManager* m = HasInstance() ? Instance() : nullptr;
+        RewardedPropsManager* m = Instance();
         return m && m->IsRewardedPropsEventActive(type);
     }
 

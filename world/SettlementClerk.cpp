@@ -107,8 +107,8 @@ void SettlementClerk::OnDeSpawn(PrefabPoolManager& ppm) {
     if (TUnit* pad = overseerPlatform_.get()) pad->DoRecycle();
     overseerPlatform_.reset();
     Building::OnDeSpawn(ppm);
-    if (RewardedPropsManager::HasInstance())
-        RewardedPropsManager::Instance()->UnregistRewardedPropsEvent(RewardedPropsEventType::BoxOfDiamondShowInterval);
+    if (RewardedPropsManager* props = RewardedPropsManager::Instance())
+        props->UnregistRewardedPropsEvent(RewardedPropsEventType::BoxOfDiamondShowInterval);
 }
 
 void SettlementClerk::OnDestroy() {
