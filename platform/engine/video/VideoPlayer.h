@@ -17,6 +17,7 @@ namespace eng {
 
 class VideoPlayer : public Component {
     ENG_TYPE(VideoPlayer, Component)
+public:
     static void Reflect(Reflector<VideoPlayer>& r);
     ~VideoPlayer() override;
     bool ReceivesUpdates() const override { return false; }
