@@ -14,7 +14,6 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
@@ -27,6 +26,7 @@
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UIMainForm.h"
 #include "world/EffectBase.h"
 #include "world/GameManager.h"
@@ -62,8 +62,6 @@ eng::Transform* BuildingRoot() {
 void PlaySound(int id) {
     if (gf::SoundComponent* sound = GameEntry::Sound()) SoundExtension::PlaySound(*sound, id);
 }
-
-bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 }  // namespace
 
 // ---- label
@@ -295,8 +293,10 @@ void PriceFloor::Init(const PriceFloorPoolTransform& config, std::shared_ptr<Unl
 }
 
 void PriceFloor::SaveData() {
-    if (unlockBuildingData) unlockBuildingData->paid = paid;
-    if (BuildingProxy* saved = ProxyManager::BuildingProxy()) saved->SaveUnlockData();
+    BuildingProxy* saved = ProxyManager::BuildingProxy();
+    if (!saved) return;
+    if (unlockBuildingData) saved->SetPaid(*unlockBuildingData, paid);
+    else saved->SaveUnlockData();
 }
 
 void PriceFloor::CheckEnough() {
@@ -424,26 +424,22 @@ void AdPriceFloor::OnDeSpawn(PrefabPoolManager& ppm) {
 void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved) {
     BuildingProxy* floor = ProxyManager::BuildingProxy();
     if (!saved || !floor) {
-        eng::Debug::LogError("CreateUnlockBuilding: no pad record");
+        GameLog().Error("CreateUnlockBuilding: no pad record");
         return;
     }
     const int id = saved->id;
-    const auto& unlocked = floor->buildingModel().m_unlockedItemIds;
-    if (unlocked && Contains(*unlocked, id)) {
-        eng::Debug::LogWarning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is already unlocked"));
+    if (floor->IsUnlocked(id)) {
+        GameLog().Warning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is already unlocked"));
         return;
     }
     // A pad of a floor that was left meanwhile is no longer among the open pads.
-    const bool open = floor->UnlockBuildings &&
-                      std::any_of(floor->UnlockBuildings->begin(), floor->UnlockBuildings->end(),
-                                  [&saved](const std::shared_ptr<UnlockBuildingData>& p) { return p == saved; });
-    if (!open) {
-        eng::Debug::LogWarning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is not open on this floor"));
+    if (!floor->IsOpen(*saved)) {
+        GameLog().Warning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is not open on this floor"));
         return;
     }
     const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(id);
     if (!found) {
-        eng::Debug::LogError(std::string("CreateUnlockBuilding: the layout has no pad ").append(Num(id)));
+        GameLog().Error(std::string("CreateUnlockBuilding: the layout has no pad ").append(Num(id)));
         return;
     }
     const PriceFloorPoolTransform record = *found;
@@ -451,7 +447,7 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
     eng::Transform* root = buildingRoot ? buildingRoot.get() : transform();
     for (int buildingId : record.UnlockItems) {
         if (!GetBuildingPoolTransform(buildingId)) {
-            eng::Debug::LogError(std::string("CreateUnlockBuilding: the layout has no building ").append(Num(buildingId))
+            GameLog().Error(std::string("CreateUnlockBuilding: the layout has no building ").append(Num(buildingId))
                                      .append(" for pad ").append(Num(id)).append("; skipped"));
             continue;
         }
@@ -460,8 +456,7 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
                 ? BuildingData::Create(buildingId, std::vector<int>{StockedCount}, std::vector<int>{StockedItemId})
                 : BuildingData::Create(buildingId);
         Building* building = UnitCreator::Instance().CreateBuilding(data, root, true, true);
-        if (!floor->Buildings) floor->Buildings.emplace();
-        floor->Buildings->push_back(data);
+        floor->AddBuilding(data);
         if (building) {
             if (dynamic_cast<ConveyorBelt*>(building)) TLog::line_machine_unlock(buildingId);
             else TLog::line_staff_unlock(buildingId);
@@ -490,25 +485,19 @@ void GameManager::CheckUnlockDependence(const PriceFloorPoolTransform& record) {
     if (!floor) return;
     eng::Transform* root = buildingRoot ? buildingRoot.get() : transform();
     for (int padId : record.UnlockDependence) {
-        const auto& unlocked = floor->buildingModel().m_unlockedItemIds;
-        const bool done = unlocked && Contains(*unlocked, padId);
-        const bool open = floor->UnlockBuildings &&
-                          std::any_of(floor->UnlockBuildings->begin(), floor->UnlockBuildings->end(),
-                                      [padId](const std::shared_ptr<UnlockBuildingData>& p) { return p && p->id == padId; });
-        if (done || open) continue;
+        if (floor->IsUnlocked(padId) || floor->IsOpen(padId)) continue;
         const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(padId);
         if (!found) {
-            eng::Debug::LogError(std::string("CheckUnlockDependence: the layout has no pad ").append(Num(padId)).append("; skipped"));
+            GameLog().Error(std::string("CheckUnlockDependence: the layout has no pad ").append(Num(padId)).append("; skipped"));
             continue;
         }
         const PriceFloorPoolTransform next = *found;
         std::shared_ptr<UnlockBuildingData> data = UnlockBuildingData::Create(padId);
-        if (!floor->UnlockBuildings) floor->UnlockBuildings.emplace();
-        floor->UnlockBuildings->push_back(data);
+        floor->AddUnlockBuilding(data);
         TUnit* unit = UnitCreator::Instance().CreateUnit(next.AssetId, root, next.LocalPos, next.LocalRotation.eulerAngles(),
                                                          next.LocalScale, true, true);
         if (auto* pad = dynamic_cast<PriceFloor*>(unit)) pad->Init(next, data);
-        else if (unit) eng::Debug::LogError(std::string("CheckUnlockDependence: asset ").append(Num(next.AssetId)).append(" is not a pad"));
+        else if (unit) GameLog().Error(std::string("CheckUnlockDependence: asset ").append(Num(next.AssetId)).append(" is not a pad"));
     }
 }
 

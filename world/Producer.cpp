@@ -5,11 +5,11 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
 #include "world/Building.h"
@@ -18,7 +18,6 @@
 #include "world/UnitCreator.h"
 #include "actors/Porter.h"
 #include "ads/ZNAdManager.h"
-#include "engine/Log.h"
 #include "services/TLog.h"
 #include "world/GameManager.h"
 #include "world/RewardedPropsManager.h"
@@ -58,27 +57,27 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
     Building::Init(std::move(data), config);
     resourceItems.clear();
     if (buildingData) {
-        auto& types = buildingData->resourceType;
-        auto& counts = buildingData->resourceCount;
+        const auto& types = buildingData->resourceType;
+        const auto& counts = buildingData->resourceCount;
         if (types.size() != counts.size())
-            eng::Debug::LogError(std::string("Producer: mismatched saved counts of building ").append(std::to_string(buildingId)));
+            GameLog().Error(std::string("Producer: mismatched saved counts of building ").append(std::to_string(buildingId)));
         auto* tables = GameEntry::DataTable();
         auto* items = tables ? tables->GetDataTable<DRItem>() : nullptr;
         for (size_t i = 0; i < std::min(types.size(), counts.size()); ++i) {
             const DRItem* row = items ? items->GetDataRow(types[i]) : nullptr;
             if (!row) {
-                eng::Debug::LogError(std::string("Producer: no item row ").append(std::to_string(types[i])));
+                GameLog().Error(std::string("Producer: no item row ").append(std::to_string(types[i])));
                 continue;
             }
             // A count a little above capacity is restored as saved; a damaged or tampered one must not
             // build millions of units.
             const int room = std::max(0, std::max(capacity(), MaxRestoredItems) - ItemCount());
             if (counts[i] > room) {
-                eng::Debug::LogWarning(std::string("Producer: saved count ").append(std::to_string(counts[i]))
+                GameLog().Warning(std::string("Producer: saved count ").append(std::to_string(counts[i]))
                                            .append(" of item ").append(std::to_string(types[i]))
                                            .append(" in building ").append(std::to_string(buildingId))
                                            .append(" is more than fits; keeping ").append(std::to_string(room)));
-                counts[i] = room;
+                if (auto* floor = ProxyManager::BuildingProxy()) floor->SetResourceCount(*buildingData, i, room);
             }
             for (int n = 0; n < counts[i]; ++n) {
                 TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), GridRoot(), GetResourceItemPosition(ItemCount()),
@@ -114,25 +113,8 @@ std::function<void(int)> Producer::LeaveCallback() {
 bool Producer::CheckFull() { return ItemCount() >= capacity(); }
 
 void Producer::CountItem(int itemId, int change) {
-    if (!buildingData) return;
-    auto& types = buildingData->resourceType;
-    auto& counts = buildingData->resourceCount;
-    if (counts.size() < types.size()) counts.resize(types.size(), 0);
-    auto it = std::find(types.begin(), types.end(), itemId);
-    if (it == types.end()) {
-        if (change < 0) return;
-        types.push_back(itemId);
-        counts.resize(types.size(), 0);
-        counts.back() = change;
-        return;
-    }
-    int& count = counts[static_cast<size_t>(it - types.begin())];
-    // A count above capacity (restored from a save) only goes down by the item that left.
-    count = std::max(0, count + change);
-}
-
-void Producer::SaveRecord() {
-    if (auto* proxy = ProxyManager::BuildingProxy()) proxy->SaveBuildingData();
+    BuildingProxy* floor = ProxyManager::BuildingProxy();
+    if (buildingData && floor) floor->ChangeResourceCount(*buildingData, itemId, change);
 }
 
 bool Producer::AddItem(ResourceItem& item) {
@@ -152,14 +134,13 @@ bool Producer::AddItem(ResourceItem& item) {
     tween::LocalMove(t, target, 0.3f).SetTarget(t);
     tween::LocalRotate(t, {0, 0, 0}, 0.3f).SetTarget(t);
     CountItem(item.itemId(), 1);
-    SaveRecord();
     CheckFull();
     return true;
 }
 
 void Producer::OnItemLeave(int index) {
     if (index < 0 || index >= ItemCount()) {
-        eng::Debug::LogError(std::string("Producer: no stored item at ").append(std::to_string(index)));
+        GameLog().Error(std::string("Producer: no stored item at ").append(std::to_string(index)));
         return;
     }
     ResourceItem* item = resourceItems[static_cast<size_t>(index)].get();
@@ -172,7 +153,6 @@ void Producer::OnItemLeave(int index) {
     for (int i = index; i < ItemCount(); ++i)
         if (ResourceItem* rest = resourceItems[static_cast<size_t>(i)].get()) rest->indexInProducer = i;
     CheckFull();
-    SaveRecord();
 }
 
 int GoodsStorage::capacity() const {
@@ -307,7 +287,7 @@ void GoodsStorage::TriggerExit(eng::Collider& other) {
     porter->OnRecycleAction = nullptr;
     if (other.CompareTag("Player") && delayedAd) {
         StopDelayedAd();
-        eng::Debug::LogWarning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
+        GameLog().Warning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
     }
 }
 
@@ -322,9 +302,9 @@ void GoodsStorage::StopDelayedAd() {
 }
 
 eng::Routine GoodsStorage::DelayShowInterstitial() {
-    eng::Debug::Log(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
+    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
     co_await eng::WaitSeconds(InterstitialDelay);
-    eng::Debug::Log(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
+    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
     ShowInterstitial(InterstitialPlacement);
     delayedAd = {};
 }

@@ -2,9 +2,9 @@
 
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
-#include "engine/Log.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -24,7 +24,7 @@ void RecruitmentProxy::FetchRows() {
     auto* tables = GameEntry::DataTable();
     auto* table = tables ? tables->GetDataTable<DRRecruitmentConfig>() : nullptr;
     if (!table) {
-        eng::Debug::LogError("RecruitmentProxy: the \"RecruitmentConfig\" table is not loaded.");
+        GameLog().Error("RecruitmentProxy: the \"RecruitmentConfig\" table is not loaded.");
         RecruitmentConfigArray.clear();
         return;
     }
@@ -32,8 +32,6 @@ void RecruitmentProxy::FetchRows() {
 }
 
 void RecruitmentProxy::OnRegister() { FetchRows(); }
-
-void RecruitmentProxy::Save() { SaveDelayed(); }
 
 int RecruitmentProxy::PlayerLevel() {
     auto* user = ProxyManager::UserProxy();
@@ -63,7 +61,7 @@ int RecruitmentProxy::GetCurrentLevelPorterNum() const {
     return n;
 }
 
-RecruitmentProxy::AiPorterData* RecruitmentProxy::GetAiPorterData(int porterId) {
+RecruitmentProxy::AiPorterData* RecruitmentProxy::FindAiPorterData(int porterId) {
     auto find = [this, porterId]() -> AiPorterData* {
         for (AiPorterData& d : m_model.AiPorterDataList)
             if (d.PorterId == porterId) return &d;
@@ -84,7 +82,7 @@ RecruitmentProxy::AiPorterUpgardeInfo RecruitmentProxy::GetUpgardeNextInfo(int p
     const DRRecruitmentConfig* row = GetDRPorterConfig(porterId);
     if (!row) {
         // No price to ask: offer nothing rather than a free step.
-        eng::Debug::LogError("RecruitmentProxy: no \"RecruitmentConfig\" row for porter " + std::to_string(porterId) + ".");
+        GameLog().Error("RecruitmentProxy: no \"RecruitmentConfig\" row for porter " + std::to_string(porterId) + ".");
         info.IsMax = true;
         return info;
     }
@@ -105,7 +103,7 @@ RecruitmentProxy::AiPorterUpgardeInfo RecruitmentProxy::GetUpgardeNextInfo(int p
 
 void RecruitmentProxy::UpgardeSuccess(int porterId) {
     const AiPorterUpgardeInfo info = GetUpgardeNextInfo(porterId);
-    AiPorterData* d = GetAiPorterData(porterId);
+    AiPorterData* d = FindAiPorterData(porterId);
     if (!d) return;
     if (info.IsMax) {
         d->IsLock = false;
@@ -121,7 +119,7 @@ void RecruitmentProxy::UpgardeSuccess(int porterId) {
 
 void RecruitmentProxy::SavePaidPrice(int porterId, int value) {
     GetUpgardeNextInfo(porterId);
-    AiPorterData* d = GetAiPorterData(porterId);
+    AiPorterData* d = FindAiPorterData(porterId);
     if (!d) return;
     d->PaidPrice = value;
     Save();
