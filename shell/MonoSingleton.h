@@ -6,9 +6,9 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Player.h"
+#include "shell/GameLog.h"
 #include "shell/Singleton.h"
 
 namespace RKGame {
@@ -26,7 +26,7 @@ public:
     /// The running player's instance; null, with an error, before the launch made it or after it is gone.
     static T* Instance() {
         if (T* t = Find()) return t;
-        eng::Debug::LogError(std::string(T::StaticTypeName())
+        GameLog().Error(std::string(T::StaticTypeName())
                                  .append(" is asked for, but the running player has none: it is made at launch and goes at quit."));
         return nullptr;
     }
@@ -35,7 +35,7 @@ public:
     static T* CreateInstance() {
         eng::Player* player = eng::Player::Current();
         if (!player) {
-            eng::Debug::LogError(std::string(T::StaticTypeName()).append(" needs a running player; none runs."));
+            GameLog().Error(std::string(T::StaticTypeName()).append(" needs a running player; none runs."));
             return nullptr;
         }
         Holder& h = player->Service<Holder>();

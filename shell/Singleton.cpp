@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Log.h"
+#include "shell/GameLog.h"
 
 namespace RKGame::detail {
 
@@ -14,7 +14,7 @@ void ManagerMissing(const char* mangledName) {
     char* readable = abi::__cxa_demangle(mangledName, nullptr, nullptr, &status);
     std::string name = status == 0 && readable ? readable : mangledName;
     std::free(readable);
-    eng::Debug::LogError(name + " is asked for, but the running player has none: it is made at launch and goes at quit.");
+    GameLog().Error(name + " is asked for, but the running player has none: it is made at launch and goes at quit.");
     std::abort();
 }
 

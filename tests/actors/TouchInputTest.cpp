@@ -39,7 +39,7 @@ protected:
         input->Register(&rec);
     }
     void TearDown() override {
-        if (EasyInput::HasInstance()) EasyInput::Instance()->UnRegister(&rec);
+        EasyInput::Instance()->UnRegister(&rec);
         Headless::TearDown();
     }
     EasyInput* input = nullptr;
