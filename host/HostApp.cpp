@@ -27,8 +27,8 @@
 #include "host/GlyphAtlas.h"
 #include "host/HostOverlay.h"
 #include "host/HostWindow.h"
-#include "shell/App.h"
-#include "shell/ProcedureLaunch.h"
+#include "game/App.h"
+#include "game/ProcedureLaunch.h"
 
 namespace host {
 
