@@ -6,7 +6,7 @@
 
 #include "BossFixture.h"
 #include "data/GameText.h"
-#include "data/JsonHelper.h"
+#include "shell/JsonHelper.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
 #include "framework/SettingComponent.h"
