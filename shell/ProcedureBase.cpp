@@ -1,10 +1,10 @@
 #include "shell/ProcedureBase.h"
 
 #include "framework/ConfigComponent.h"
-#include "framework/Log.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -35,15 +35,15 @@ void ProcedureBase::SwitchScene(const std::string& sceneKey, bool needFade) {
     gf::ProcedureComponent* procedures = GameEntry::Procedure();
     gf::ProcedureBase* current = procedures ? procedures->CurrentProcedure() : nullptr;
     if (current && sceneChange_ && std::type_index(typeid(*current)) == *sceneChange_) {
-        gf::Log::Info("changing scene ,please wait...");
+        GameLog().Info("changing scene ,please wait...");
         return;
     }
     if (!ownerState) {
-        gf::Log::Error("Switch scene '{0}' failure: the procedure is not running.", sceneKey);
+        GameLog().Error("Switch scene '{0}' failure: the procedure is not running.", sceneKey);
         return;
     }
     if (!sceneChange_) {
-        gf::Log::Error("Switch scene '{0}' failure: no scene-change procedure is registered.", sceneKey);
+        GameLog().Error("Switch scene '{0}' failure: no scene-change procedure is registered.", sceneKey);
         return;
     }
     gf::ConfigComponent* config = GameEntry::Config();
