@@ -41,6 +41,11 @@ protected:
         std::string cmd = "SDL_AUDIODRIVER=dummy ";
         // Parallel test processes start their displays from different numbers, so that -a's
         // search for a free one does not race.
+#if defined(__SANITIZE_ADDRESS__)
+        // The display's client libraries (D-Bus, the GL driver, unloaded before the report) leave a few
+        // allocations behind; the game's own leaks are caught by the headless runs.
+        if (window) cmd.append("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ");
+#endif
         if (window)
             cmd.append("xvfb-run -a -n ").append(std::to_string(100 + getpid() % 800)).append(" -s '-screen 0 1400x1800x24' ");
         cmd.append(TW_HOST_EXE).append(" --fast --mute --user-dir '").append(userDir.path().string()).append("' ");
@@ -111,9 +116,6 @@ protected:
 };
 
 TEST_F(HostWindowTest, PlayLeadsFromTheLaunchPageToTheFloorWithTheHudOnTop) {
-#ifdef TW_HOST_NO_WINDOW_RUN
-    GTEST_SKIP() << "the window run is left to the release build";
-#endif
     if (!HaveDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
     ASSERT_EQ(Host(std::string(kToHud) + At("--screenshot", "launch.png", "30") + At("--dump-ui", "launch.json", "30") +
                    At("--screenshot", "game.png", "+20") + At("--dump-ui", "game.json", "+20")),
@@ -158,9 +160,6 @@ TEST_F(HostWindowTest, PlayLeadsFromTheLaunchPageToTheFloorWithTheHudOnTop) {
 }
 
 TEST_F(HostWindowTest, AResizedWindowKeepsTheHudLayout) {
-#ifdef TW_HOST_NO_WINDOW_RUN
-    GTEST_SKIP() << "the window run is left to the release build";
-#endif
     if (!HaveDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
     ASSERT_EQ(Host(std::string(kToHud) + At("--dump-ui", "before.json", "+30") + "--resize 720x1280@+31 " +
                    At("--dump-ui", "after.json", "+70") + At("--screenshot", "after.png", "+70")),
