@@ -21,7 +21,7 @@
 #include "engine/GameObject.h"
 #include "framework/DataTable.h"
 #include "framework/Framework.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
 
 namespace {

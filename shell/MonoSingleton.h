@@ -26,8 +26,8 @@ public:
     /// The running player's instance; null, with an error, before the launch made it or after it is gone.
     static T* Instance() {
         if (T* t = Find()) return t;
-        GameLog().Error(std::string(T::StaticTypeName())
-                                 .append(" is asked for, but the running player has none: it is made at launch and goes at quit."));
+        GameLog().Error("{0} is asked for, but the running player has none: it is made at launch and goes at quit.",
+                        T::StaticTypeName());
         return nullptr;
     }
     /// Makes the instance on a new persistent object (the launch order does this); an existing one is
@@ -35,7 +35,7 @@ public:
     static T* CreateInstance() {
         eng::Player* player = eng::Player::Current();
         if (!player) {
-            GameLog().Error(std::string(T::StaticTypeName()).append(" needs a running player; none runs."));
+            GameLog().Error("{0} needs a running player; none runs.", T::StaticTypeName());
             return nullptr;
         }
         Holder& h = player->Service<Holder>();

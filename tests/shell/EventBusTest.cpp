@@ -9,7 +9,7 @@
 #include "shell/EventManager.h"
 #include "support/GameServices.h"
 #include "support/Headless.h"
-#include "ui/UGuiForm.h"
+#include "framework/UIFormLogic.h"
 
 namespace RKGame {
 namespace {
@@ -40,8 +40,8 @@ protected:
         Headless::TearDown();
     }
     static EventManager& Bus() { return EventManager::Instance(); }
-    UGuiForm* MakeForm(const std::string& name) {
-        return eng::GameObject::Create(name)->AddComponent<UGuiForm>();
+    gf::UIFormLogic* MakeForm(const std::string& name) {
+        return eng::GameObject::Create(name)->AddComponent<gf::UIFormLogic>();
     }
     int Errors() const { return logs->Count(eng::LogType::Error); }
 };
@@ -82,8 +82,8 @@ TEST_F(EventBusTest, NewestFirstAndDuplicatesRefused) {
 
 TEST_F(EventBusTest, FormOwnedRegistrationsAndRemoval) {
     Listener a("a");
-    UGuiForm* x = MakeForm("FormX");
-    UGuiForm* y = MakeForm("FormY");
+    gf::UIFormLogic* x = MakeForm("FormX");
+    gf::UIFormLogic* y = MakeForm("FormY");
 
     // Form-owned then plain: the plain test ignores forms, so it is refused.
     Bus().AddUIEventListener(x, 1, a.D());
@@ -116,7 +116,7 @@ TEST_F(EventBusTest, FormOwnedRegistrationsAndRemoval) {
 
 TEST_F(EventBusTest, ListenerOfDestroyedFormIsNotCalled) {
     Listener a("a"), b("b");
-    UGuiForm* form = MakeForm("Gone");
+    gf::UIFormLogic* form = MakeForm("Gone");
     Bus().AddEventListener(5, a.D());
     Bus().AddUIEventListener(form, 5, b.D());
     eng::Destroy(form->gameObject());

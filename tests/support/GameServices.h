@@ -1,7 +1,7 @@
 #pragma once
 // A fixture for the game's own code: every fresh player gets the game's managers, made by the
 // launch's own order, so each test starts from a clean world without resetting anything by hand.
-#include "shell/App.h"
+#include "game/App.h"
 
 namespace test {
 
