@@ -244,10 +244,7 @@ void CarryItemHelper::InitItems() {
                                        .append(" of item ").append(std::to_string(entry.itemId))
                                        .append(" is more than can be carried; keeping ").append(std::to_string(room)));
             count = room;
-            if (Item* stored = record->GetItem(entry.itemId)) {
-                stored->count = count;
-                record->Save();
-            }
+            record->SetItemCount(entry.itemId, count);
         }
         for (int n = 0; n < count; ++n) {
             Prune();

@@ -78,8 +78,8 @@ inline bool BuildBusyFloor(eng::Player& player, int level = 3, size_t itemsPerBe
     if (!gm || !saved || !ProxyManager::UserProxy()) return false;
     ProxyManager::UserProxy()->SetLevel(level);
     gm->EnterNewLevel(false);
-    for (int guard = 0; guard < 64 && saved->UnlockBuildings && !saved->UnlockBuildings->empty(); ++guard) {
-        auto pad = saved->UnlockBuildings->front();
+    for (int guard = 0; guard < 64 && saved->UnlockBuildings() && !saved->UnlockBuildings()->empty(); ++guard) {
+        auto pad = saved->UnlockBuildings()->front();
         for (const auto& u : gm->allElements())
             if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
                 floor->DoRecycle();

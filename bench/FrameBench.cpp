@@ -11,6 +11,7 @@ namespace {
 
 class Spinner : public eng::Component {
     ENG_TYPE(Spinner, eng::Component)
+public:
     void Update() override { angle += speed; }
     float angle = 0, speed = 0.5f;
 };

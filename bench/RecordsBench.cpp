@@ -61,7 +61,7 @@ void BM_WriteAllRecords(benchmark::State& state) {
     }
     auto* buildings = RKGame::ProxyManager::BuildingProxy();
     buildings->EnterNewLevel(floor);
-    for (auto& b : *buildings->Buildings) {
+    for (auto& b : *buildings->Buildings()) {
         b->resourceType = {2, 3};
         b->resourceCount = {17, 4};
     }

@@ -12,6 +12,7 @@ namespace RKGame {
 
 class LocalizationText : public eng::Text {
     ENG_TYPE(LocalizationText, eng::Text)
+public:
     static void Reflect(eng::Reflector<LocalizationText>& r);
 
     /// With IsOpenLocalize and a key, the stored text is first replaced by the dictionary string.
@@ -31,6 +32,7 @@ class LocalizationText : public eng::Text {
 /// wakes; the language does not change while the game runs.
 class LocalizationLabel : public eng::Component {
     ENG_TYPE(LocalizationLabel, eng::Component)
+public:
     static void Reflect(eng::Reflector<LocalizationLabel>& r);
 
     void Awake() override;

@@ -25,8 +25,8 @@ int UIBoxOfCash::ComputeOffer() {
     if (!gm) return 0;
     int lowest = INT_MAX;
     BuildingProxy* floor = ProxyManager::BuildingProxy();
-    if (floor && floor->UnlockBuildings) {
-        for (const auto& pad : *floor->UnlockBuildings) {
+    if (floor && floor->UnlockBuildings()) {
+        for (const auto& pad : *floor->UnlockBuildings()) {
             if (!pad) continue;
             const PriceFloorPoolTransform* layout = gm->GetPriceFloorPoolTransform(pad->id);
             if (!layout) {

@@ -91,8 +91,7 @@ public:
     int ItemCount() const { return static_cast<int>(resourceItems.size()); }
 
 protected:
-    void SaveRecord();
-    /// Counts of the record: +1 or -1 for the item id.
+    /// Counts of the record: +1 or -1 for the item id (saved).
     void CountItem(int itemId, int change);
     eng::Transform* GridRoot() const;
     std::function<void(int)> LeaveCallback();

@@ -165,7 +165,7 @@ bool GameManager::LoadFloor(int level) {
                                  .append(Num(floor->level)).append(" is played instead, and the saved level and floor are kept"));
         if (auto* user = ProxyManager::UserProxy()) user->PlayStandIn(floor->level);
         // A saved floor belongs to the level it was saved on.
-        if (saved) saved->Buildings.reset();
+        if (saved) saved->ForgetFloor();
     }
     currentLevelNumber_ = floor->level;
     currentLevel_ = floor->row;
@@ -186,12 +186,12 @@ void GameManager::StartOfPlay() {
     gf::SettingComponent* setting = GameEntry::Setting();
     if (setting && setting->GetBool(HasUnlockedLiftInTheLastLevel) && user->Level() < LevelCount()) {
         user->AddLevel(1);
-        saved->Buildings.reset();
+        saved->ForgetFloor();
         setting->SetBool(HasUnlockedLiftInTheLastLevel, false);
     }
     if (!LoadFloor(user->Level())) return;
 
-    const bool resume = saved->Buildings.has_value();
+    const bool resume = saved->Buildings().has_value();
     if (resume) {
         InitPlayer(Root()->TransformPoint(m_currentLevelConfig.PlayerInitPosition));
         InitCamera(GetBossTransform());
@@ -327,11 +327,11 @@ void GameManager::InitCamera(eng::Transform* reference) {
 bool GameManager::SavedFloorMatchesLayout() const {
     const BuildingProxy* saved = ProxyManager::BuildingProxy();
     if (!saved) return true;
-    if (saved->Buildings)
-        for (const auto& data : *saved->Buildings)
+    if (saved->Buildings())
+        for (const auto& data : *saved->Buildings())
             if (data && !GetBuildingPoolTransform(data->id)) return false;
-    if (saved->UnlockBuildings)
-        for (const auto& pad : *saved->UnlockBuildings)
+    if (saved->UnlockBuildings())
+        for (const auto& pad : *saved->UnlockBuildings())
             if (pad && !GetPriceFloorPoolTransform(pad->id)) return false;
     return true;
 }
@@ -347,7 +347,7 @@ void GameManager::InitBuildings(bool fromLayout) {
         BuildFreshFloor();
         return;
     }
-    const BuildingList buildings = saved->Buildings.value_or(BuildingList{});
+    const BuildingList buildings = saved->Buildings().value_or(BuildingList{});
     for (const auto& data : buildings) {
         if (!data) continue;
         if (!GetBuildingPoolTransform(data->id)) {
@@ -357,7 +357,7 @@ void GameManager::InitBuildings(bool fromLayout) {
         }
         UnitCreator::Instance().CreateBuilding(data, Root(), true, false);
     }
-    const UnlockBuildingList pads = saved->UnlockBuildings.value_or(UnlockBuildingList{});
+    const UnlockBuildingList pads = saved->UnlockBuildings().value_or(UnlockBuildingList{});
     for (const auto& data : pads) {
         if (!data) continue;
         const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(data->id);

@@ -6,8 +6,6 @@
 #include "actors/Boss.h"
 #include "actors/Porter.h"
 #include "data/SoundExtension.h"
-#include "data/records/ItemProxy.h"
-#include "data/records/ProxyManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
@@ -227,14 +225,7 @@ void GearSettlementPart::Sell(Treasury* treasury) {
         eng::Debug::LogError(std::string(TAG).append(": no treasury for the sale of ").append(std::to_string(price)));
         return;
     }
-    if (treasury->isBossInsideTreasury) {
-        if (ItemProxy* items = ProxyManager::ItemProxy())
-            items->AddItem(1, price);
-        else
-            eng::Debug::LogError(std::string(TAG).append(": no inventory for the sale"));
-    } else {
-        treasury->AddCoin(price);
-    }
+    treasury->Sell(price, Treasury::SaleCoins::None);
 }
 
 // ---- CarMakingPart ----

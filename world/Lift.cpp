@@ -147,12 +147,10 @@ void Lift::Init() {
 bool Lift::CheckLocking() {
     GameManager* gm = GameManager::Instance();
     BuildingProxy* saved = ProxyManager::BuildingProxy();
-    const std::vector<int> none;
-    const auto& unlocked = saved && saved->buildingModel().m_unlockedItemIds ? *saved->buildingModel().m_unlockedItemIds : none;
     isLocking = false;
     if (gm)
         for (int id : gm->currentLevelConfig().LiftUnlockCondition)
-            if (std::find(unlocked.begin(), unlocked.end(), id) == unlocked.end()) isLocking = true;
+            if (!saved || !saved->IsUnlocked(id)) isLocking = true;
     return isLocking;
 }
 
@@ -192,8 +190,7 @@ void Lift::TriggerEnter(eng::Collider& other) {
 void Lift::SaveData() {
     UserProxy* user = ProxyManager::UserProxy();
     if (!user) return;
-    user->userModel().LevelSuccessPaid = paid;
-    user->SaveLevelSuccessPaid();
+    user->SetLevelSuccessPaid(paid);
 }
 
 void Lift::CheckEnough() {

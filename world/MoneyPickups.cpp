@@ -281,8 +281,7 @@ void InitCoinPlace::TriggerEnter(eng::Collider& other) {
     else
         eng::Debug::LogError("InitCoinPlace: no inventory; the start pile is kept");
     if (ProxyManager::ItemProxy()) {
-        buildingData->resourceCount[0] = 0;
-        if (BuildingProxy* floor = ProxyManager::BuildingProxy()) floor->SaveBuildingData();
+        if (BuildingProxy* floor = ProxyManager::BuildingProxy()) floor->SetResourceCount(*buildingData, 0, 0);
     }
     UserProxy* user = ProxyManager::UserProxy();
     if (user && user->Level() == 1) NewUserGuideManager::Instance()->NextGuide(0);

@@ -62,8 +62,6 @@ eng::Transform* BuildingRoot() {
 void PlaySound(int id) {
     if (gf::SoundComponent* sound = GameEntry::Sound()) SoundExtension::PlaySound(*sound, id);
 }
-
-bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 }  // namespace
 
 // ---- label
@@ -295,8 +293,10 @@ void PriceFloor::Init(const PriceFloorPoolTransform& config, std::shared_ptr<Unl
 }
 
 void PriceFloor::SaveData() {
-    if (unlockBuildingData) unlockBuildingData->paid = paid;
-    if (BuildingProxy* saved = ProxyManager::BuildingProxy()) saved->SaveUnlockData();
+    BuildingProxy* saved = ProxyManager::BuildingProxy();
+    if (!saved) return;
+    if (unlockBuildingData) saved->SetPaid(*unlockBuildingData, paid);
+    else saved->SaveUnlockData();
 }
 
 void PriceFloor::CheckEnough() {
@@ -428,16 +428,12 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
         return;
     }
     const int id = saved->id;
-    const auto& unlocked = floor->buildingModel().m_unlockedItemIds;
-    if (unlocked && Contains(*unlocked, id)) {
+    if (floor->IsUnlocked(id)) {
         eng::Debug::LogWarning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is already unlocked"));
         return;
     }
     // A pad of a floor that was left meanwhile is no longer among the open pads.
-    const bool open = floor->UnlockBuildings &&
-                      std::any_of(floor->UnlockBuildings->begin(), floor->UnlockBuildings->end(),
-                                  [&saved](const std::shared_ptr<UnlockBuildingData>& p) { return p == saved; });
-    if (!open) {
+    if (!floor->IsOpen(*saved)) {
         eng::Debug::LogWarning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is not open on this floor"));
         return;
     }
@@ -460,8 +456,7 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
                 ? BuildingData::Create(buildingId, std::vector<int>{StockedCount}, std::vector<int>{StockedItemId})
                 : BuildingData::Create(buildingId);
         Building* building = UnitCreator::Instance().CreateBuilding(data, root, true, true);
-        if (!floor->Buildings) floor->Buildings.emplace();
-        floor->Buildings->push_back(data);
+        floor->AddBuilding(data);
         if (building) {
             if (dynamic_cast<ConveyorBelt*>(building)) TLog::line_machine_unlock(buildingId);
             else TLog::line_staff_unlock(buildingId);
@@ -490,12 +485,7 @@ void GameManager::CheckUnlockDependence(const PriceFloorPoolTransform& record) {
     if (!floor) return;
     eng::Transform* root = buildingRoot ? buildingRoot.get() : transform();
     for (int padId : record.UnlockDependence) {
-        const auto& unlocked = floor->buildingModel().m_unlockedItemIds;
-        const bool done = unlocked && Contains(*unlocked, padId);
-        const bool open = floor->UnlockBuildings &&
-                          std::any_of(floor->UnlockBuildings->begin(), floor->UnlockBuildings->end(),
-                                      [padId](const std::shared_ptr<UnlockBuildingData>& p) { return p && p->id == padId; });
-        if (done || open) continue;
+        if (floor->IsUnlocked(padId) || floor->IsOpen(padId)) continue;
         const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(padId);
         if (!found) {
             eng::Debug::LogError(std::string("CheckUnlockDependence: the layout has no pad ").append(Num(padId)).append("; skipped"));
@@ -503,8 +493,7 @@ void GameManager::CheckUnlockDependence(const PriceFloorPoolTransform& record) {
         }
         const PriceFloorPoolTransform next = *found;
         std::shared_ptr<UnlockBuildingData> data = UnlockBuildingData::Create(padId);
-        if (!floor->UnlockBuildings) floor->UnlockBuildings.emplace();
-        floor->UnlockBuildings->push_back(data);
+        floor->AddUnlockBuilding(data);
         TUnit* unit = UnitCreator::Instance().CreateUnit(next.AssetId, root, next.LocalPos, next.LocalRotation.eulerAngles(),
                                                          next.LocalScale, true, true);
         if (auto* pad = dynamic_cast<PriceFloor*>(unit)) pad->Init(next, data);

@@ -58,8 +58,8 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
     Building::Init(std::move(data), config);
     resourceItems.clear();
     if (buildingData) {
-        auto& types = buildingData->resourceType;
-        auto& counts = buildingData->resourceCount;
+        const auto& types = buildingData->resourceType;
+        const auto& counts = buildingData->resourceCount;
         if (types.size() != counts.size())
             eng::Debug::LogError(std::string("Producer: mismatched saved counts of building ").append(std::to_string(buildingId)));
         auto* tables = GameEntry::DataTable();
@@ -78,7 +78,7 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
                                            .append(" of item ").append(std::to_string(types[i]))
                                            .append(" in building ").append(std::to_string(buildingId))
                                            .append(" is more than fits; keeping ").append(std::to_string(room)));
-                counts[i] = room;
+                if (auto* floor = ProxyManager::BuildingProxy()) floor->SetResourceCount(*buildingData, i, room);
             }
             for (int n = 0; n < counts[i]; ++n) {
                 TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), GridRoot(), GetResourceItemPosition(ItemCount()),
@@ -114,25 +114,8 @@ std::function<void(int)> Producer::LeaveCallback() {
 bool Producer::CheckFull() { return ItemCount() >= capacity(); }
 
 void Producer::CountItem(int itemId, int change) {
-    if (!buildingData) return;
-    auto& types = buildingData->resourceType;
-    auto& counts = buildingData->resourceCount;
-    if (counts.size() < types.size()) counts.resize(types.size(), 0);
-    auto it = std::find(types.begin(), types.end(), itemId);
-    if (it == types.end()) {
-        if (change < 0) return;
-        types.push_back(itemId);
-        counts.resize(types.size(), 0);
-        counts.back() = change;
-        return;
-    }
-    int& count = counts[static_cast<size_t>(it - types.begin())];
-    // A count above capacity (restored from a save) only goes down by the item that left.
-    count = std::max(0, count + change);
-}
-
-void Producer::SaveRecord() {
-    if (auto* proxy = ProxyManager::BuildingProxy()) proxy->SaveBuildingData();
+    BuildingProxy* floor = ProxyManager::BuildingProxy();
+    if (buildingData && floor) floor->ChangeResourceCount(*buildingData, itemId, change);
 }
 
 bool Producer::AddItem(ResourceItem& item) {
@@ -152,7 +135,6 @@ bool Producer::AddItem(ResourceItem& item) {
     tween::LocalMove(t, target, 0.3f).SetTarget(t);
     tween::LocalRotate(t, {0, 0, 0}, 0.3f).SetTarget(t);
     CountItem(item.itemId(), 1);
-    SaveRecord();
     CheckFull();
     return true;
 }
@@ -172,7 +154,6 @@ void Producer::OnItemLeave(int index) {
     for (int i = index; i < ItemCount(); ++i)
         if (ResourceItem* rest = resourceItems[static_cast<size_t>(i)].get()) rest->indexInProducer = i;
     CheckFull();
-    SaveRecord();
 }
 
 int GoodsStorage::capacity() const {

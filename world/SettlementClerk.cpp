@@ -6,7 +6,6 @@
 #include "actors/Porter.h"
 #include "ads/ZNAdManager.h"
 #include "data/SoundExtension.h"
-#include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
@@ -213,11 +212,7 @@ void SettlementClerk::Sell(SpawnRef<ResourceItem> itemRef, SpawnRef<TruckPackage
     ResourceItem* item = itemRef.get();
     if (!item) return;
     const int price = item->itemPrice();
-    Treasury* t = treasury.get();
-    if (t && t->isBossInsideTreasury) {
-        if (ItemProxy* items = ProxyManager::ItemProxy()) items->AddItem(1, price);
-    }
-    if (t) t->AddCoin(price);
+    if (Treasury* t = treasury.get()) t->Sell(price, Treasury::SaleCoins::Shown);
     const eng::Vector3 at = item->transform()->position();
     if (TruckPackageItem* package = packageRef.get()) {
         package->gameObject()->SetActive(true);

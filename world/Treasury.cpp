@@ -91,14 +91,13 @@ void Treasury::Init(std::shared_ptr<BuildingData> data, int at) {
         SetCashText();
         return;
     }
-    auto& counts = buildingData->resourceCount;
-    auto& types = buildingData->resourceType;
-    while (counts.size() < static_cast<size_t>(index) + 1) counts.push_back(0);
-    while (types.size() < static_cast<size_t>(index) + 1) types.push_back(coinAssetId);
-    int& saved = counts[static_cast<size_t>(index)];
+    BuildingProxy* floor = ProxyManager::BuildingProxy();
+    if (floor) floor->ReserveSlots(*buildingData, static_cast<size_t>(index) + 1, coinAssetId);
+    int saved = SavedAmount();
     if (saved < 0) {
         eng::Debug::LogError(std::string(TAG).append(": negative saved amount ").append(std::to_string(saved)).append(", reset to 0"));
         saved = 0;
+        if (floor) floor->SetResourceCount(*buildingData, static_cast<size_t>(index), 0);
     }
     floatCoin = saved;
     const DRItem* row = CoinRow();
@@ -149,11 +148,27 @@ void Treasury::StoreAmount() {
     constexpr double top = static_cast<double>(std::numeric_limits<int>::max());
     if (!std::isfinite(floatCoin) || floatCoin > top) floatCoin = std::isnan(floatCoin) ? 0.0 : top;
     if (floatCoin < 0) floatCoin = 0;
-    buildingData->resourceCount[static_cast<size_t>(index)] = static_cast<int>(floatCoin);
+    SaveAmount(static_cast<int>(floatCoin));
 }
 
-void Treasury::SaveRecord() {
-    if (BuildingProxy* proxy = ProxyManager::BuildingProxy()) proxy->SaveBuildingData();
+void Treasury::SaveAmount(int amount) {
+    BuildingProxy* floor = ProxyManager::BuildingProxy();
+    if (floor && buildingData) floor->SetResourceCount(*buildingData, static_cast<size_t>(index), amount);
+}
+
+void Treasury::Sell(int price, SaleCoins shown) {
+    if (price < 0) {
+        eng::Debug::LogError(std::string(TAG).append(": negative sale ").append(std::to_string(price)).append(" ignored"));
+        return;
+    }
+    if (isBossInsideTreasury) {
+        if (ItemProxy* items = ProxyManager::ItemProxy())
+            items->AddItem(ItemProxy::kCoinId, price);
+        else
+            eng::Debug::LogError(std::string(TAG).append(": no inventory for the sale"));
+        if (shown == SaleCoins::None) return;
+    }
+    AddCoin(price);
 }
 
 void Treasury::AddCoin(int coin) {
@@ -170,8 +185,9 @@ void Treasury::AddCoin(int coin) {
         const double value = DoubleRevenue() ? 2.0 * coin : static_cast<double>(coin);
         floatCoin += static_cast<double>(PlayerBuffHelper::GetBuffValueType(PlayerBuffType::Cash)) * value;
         StoreAmount();
+    } else if (BuildingProxy* floor = ProxyManager::BuildingProxy()) {
+        floor->SaveBuildingData();
     }
-    SaveRecord();
     PlaceBubble(false);
     SetCashText();
 }
@@ -246,9 +262,8 @@ void Treasury::BossEnter() {
             eng::Debug::LogError(std::string(TAG).append(": no inventory; the amount is kept"));
     }
     if (ProxyManager::ItemProxy() && buildingData) {
-        buildingData->resourceCount[static_cast<size_t>(index)] = 0;
         floatCoin = 0;
-        SaveRecord();
+        SaveAmount(0);
     }
     isBossInsideTreasury = true;
     SetCashText();

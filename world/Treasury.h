@@ -57,7 +57,11 @@ public:
 
     /// Restores the pile from the record; grows the record's lists to reach `index`.
     void Init(std::shared_ptr<BuildingData> data, int index);
-    /// A sale of value `coin`.
+    enum class SaleCoins { Shown, None };
+    /// Where a sale's money goes: to the player at once while the boss stands inside, else onto the
+    /// pile (AddCoin). With `Shown`, the sale's coins also fly to the boss standing inside.
+    void Sell(int price, SaleCoins shown);
+    /// A sale of value `coin` onto the pile (while the boss stands inside, its coins fly to him).
     void AddCoin(int coin);
     void SetCashText();
     /// The saved amount; 0 before Init.
@@ -85,8 +89,8 @@ protected:
 
 private:
     void StoreAmount();
+    void SaveAmount(int amount);
     void PlaceBubble(bool local);
-    void SaveRecord();
     void StopDelayedAd();
     void OnCoinArrived();
 };

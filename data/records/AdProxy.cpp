@@ -33,7 +33,7 @@ void AdProxy::OnRegister() {
 
 void AdProxy::Save() {
     WriteToStore();
-    BaseProxy::Save();
+    FlushStore();
 }
 
 void AdProxy::SetAdIndex(int value) {

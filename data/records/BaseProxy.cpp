@@ -11,9 +11,9 @@ namespace RKGame {
 
 BaseProxy::BaseProxy(std::string proxyName) : m_proxyName(proxyName.empty() ? std::string(NAME) : std::move(proxyName)) {}
 
-void BaseProxy::Save() { DataSavingHelper::FlushStore(); }
+void BaseProxy::FlushStore() { DataSavingHelper::FlushStore(); }
 
-void BaseProxy::SaveDelayed() {
+void BaseProxy::ScheduleWrite() {
     auto* helper = DataSavingHelper::Instance();
     if (!helper) {
         eng::Debug::LogError("Saved record '" + m_proxyName + "' could not be queued: no player runs.");
@@ -23,7 +23,7 @@ void BaseProxy::SaveDelayed() {
         if (!ProxyManager::HasInstance()) return;
         if (BaseProxy* p = ProxyManager::Instance().RetrieveProxy(name)) {
             p->WriteToStore();
-            p->BaseProxy::Save();
+            FlushStore();
         }
     });
 }

@@ -30,13 +30,16 @@ public:
     virtual void OnRegister() = 0;
     /// Called after the proxy was taken out of the registry.
     virtual void OnRemove() {}
-    /// Flushes the whole settings store to disk.
-    virtual void Save();
+    /// Saves the record: by default the debounced write (ScheduleWrite); a proxy that must reach the
+    /// disk at once, or not at all, says so in its override.
+    virtual void Save() { ScheduleWrite(); }
 
 protected:
     /// Asks for the debounced write of the model under the proxy's name. The write, when it runs,
     /// stores the model of the proxy registered under that name at that moment, then flushes.
-    void SaveDelayed();
+    void ScheduleWrite();
+    /// Flushes the whole settings store to disk (every key, not only this proxy's).
+    static void FlushStore();
     /// Puts the model into the settings store's memory.
     virtual void WriteToStore() {}
 

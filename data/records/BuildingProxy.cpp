@@ -74,13 +74,23 @@ void BuildingProxy::BoundStoredValues() {
     if (fixed) eng::Debug::LogWarning("BuildingProxy: the stored floor held empty entries or bad amounts; they were mended.");
 }
 
-void BuildingProxy::OnRegister() {
-    if (m_model.m_buildings) Buildings = *m_model.m_buildings;
-    if (m_model.m_unlockBuildings) UnlockBuildings = *m_model.m_unlockBuildings;
+void BuildingProxy::Save() {
+    if (!m_standIn) ScheduleWrite();
 }
 
-void BuildingProxy::Save() {
-    if (!m_standIn) SaveDelayed();
+bool BuildingProxy::IsUnlocked(int padId) const {
+    const auto& ids = m_model.m_unlockedItemIds;
+    return ids && std::find(ids->begin(), ids->end(), padId) != ids->end();
+}
+
+bool BuildingProxy::IsOpen(const UnlockBuildingData& pad) const {
+    const auto& pads = m_model.m_unlockBuildings;
+    return pads && std::any_of(pads->begin(), pads->end(), [&pad](const auto& p) { return p.get() == &pad; });
+}
+
+bool BuildingProxy::IsOpen(int padId) const {
+    const auto& pads = m_model.m_unlockBuildings;
+    return pads && std::any_of(pads->begin(), pads->end(), [padId](const auto& p) { return p && p->id == padId; });
 }
 
 void BuildingProxy::EnterNewLevel(const LevelConfig& levelConfig) {
@@ -102,20 +112,14 @@ void BuildingProxy::EnterNewLevel(const LevelConfig& levelConfig) {
     for (int id : levelConfig.InitUnlockFloors) pads.push_back(UnlockBuildingData::Create(id));
     m_model.m_unlockBuildings = std::move(pads);
 
-    if (auto* user = ProxyManager::UserProxy()) {
-        user->userModel().LevelSuccessPaid = 0;
-        user->SaveLevelSuccessPaid();
-    }
+    if (auto* user = ProxyManager::UserProxy()) user->SetLevelSuccessPaid(0);
     m_model.m_unlockedItemIds = std::vector<int>{};
 
-    LevelUnlockItems.clear();
-    const auto& unlocked = *m_model.m_unlockedItemIds;
+    m_levelUnlockItems.clear();
     for (const PriceFloorPoolTransform& record : levelConfig.allPriceConfig)
-        if (std::find(unlocked.begin(), unlocked.end(), record.Index) == unlocked.end()) LevelUnlockItems.push_back(record);
+        if (!IsUnlocked(record.Index)) m_levelUnlockItems.push_back(record);
 
     Save();
-    Buildings = *m_model.m_buildings;
-    UnlockBuildings = *m_model.m_unlockBuildings;
 
     if (auto* setting = GameEntry::Setting())
         setting->SetString(kLevelStartTimeStamp, std::to_string(TimeUtils::GetTimeStamp(true)));
@@ -123,31 +127,75 @@ void BuildingProxy::EnterNewLevel(const LevelConfig& levelConfig) {
     if (auto* recruitment = ProxyManager::RecruitmentProxy()) recruitment->ClearRecruitmentProxyData();
 }
 
-void BuildingProxy::SaveBuildingData() {
-    m_model.m_buildings = Buildings;
+void BuildingProxy::ForgetFloor() {
+    m_model.m_buildings.reset();
     Save();
 }
 
-void BuildingProxy::SaveUnlockData() {
-    m_model.m_unlockBuildings = UnlockBuildings;
+void BuildingProxy::AddBuilding(std::shared_ptr<BuildingData> data) {
+    if (!data) return;
+    if (!m_model.m_buildings) m_model.m_buildings.emplace();
+    m_model.m_buildings->push_back(std::move(data));
     Save();
 }
 
-void BuildingProxy::SaveBoth() {
-    m_model.m_buildings = Buildings;
-    m_model.m_unlockBuildings = UnlockBuildings;
+void BuildingProxy::AddUnlockBuilding(std::shared_ptr<UnlockBuildingData> data) {
+    if (!data) return;
+    if (!m_model.m_unlockBuildings) m_model.m_unlockBuildings.emplace();
+    m_model.m_unlockBuildings->push_back(std::move(data));
+    Save();
+}
+
+void BuildingProxy::SetResourceCount(BuildingData& data, size_t slot, int count) {
+    if (slot >= data.resourceCount.size()) {
+        eng::Debug::LogError("BuildingProxy: building " + std::to_string(data.id) + " has no count " + std::to_string(slot) + "; nothing is set.");
+        return;
+    }
+    data.resourceCount[slot] = count;
+    Save();
+}
+
+void BuildingProxy::ReserveSlots(BuildingData& data, size_t slots, int itemId) {
+    auto& counts = data.resourceCount;
+    auto& types = data.resourceType;
+    if (counts.size() >= slots && types.size() >= slots) return;
+    if (counts.size() < slots) counts.resize(slots, 0);
+    if (types.size() < slots) types.resize(slots, itemId);
+    Save();
+}
+
+void BuildingProxy::ChangeResourceCount(BuildingData& data, int itemId, int change) {
+    auto& types = data.resourceType;
+    auto& counts = data.resourceCount;
+    if (counts.size() < types.size()) counts.resize(types.size(), 0);
+    auto it = std::find(types.begin(), types.end(), itemId);
+    if (it == types.end()) {
+        if (change < 0) return;
+        types.push_back(itemId);
+        counts.resize(types.size(), 0);
+        counts.back() = change;
+    } else {
+        int& count = counts[static_cast<size_t>(it - types.begin())];
+        // A count above capacity (restored from a save) only goes down by the item that left.
+        count = std::max(0, count + change);
+    }
+    Save();
+}
+
+void BuildingProxy::SetPaid(UnlockBuildingData& pad, int paid) {
+    pad.paid = paid;
     Save();
 }
 
 void BuildingProxy::UnlockBuilding(const UnlockBuildingData& data) {
     const int id = data.id;  // `data` may be the entry removed below
-    if (UnlockBuildings)
-        std::erase_if(*UnlockBuildings, [&data](const std::shared_ptr<UnlockBuildingData>& e) { return e.get() == &data; });
+    if (m_model.m_unlockBuildings)
+        std::erase_if(*m_model.m_unlockBuildings, [&data](const std::shared_ptr<UnlockBuildingData>& e) { return e.get() == &data; });
     if (!m_model.m_unlockedItemIds) m_model.m_unlockedItemIds.emplace();
     m_model.m_unlockedItemIds->push_back(id);
-    auto it = std::find_if(LevelUnlockItems.begin(), LevelUnlockItems.end(),
+    auto it = std::find_if(m_levelUnlockItems.begin(), m_levelUnlockItems.end(),
                            [id](const PriceFloorPoolTransform& r) { return r.Index == id; });
-    if (it != LevelUnlockItems.end()) LevelUnlockItems.erase(it);
+    if (it != m_levelUnlockItems.end()) m_levelUnlockItems.erase(it);
     Save();
 }
 

@@ -46,8 +46,8 @@ struct UnlockBuildingData {
 using BuildingList = std::vector<std::shared_ptr<BuildingData>>;
 using UnlockBuildingList = std::vector<std::shared_ptr<UnlockBuildingData>>;
 
-/// Stored under "BuildingProxy". Its three properties and the fields behind them are all public,
-/// so the stored text holds each list twice.
+/// Stored under "BuildingProxy". The stored text holds each list twice, under the name of its
+/// property and of the field behind it; in memory there is one.
 struct BuildingModel {
     std::optional<BuildingList> m_buildings;
     std::optional<UnlockBuildingList> m_unlockBuildings;
@@ -74,27 +74,46 @@ public:
     static constexpr const char* kLevelStartTimeStamp = "kLevelStartTimeStamp";
 
     BuildingProxy();
-    void OnRegister() override;
+    void OnRegister() override {}
     void Save() override;
 
-    BuildingModel& buildingModel() { return m_model; }
+    const BuildingModel& buildingModel() const { return m_model; }
     bool IsNewUser() const { return m_isNewUser; }
+
+    /// The placed buildings; none while no floor is saved. The entries are the record's own: they
+    /// change through the methods below, which save.
+    const std::optional<BuildingList>& Buildings() const { return m_model.m_buildings; }
+    /// The pads open for payment.
+    const std::optional<UnlockBuildingList>& UnlockBuildings() const { return m_model.m_unlockBuildings; }
+    /// The current layout's pads not unlocked yet.
+    const std::vector<PriceFloorPoolTransform>& LevelUnlockItems() const { return m_levelUnlockItems; }
+    bool IsUnlocked(int padId) const;
+    /// Whether `pad` is one of the open pads (the same entry, not only the same id).
+    bool IsOpen(const UnlockBuildingData& pad) const;
+    bool IsOpen(int padId) const;
 
     /// Makes the record of a fresh floor from the level's layout.
     void EnterNewLevel(const LevelConfig& levelConfig);
-    void SaveBuildingData();
-    void SaveUnlockData();
-    void SaveBoth();
+    /// Forgets the saved floor (Buildings becomes none).
+    void ForgetFloor();
+    void AddBuilding(std::shared_ptr<BuildingData> data);
+    void AddUnlockBuilding(std::shared_ptr<UnlockBuildingData> data);
+    /// Sets the count at `slot` of a building's entry; a slot the entry does not have is an error.
+    void SetResourceCount(BuildingData& data, size_t slot, int count);
+    /// Grows a building's lists to `slots` entries of `itemId` with count 0; saves only when they grew.
+    void ReserveSlots(BuildingData& data, size_t slots, int itemId);
+    /// Adds `change` to the count of `itemId` (never below 0); an item not held yet is appended when
+    /// the change is positive.
+    void ChangeResourceCount(BuildingData& data, int itemId, int change);
+    void SetPaid(UnlockBuildingData& pad, int paid);
+    /// Takes the pad out of the open pads and adds it to the unlocked ids.
+    void UnlockBuilding(const UnlockBuildingData& data);
+    /// The record holds one copy of the floor, so these only save it.
+    void SaveBuildingData() { Save(); }
+    void SaveUnlockData() { Save(); }
+    void SaveBoth() { Save(); }
     /// While a stand-in floor is played, its buildings live in memory only and the stored floor stays.
     void SetStandIn(bool standIn) { m_standIn = standIn; }
-    /// Takes the pad out of the open pads and adds it to the unlocked ids; the model's open pads
-    /// follow with SaveBoth.
-    void UnlockBuilding(const UnlockBuildingData& data);
-
-    /// The placed buildings; none while no floor is saved. Entries are shared with the model.
-    std::optional<BuildingList> Buildings;
-    std::optional<UnlockBuildingList> UnlockBuildings;
-    std::vector<PriceFloorPoolTransform> LevelUnlockItems;
 
 protected:
     void WriteToStore() override { WriteModel(m_model); }
@@ -104,6 +123,7 @@ private:
     void BoundStoredValues();
 
     BuildingModel m_model;
+    std::vector<PriceFloorPoolTransform> m_levelUnlockItems;
     bool m_isNewUser = false;
 };
 

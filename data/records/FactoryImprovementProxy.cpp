@@ -43,15 +43,13 @@ FactoryImprovementProxy::FactoryImprovementProxy() : BaseProxy(NAME) {
 
 void FactoryImprovementProxy::OnRegister() { FactoryUpgradeConfigArray = FetchRows(); }
 
-void FactoryImprovementProxy::Save() { SaveDelayed(); }
-
 int FactoryImprovementProxy::HighestConfiguredLevel() const {
     int n = 0;
     for (const auto* row : FactoryUpgradeConfigArray) n = std::max(n, row->CardLevelId());
     return n;
 }
 
-FactoryImprovementProxy::FactoryLevelData& FactoryImprovementProxy::GetFlowLineLevelData(int level) {
+FactoryImprovementProxy::FactoryLevelData& FactoryImprovementProxy::LevelData(int level) {
     const int index = level - levelStartFlowLine;
     auto& list = m_model.FactoryLevelDataList;
     if (index >= 0 && static_cast<size_t>(index) < list.size()) return list[static_cast<size_t>(index)];
@@ -75,7 +73,7 @@ int* FactoryImprovementProxy::Count(FactoryLevelData& d, FactoryUpgradeType type
 }
 
 int FactoryImprovementProxy::GetCurrentUpgradeLevel(int level, FactoryUpgradeType type) {
-    int* c = Count(GetFlowLineLevelData(level), type);
+    int* c = Count(LevelData(level), type);
     return c ? *c : 0;
 }
 
@@ -88,7 +86,7 @@ int FactoryImprovementProxy::GetMaxLevel(int level, FactoryUpgradeType type) con
 }
 
 void FactoryImprovementProxy::SetDataLevelUp(int level, FactoryUpgradeType type) {
-    FactoryLevelData& d = GetFlowLineLevelData(level);
+    FactoryLevelData& d = LevelData(level);
     if (int* c = Count(d, type); c && &d != &m_outside) ++*c;
     Save();
 }

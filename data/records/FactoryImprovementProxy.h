@@ -42,13 +42,12 @@ public:
 
     FactoryImprovementProxy();
     void OnRegister() override;
-    void Save() override;
 
     const FactoryImprovementModel& factoryImprovementModel() const { return m_model; }
 
     /// The entry of a level. A level past the list but within the game's levels grows the list with
     /// zero entries; any other level answers a zero entry that is not stored.
-    FactoryLevelData& GetFlowLineLevelData(int level);
+    const FactoryLevelData& GetFlowLineLevelData(int level) { return LevelData(level); }
     int GetCurrentUpgradeLevel(int level, FactoryUpgradeType type);
     /// The highest step among the table rows of the level and kind; 0 when there is none.
     int GetMaxLevel(int level, FactoryUpgradeType type) const;
@@ -65,6 +64,7 @@ protected:
 private:
     static constexpr int levelStartFlowLine = 1;  ///< the level of the first entry
     int HighestConfiguredLevel() const;
+    FactoryLevelData& LevelData(int level);
     static int* Count(FactoryLevelData& d, FactoryUpgradeType type);
 
     FactoryImprovementModel m_model;

@@ -40,13 +40,13 @@ void ItemProxy::FetchTable() {
 
 void ItemProxy::OnRegister() { FetchTable(); }
 
-void ItemProxy::Save() { SaveDelayed(); }
-
-Item* ItemProxy::GetItem(int itemId) {
+Item* ItemProxy::FindItem(int itemId) {
     for (Item& item : m_model.items)
         if (item.itemId == itemId) return &item;
     return nullptr;
 }
+
+const Item* ItemProxy::GetItem(int itemId) const { return const_cast<ItemProxy*>(this)->FindItem(itemId); }
 
 int ItemProxy::ItemCount(int itemId) const {
     for (const Item& item : m_model.items)
@@ -61,7 +61,7 @@ void ItemProxy::CoinsChanged(int delta) {
 
 bool ItemProxy::AddItem(int itemId, int count) {
     if (!ItemTables || !ItemTables->HasDataRow(itemId)) return false;
-    if (Item* item = GetItem(itemId)) item->count = Saturate(int64_t{item->count} + count);
+    if (Item* item = FindItem(itemId)) item->count = Saturate(int64_t{item->count} + count);
     else m_model.items.push_back({itemId, count});
     if (itemId == kCoinId) CoinsChanged(count);
     Save();
@@ -70,10 +70,20 @@ bool ItemProxy::AddItem(int itemId, int count) {
 
 bool ItemProxy::UseItem(int itemId, int cnt) {
     if (!ItemTables || !ItemTables->HasDataRow(itemId)) return false;
-    Item* item = GetItem(itemId);
+    Item* item = FindItem(itemId);
     if (!item) return false;
     item->count = Saturate(int64_t{item->count} - cnt);
     if (itemId == kCoinId) CoinsChanged(Saturate(-int64_t{cnt}));
+    Save();
+    return true;
+}
+
+bool ItemProxy::SetItemCount(int itemId, int count) {
+    Item* item = FindItem(itemId);
+    if (!item) return false;
+    const int delta = Saturate(int64_t{count} - item->count);
+    item->count = count;
+    if (itemId == kCoinId && delta != 0) CoinsChanged(delta);
     Save();
     return true;
 }
@@ -85,7 +95,7 @@ void ItemProxy::ClearItems() {
 }
 
 void ItemProxy::ClearCash() {
-    if (Item* coins = GetItem(kCoinId)) {
+    if (Item* coins = FindItem(kCoinId)) {
         coins->count = 0;
         EventManager::Instance().NotifyEvent(Constant::Event::CurrencyChange, EventManager::EmptyArgs());
     }

@@ -38,19 +38,21 @@ public:
 
     ItemProxy();
     void OnRegister() override;
-    void Save() override;
 
-    ItemModel& Model() { return m_model; }
+    /// The inventory; it changes through the methods below, which save.
+    const ItemModel& Model() const { return m_model; }
     bool IsNewUser() const { return m_isNewUser; }
 
     bool HasItem(int itemId) const { return ItemCount(itemId) > 0; }
     /// The first entry with the id; null when there is none. Valid until an entry is added.
-    Item* GetItem(int itemId);
+    const Item* GetItem(int itemId) const;
     int ItemCount(int itemId) const;
     /// False, changing nothing, when the "Item" table has no row with the id.
     bool AddItem(int itemId, int count);
     /// False when the table has no row or the inventory no entry; the count may go below 0.
     bool UseItem(int itemId, int cnt);
+    /// Sets the count of the first entry with the id; false when the inventory has none.
+    bool SetItemCount(int itemId, int count);
     /// Every count but the coins' to 0.
     void ClearItems();
     void ClearCash();
@@ -63,6 +65,7 @@ protected:
 
 private:
     void FetchTable();
+    Item* FindItem(int itemId);
     void CoinsChanged(int delta);
 
     ItemModel m_model;

@@ -33,8 +33,6 @@ void RecruitmentProxy::FetchRows() {
 
 void RecruitmentProxy::OnRegister() { FetchRows(); }
 
-void RecruitmentProxy::Save() { SaveDelayed(); }
-
 int RecruitmentProxy::PlayerLevel() {
     auto* user = ProxyManager::UserProxy();
     return user ? user->Level() : 1;
@@ -63,7 +61,7 @@ int RecruitmentProxy::GetCurrentLevelPorterNum() const {
     return n;
 }
 
-RecruitmentProxy::AiPorterData* RecruitmentProxy::GetAiPorterData(int porterId) {
+RecruitmentProxy::AiPorterData* RecruitmentProxy::FindAiPorterData(int porterId) {
     auto find = [this, porterId]() -> AiPorterData* {
         for (AiPorterData& d : m_model.AiPorterDataList)
             if (d.PorterId == porterId) return &d;
@@ -105,7 +103,7 @@ RecruitmentProxy::AiPorterUpgardeInfo RecruitmentProxy::GetUpgardeNextInfo(int p
 
 void RecruitmentProxy::UpgardeSuccess(int porterId) {
     const AiPorterUpgardeInfo info = GetUpgardeNextInfo(porterId);
-    AiPorterData* d = GetAiPorterData(porterId);
+    AiPorterData* d = FindAiPorterData(porterId);
     if (!d) return;
     if (info.IsMax) {
         d->IsLock = false;
@@ -121,7 +119,7 @@ void RecruitmentProxy::UpgardeSuccess(int porterId) {
 
 void RecruitmentProxy::SavePaidPrice(int porterId, int value) {
     GetUpgardeNextInfo(porterId);
-    AiPorterData* d = GetAiPorterData(porterId);
+    AiPorterData* d = FindAiPorterData(porterId);
     if (!d) return;
     d->PaidPrice = value;
     Save();

@@ -52,7 +52,6 @@ public:
 
     RecruitmentProxy();
     void OnRegister() override;
-    void Save() override;
 
     const RecruitmentModel& recruitmentModel() const { return m_model; }
 
@@ -61,7 +60,7 @@ public:
     int GetCurrentLevelPorterNum() const;
     /// The porter's entry. An id past the saved list means the list is of another level: it is
     /// rebuilt for the current one. Null when the porter has no entry. Valid until the next rebuild.
-    AiPorterData* GetAiPorterData(int porterId);
+    const AiPorterData* GetAiPorterData(int porterId) { return FindAiPorterData(porterId); }
     /// Hire first, then the push cart, then the shoes.
     AiPorterUpgardeInfo GetUpgardeNextInfo(int porterId);
     void UpgardeSuccess(int porterId);
@@ -75,6 +74,7 @@ protected:
     void WriteToStore() override { WriteModel(m_model); }
 
 private:
+    AiPorterData* FindAiPorterData(int porterId);
     void NewData();
     void FetchRows();
     static int PlayerLevel();

@@ -93,8 +93,6 @@ void UserProxy::BoundStoredValues() {
     notNegative(m_model.UsingSkin, "UsingSkin");
 }
 
-void UserProxy::Save() { SaveDelayed(); }
-
 void UserProxy::WriteToStore() {
     if (!m_storedLevel) return WriteModel(m_model);
     UserModel stored = m_model;
@@ -119,6 +117,11 @@ void UserProxy::AddLevel(int n) {
             break;
         }
     }
+}
+
+void UserProxy::SetLevelSuccessPaid(int paid) {
+    m_model.LevelSuccessPaid = paid;
+    SaveLevelSuccessPaid();
 }
 
 void UserProxy::SetLevel(int level) {

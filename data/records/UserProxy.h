@@ -41,17 +41,16 @@ public:
 
     UserProxy();
     void OnRegister() override;
-    /// The debounced write of the record.
-    void Save() override;
 
-    /// The live record, for callers that change a member and then save.
-    UserModel& userModel() { return m_model; }
+    /// The record; it changes through the methods below, which save.
+    const UserModel& userModel() const { return m_model; }
     int Level() const { return m_model.Level; }
     int Diamond() const { return m_model.Diamond; }
     int LevelSuccessPaid() const { return m_model.LevelSuccessPaid; }
     bool IsNewUser() const { return m_isNewUser; }
 
     void SaveLevelSuccessPaid() { Save(); }
+    void SetLevelSuccessPaid(int paid);
     /// Raises the level and posts LevelChange; the record is written by the next save.
     void AddLevel(int n);
     void SetLevel(int level);

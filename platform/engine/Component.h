@@ -63,7 +63,8 @@ public:
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
 
-    /// Whether the frame loop calls Start/Update/FixedUpdate/LateUpdate (not for transforms and other data).
+    /// Whether the frame loop calls Update/FixedUpdate/LateUpdate (not for transforms and other data);
+    /// Start runs either way.
     virtual bool ReceivesUpdates() const { return true; }
 
 private:

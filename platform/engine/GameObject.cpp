@@ -164,10 +164,10 @@ void SceneGraph::EnableComponent(Component* c) {
     c->enableCalled_ = true;
     Ref<Component> ref(c);
     SafeInvoke([&] { c->OnEnable(); });
-    if (!ref || !c->enableCalled_ || !c->ReceivesUpdates()) return;
+    if (!ref || !c->enableCalled_) return;
     if (!c->started_)
         Player::Get().QueueStart(c);
-    else
+    else if (c->ReceivesUpdates())
         Player::Get().AddToUpdates(c);
 }
 

@@ -125,7 +125,7 @@ void Player::RunStarts() {
             if (c->started_ || !c->enableCalled_) continue;
             c->started_ = true;
             SafeInvoke([c] { c->Start(); });
-            if (r && c->enableCalled_) AddToUpdates(c);
+            if (r && c->enableCalled_ && c->ReceivesUpdates()) AddToUpdates(c);
         }
     }
 }

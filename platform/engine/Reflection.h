@@ -320,9 +320,11 @@ void RegisterType() { (void)TypeOf<T>(); }
 
 }  // namespace eng
 
-/// Declares a component type to the reflection table. Put it first in the class body.
+/// Declares a component type to the reflection table. Put it first in the class body; what follows
+/// it is private until an access specifier says otherwise, as in any class.
 #define ENG_TYPE(Class, BaseClass)                                                  \
 public:                                                                            \
     using BaseType [[maybe_unused]] = BaseClass;                                       \
     static const char* StaticTypeName() { return #Class; }                         \
-    const ::eng::TypeInfo* GetTypeInfo() const override { return ::eng::TypeOf<Class>(); }
+    const ::eng::TypeInfo* GetTypeInfo() const override { return ::eng::TypeOf<Class>(); } \
+private:

@@ -10,6 +10,7 @@ enum class Space { Self, World };
 /// Position, rotation and scale relative to the parent; the hierarchy itself lives on GameObject.
 class Transform : public Component {
     ENG_TYPE(Transform, Component)
+public:
     static void Reflect(Reflector<Transform>& r);
     bool ReceivesUpdates() const override { return false; }
 

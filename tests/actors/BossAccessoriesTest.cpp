@@ -28,8 +28,7 @@ protected:
         ASSERT_TRUE(LandAll());
     }
     void SitOnChair() {
-        User().userModel().UsingTransport = Transportation::ChairId;
-        GM().ChangeTransportation();
+        User().UseTransportation(Transportation::ChairId);
         RunFrames(3, kDt);  // the seat pose follows a moment later
     }
     test::SleepyWorker* MakeWorker(eng::Vector3 offset) {
@@ -73,7 +72,7 @@ TEST_F(BossAccessoriesTest, SuitcaseFollowsCarryingPayingAndTheChair) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        User().userModel().UsingTransport = 0;
+        User().UseTransportation(0);
         GM().InitPlayer();
         boss()->ClearItems();
         boss()->SpendMoney(false);  // the flags belong to the instance and outlive its respawn

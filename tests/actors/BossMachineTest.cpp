@@ -8,6 +8,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "world/PlayerBuffHelper.h"
 
 namespace RKGame {
 namespace {
@@ -131,8 +132,7 @@ TEST_F(BossMachineTest, TheLevelDriverMovesTheBossOnlyInPlay) {
 }
 
 TEST_F(BossMachineTest, RidingTakesTheMachineAndTheJoystickOnlyDrivesTheVehicle) {
-    User().userModel().UsingTransport = 1;
-    GM().ChangeTransportation();
+    User().UseTransportation(1);
     Transportation* vehicle = boss()->curTransportation();
     ASSERT_NE(vehicle, nullptr);
     EXPECT_EQ(GM().GetBossTransform(), vehicle->transform());
@@ -153,9 +153,11 @@ TEST_F(BossMachineTest, RidingTakesTheMachineAndTheJoystickOnlyDrivesTheVehicle)
     const eng::Vector3 bossBefore = boss()->transform()->position();
     boss()->Move();
     const eng::Vector2 v = boss()->velocity;
-    EXPECT_NEAR(vehicle->transform()->position().x - before.x, v.x / 200, 1e-4);
-    EXPECT_NEAR(vehicle->transform()->position().z - before.z, v.y / 200, 1e-4);
-    EXPECT_NEAR(boss()->transform()->position().z - bossBefore.z, v.y / 200, 1e-4);
+    // The chosen vehicle's speed buff applies.
+    const float k = RKGame::PlayerBuffHelper::GetBuffValueType(RKGame::PlayerBuffType::Speed) / 200;
+    EXPECT_NEAR(vehicle->transform()->position().x - before.x, v.x * k, 1e-4);
+    EXPECT_NEAR(vehicle->transform()->position().z - before.z, v.y * k, 1e-4);
+    EXPECT_NEAR(boss()->transform()->position().z - bossBefore.z, v.y * k, 1e-4);
     EXPECT_NEAR(vehicle->transform()->eulerAngles().y, std::atan2(v.x, v.y) * eng::Mathf::Rad2Deg, 1e-2);
     boss()->SetVelocity({0, 0});
     Frame();
@@ -168,8 +170,7 @@ TEST_F(BossMachineTest, RidingTakesTheMachineAndTheJoystickOnlyDrivesTheVehicle)
     RunFrames(3, kDt);
     EXPECT_EQ(Current(), "BossTransportState");
 
-    User().userModel().UsingTransport = 0;
-    GM().ChangeTransportation();
+    User().UseTransportation(0);
     EXPECT_EQ(boss()->curTransportation(), nullptr);
     EXPECT_EQ(boss()->transform()->parent(), nullptr);
     EXPECT_FLOAT_EQ(boss()->transform()->position().y, 0);

@@ -64,8 +64,8 @@ TEST_F(BossWalkTest, SteeredByTouchTheBossFillsHisStackAtAStorageAndCarriesItOut
 
     // The first pad's line is bought for him; its storage gets goods.
     BuildingProxy* floor = ProxyManager::BuildingProxy();
-    ASSERT_TRUE(floor && floor->UnlockBuildings && !floor->UnlockBuildings->empty());
-    gm.CreateUnlockBuilding(floor->UnlockBuildings->front());
+    ASSERT_TRUE(floor && floor->UnlockBuildings() && !floor->UnlockBuildings()->empty());
+    gm.CreateUnlockBuilding(floor->UnlockBuildings()->front());
     RunFrames(2, kDt);
     ASSERT_FALSE(gm.GoodsStorages().empty());
     GoodsStorage* storage = gm.GoodsStorages().front().get();

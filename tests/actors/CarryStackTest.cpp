@@ -6,7 +6,11 @@
 
 #include "BossFixture.h"
 #include "data/GameText.h"
+#include "data/JsonHelper.h"
 #include "data/records/ItemProxy.h"
+#include "data/records/ProxyManager.h"
+#include "framework/SettingComponent.h"
+#include "shell/GameEntry.h"
 #include "engine/Transform.h"
 #include "world/RewardedPropsManager.h"
 
@@ -119,7 +123,10 @@ TEST_F(CarryStackTest, NoCoinsNoMoneyAndTheTopmostItemOfTheKindLeaves) {
 }
 
 TEST_F(CarryStackTest, ARespawnedBossRebuildsHisLoadFromTheRecordInItsOrder) {
-    Items().Model().items = {{kCloth, 3}, {ItemProxy::kCoinId, 50}, {kShirt, 2}, {kGear, 0}, {kShirt + 100, 4}};
+    // The inventory as a saved game holds it, read by a new start of the record.
+    RKGame::GameEntry::Setting()->SetString(ItemProxy::NAME, RKGame::JsonHelper::ToJson(RKGame::ItemModel{
+        {{kCloth, 3}, {ItemProxy::kCoinId, 50}, {kShirt, 2}, {kGear, 0}, {kShirt + 100, 4}}}));
+    RKGame::ProxyManager::Instance().RegisterProxy(std::make_shared<ItemProxy>());
     GM().InitPlayer();
     ASSERT_NE(boss(), nullptr);
     EXPECT_EQ(CarriedIds(), (std::vector<int>{kCloth, kCloth, kCloth, kShirt, kShirt}));
@@ -249,8 +256,7 @@ TEST_F(CarryStackTest, TheEndlessStackOutlivesASkinChangeAndEndsOnTheBossOfTheMo
 
     // A new skin rebuilds the boss from another template while the reward runs.
     Boss* first = boss();
-    User().userModel().UsingSkin = 1;
-    GM().InitPlayer();
+    User().UseSkin(1);
     ASSERT_NE(boss(), nullptr);
     ASSERT_NE(boss(), first);
     stack()->SetCapacity(2);

@@ -56,6 +56,7 @@ TEST_F(ForegroundReturn, OnlyALongEnoughStayAwayPlaysTheForegroundAd) {
 TEST_F(ForegroundReturn, TheEngineHearsThePauseAndAResumeWithoutAPauseDoesNothing) {
     struct Listener : eng::Component {
         ENG_TYPE(Listener, eng::Component)
+    public:
         void OnApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
         std::vector<std::string> heard;
     };

@@ -25,6 +25,7 @@ std::function<void()> g_onClose;
 /// Notes every hook as "<object>:<hook>".
 class ProbeForm : public UIFormLogic {
     ENG_TYPE(ProbeForm, UIFormLogic)
+public:
 
     /// The asset's name: the instance's less the copy suffix.
     std::string Name() const { return gameObject()->name().substr(0, gameObject()->name().find('(')); }
@@ -51,6 +52,7 @@ class ProbeForm : public UIFormLogic {
 
 class DepthHelper : public UIGroupHelper {
     ENG_TYPE(DepthHelper, UIGroupHelper)
+public:
     void SetDepth(int d) override { depth = d; }
     int depth = -1;
 };

@@ -19,6 +19,7 @@ std::vector<std::string>* g_heard = nullptr;
 
 class EventEar : public Component {
     ENG_TYPE(EventEar, Component)
+public:
     static void Reflect(Reflector<EventEar>& r) {
         r.Method("OnStep", &EventEar::OnStep).Method("OnCue", &EventEar::OnCue).Method("OnDone", &EventEar::OnDone);
     }
@@ -33,6 +34,7 @@ class EventEar : public Component {
 /// Sets a trigger in Update and notes in LateUpdate what the animator plays by then.
 class FrameProbe : public Component {
     ENG_TYPE(FrameProbe, Component)
+public:
     void Update() override {
         if (fire) GetComponent<Animator>()->SetTrigger("Go");
         fire = false;

@@ -20,6 +20,7 @@ void Trace(const std::string& s) {
 
 class Probe : public Component {
     ENG_TYPE(Probe, Component)
+public:
     std::string id() const { return gameObject()->name(); }
     void Awake() override { Trace(id() + ".Awake"); }
     void OnEnable() override { Trace(id() + ".OnEnable"); }
@@ -32,8 +33,16 @@ class Probe : public Component {
     bool traceUpdates = false;
 };
 
+/// A component that opts out of the per-frame calls.
+class QuietProbe : public Probe {
+    ENG_TYPE(QuietProbe, Probe)
+public:
+    bool ReceivesUpdates() const override { return false; }
+};
+
 class Linker : public Component {
     ENG_TYPE(Linker, Component)
+public:
     struct Slot {
         int count = 0;
         Ref<GameObject> target;
@@ -66,6 +75,7 @@ protected:
         Headless::SetUp();
         RegisterType<Probe>();
         RegisterType<Linker>();
+        RegisterType<QuietProbe>();
         g_trace = &trace;
     }
     void TearDown() override {
@@ -159,6 +169,7 @@ TEST_F(CoreTest, LifecycleFollowsActivationAndDeferredDestroy) {
 TEST_F(CoreTest, ComponentsAddedDuringAFrameStartOnTheNextOne) {
     struct Spawner : Component {
         ENG_TYPE(Spawner, Component)
+    public:
         void Update() override {
             if (!spawned) spawned = GameObject::Create("late")->AddComponent<Probe>();
         }
@@ -171,6 +182,25 @@ TEST_F(CoreTest, ComponentsAddedDuringAFrameStartOnTheNextOne) {
     trace.clear();
     player->Frame(0.001f);
     EXPECT_THAT(trace, ElementsAre("late.Start", "late.Update", "late.LateUpdate"));
+}
+
+TEST_F(CoreTest, ComponentsWithoutUpdatesStillStartOnce) {
+    auto* quiet = GameObject::Create("quiet")->AddComponent<QuietProbe>();
+    quiet->traceUpdates = true;
+    auto* late = GameObject::Create("late")->AddComponent<QuietProbe>();
+    late->traceUpdates = true;
+    late->set_enabled(false);
+    trace.clear();
+    player->Frame(0.02f);
+    EXPECT_THAT(trace, ElementsAre("quiet.Start"));
+
+    trace.clear();
+    late->set_enabled(true);
+    quiet->set_enabled(false);
+    quiet->set_enabled(true);
+    player->Frame(0.02f);
+    player->Frame(0.02f);
+    EXPECT_THAT(trace, ElementsAre("late.OnEnable", "quiet.OnDisable", "quiet.OnEnable", "late.Start"));
 }
 
 TEST_F(CoreTest, DisabledComponentSkipsUpdatesButKeepsItsRoutines) {
@@ -447,6 +477,7 @@ TEST_F(CoreTest, LookupsFollowHierarchyOrderAndActivity) {
 TEST_F(CoreTest, PersistentObjectsSurviveSceneUnloadAndAppEventsReachLiveComponents) {
     struct Listener : Component {
         ENG_TYPE(Listener, Component)
+    public:
         void OnApplicationPause(bool p) override { Trace(p ? "pause" : "resume"); }
         void OnApplicationQuit() override { Trace("quit"); }
     };

@@ -16,6 +16,7 @@ namespace {
 /// Records what Update saw, to show input is ready before game code runs.
 class InputWatcher : public Component {
     ENG_TYPE(InputWatcher, Component)
+public:
     void Update() override { seen.push_back(read()); }
     std::function<bool()> read;
     std::vector<bool> seen;
@@ -235,6 +236,7 @@ TEST_F(InputTest, ReachabilityCanBeSwitched) {
 namespace {
 class TapProbe : public eng::Component {
     ENG_TYPE(TapProbe, eng::Component)
+public:
     void Update() override {
         for (int i = 0; i < eng::Input::touchCount(); ++i) {
             auto t = eng::Input::GetTouch(i);

@@ -23,6 +23,7 @@ std::vector<std::string>* g_log = nullptr;
 /// Logs "<object> <Enter|Stay|Exit> <other object>".
 class Recorder : public Component {
     ENG_TYPE(Recorder, Component)
+public:
     void Note(const char* what, Collider& other) {
         if (g_log) g_log->push_back(gameObject()->name() + " " + what + " " + other.gameObject()->name());
     }

@@ -16,12 +16,14 @@ int g_awakes = 0;
 
 class PrefabGrip : public Component {
     ENG_TYPE(PrefabGrip, Component)
+public:
     static void Reflect(Reflector<PrefabGrip>& r) { r.Field("strength", &PrefabGrip::strength); }
     int strength = 0;
 };
 
 class PrefabRig : public Component {
     ENG_TYPE(PrefabRig, Component)
+public:
     static void Reflect(Reflector<PrefabRig>& r) {
         r.Field("hand", &PrefabRig::hand).Field("grip", &PrefabRig::grip).Field("self", &PrefabRig::self).Field("speed", &PrefabRig::speed);
         r.Field("note", &PrefabRig::note);

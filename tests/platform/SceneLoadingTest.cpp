@@ -13,6 +13,7 @@ std::vector<std::string> g_events;
 
 class SceneProbe : public Component {
     ENG_TYPE(SceneProbe, Component)
+public:
     static void Reflect(Reflector<SceneProbe>& r) { r.Field("target", &SceneProbe::target).Field("peer", &SceneProbe::peer); }
     void Awake() override {
         std::string e = "awake " + gameObject()->name();

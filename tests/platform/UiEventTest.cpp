@@ -32,6 +32,7 @@ class UiTestRecorder : public Component,
                        public IDragHandler,
                        public IEndDragHandler {
     ENG_TYPE(UiTestRecorder, Component)
+public:
     bool ReceivesUpdates() const override { return false; }
     std::vector<std::string>* log = nullptr;
     void OnPointerEnter(PointerEventData&) override { Note("enter"); }
@@ -47,6 +48,7 @@ class UiTestRecorder : public Component,
 
 class UiTestCounter : public Component {
     ENG_TYPE(UiTestCounter, Component)
+public:
     static void Reflect(Reflector<UiTestCounter>& r) {
         r.Method("Bump", &UiTestCounter::Bump).Method("Add", &UiTestCounter::Add);
     }

@@ -36,6 +36,7 @@ float MeshArea(const VertexHelper& vh) {
 /// Paints each character's quad its own shade of red, and remembers what it saw.
 class QuadPainter : public BaseMeshEffect {
     ENG_TYPE(QuadPainter, BaseMeshEffect)
+public:
     void ModifyMesh(VertexHelper& vh) override {
         seenVerts = vh.currentVertCount();
         for (int i = 0; i < vh.currentVertCount(); ++i) {

@@ -25,14 +25,13 @@ protected:
         BootWorld();
     }
     static void OpenPads(const std::vector<int>& ids) {
-        UnlockBuildingList pads;
+        while (Floor().UnlockBuildings() && !Floor().UnlockBuildings()->empty())
+            Floor().UnlockBuilding(*Floor().UnlockBuildings()->front());
         for (int id : ids) {
-            auto pad = std::make_shared<UnlockBuildingData>();
-            pad->id = id;
-            pad->paid = 10;  // the offer reads the full price, not what is left
-            pads.push_back(pad);
+            auto pad = UnlockBuildingData::Create(id);
+            Floor().SetPaid(*pad, 10);  // the offer reads the full price, not what is left
+            Floor().AddUnlockBuilding(pad);
         }
-        Floor().UnlockBuildings = pads;
     }
 };
 

@@ -173,7 +173,7 @@ TEST_F(FactoryImprovementDialogTest, ARewardForAnotherFloorBuysNothing) {
     UIFactoryImprovement* dialog = Open(0);
     ASSERT_NE(dialog, nullptr);
     UIFactoryImprovementItem& row = Row(dialog, 1);
-    User().userModel().Level = 2;
+    User().SetLevel(2);
     EXPECT_FALSE(row.MakeDeal(K::WorkerSpeed, true));
     EXPECT_EQ(Steps(K::WorkerSpeed), 0);
     EXPECT_EQ(Factory().GetCurrentUpgradeLevel(2, K::WorkerSpeed), 0);

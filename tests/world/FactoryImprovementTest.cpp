@@ -33,7 +33,7 @@ TEST_F(FactoryImprovementTest, EachLevelFromTheThirdShowsItsOwnDecoration) {
     };
     for (Case c : {Case{1, {}}, Case{2, {}}, Case{3, 0}, Case{4, 1}, Case{5, 2}, Case{6, {}}}) {
         SCOPED_TRACE(c.level);
-        User().userModel().Level = c.level;
+        User().SetLevel(c.level);
         auto* office = Spawn<FactoryImprovement>(propIds::Office);
         ASSERT_NE(office, nullptr);
         ASSERT_EQ(office->levelObjs.size(), 3u);

@@ -97,8 +97,8 @@ protected:
     /// Pays the first open pad again and again, as a player eventually does; the order is the pads'.
     static std::vector<int> UnlockEverything() {
         std::vector<int> order;
-        for (int guard = 0; guard < 64 && Saved().UnlockBuildings && !Saved().UnlockBuildings->empty(); ++guard) {
-            auto pad = Saved().UnlockBuildings->front();
+        for (int guard = 0; guard < 64 && Saved().UnlockBuildings() && !Saved().UnlockBuildings()->empty(); ++guard) {
+            auto pad = Saved().UnlockBuildings()->front();
             for (const auto& u : GM().allElements())
                 if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
                     floor->DoRecycle();

@@ -68,8 +68,8 @@ protected:
     }
     /// Pays every pad as it opens, as a player eventually does.
     static void UnlockEverything() {
-        for (int guard = 0; guard < 64 && Saved().UnlockBuildings && !Saved().UnlockBuildings->empty(); ++guard) {
-            auto pad = Saved().UnlockBuildings->front();
+        for (int guard = 0; guard < 64 && Saved().UnlockBuildings() && !Saved().UnlockBuildings()->empty(); ++guard) {
+            auto pad = Saved().UnlockBuildings()->front();
             for (const auto& u : GM().allElements())
                 if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
                     floor->DoRecycle();
@@ -107,7 +107,7 @@ TEST_P(FloorResumeTest, TheFloorBuildsWorksAndResumesWithItsGoods) {
         std::set<int> every;
         for (const auto& record : layout.allBuildingConfig) every.insert(record.Index);
         EXPECT_EQ(BuiltIds(), every);
-        EXPECT_FALSE(Saved().UnlockBuildings && !Saved().UnlockBuildings->empty());
+        EXPECT_FALSE(Saved().UnlockBuildings() && !Saved().UnlockBuildings()->empty());
         for (const auto& b : GM().buildings()) {
             if (auto* worker = dynamic_cast<Worker*>(b.get())) {
                 EXPECT_TRUE(worker->conveyorBelt) << worker->buildingId;

@@ -27,15 +27,15 @@ protected:
     }
     static std::vector<int> SavedIds() {
         std::vector<int> out;
-        for (auto& b : Floor().Buildings.value_or(BuildingList{})) out.push_back(b->id);
+        for (auto& b : Floor().Buildings().value_or(BuildingList{})) out.push_back(b->id);
         return out;
     }
     int Ready() const { return recorder->Count(Constant::Event::GameManagerInitiated); }
     void SaveFloor(std::vector<int> ids) {
-        BuildingList list;
-        for (int id : ids) list.push_back(BuildingData::Create(id));
-        Floor().Buildings = list;
-        Floor().UnlockBuildings = UnlockBuildingList{};
+        Floor().ForgetFloor();
+        for (int id : ids) Floor().AddBuilding(BuildingData::Create(id));
+        while (Floor().UnlockBuildings() && !Floor().UnlockBuildings()->empty())
+            Floor().UnlockBuilding(*Floor().UnlockBuildings()->front());
     }
     eng::Transform* Housing() const { return GM().environment()->lift->parent.get(); }
     bool BossColliderOn() const { return GM().bossUnit()->GetComponent<eng::Collider>()->enabled(); }
@@ -43,7 +43,7 @@ protected:
     void ExpectFallback(std::vector<std::string> rows, const char* logged, int expected = 2) {
         levels = std::move(rows);
         Boot();
-        User().userModel().Level = 3;
+        User().SetLevel(3);
         SaveFloor({1});
         Floor().SaveBoth();
         User().Save();
@@ -73,7 +73,7 @@ TEST_F(LevelDriverTest, ANewPlayerRidesInToAFreshFloor) {
     EXPECT_EQ(Ready(), 1);
     EXPECT_EQ(Tracked("novice_level_1").size(), 1u);
     EXPECT_EQ(SavedIds(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(Floor().Buildings->at(2)->resourceCount, std::vector<int>{30});  // the start pile
+    EXPECT_EQ(Floor().Buildings()->at(2)->resourceCount, std::vector<int>{30});  // the start pile
     EXPECT_EQ(GM().buildings().size(), 3u);
     EXPECT_EQ(GM().GoodsStorages().size(), 1u);
     int pads = 0;

@@ -25,8 +25,8 @@ TEST_F(LevelPartsTest, BuffsMultiplySpeedAndCashAndAddCarry) {
                           Case{2, 0, 1.0f, 1.0f, 20}, Case{3, 1, 1.5f, 1.3f, 23}, Case{4, 0, 1.2f, 1.0f, 20},
                           Case{9, 0, 1.0f, 1.0f, 20}}) {
         SCOPED_TRACE(c.vehicle * 10 + c.skin);
-        User().userModel().UsingTransport = c.vehicle;
-        User().userModel().UsingSkin = c.skin;
+        User().UseTransportation(c.vehicle);
+        User().UseSkin(c.skin);
         helper->Init();
         EXPECT_NEAR(helper->GetBuffValue(PlayerBuffType::Speed), c.speed, 1e-5f);
         EXPECT_NEAR(helper->GetBuffValue(PlayerBuffType::Cash), c.cash, 1e-5f);

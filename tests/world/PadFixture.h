@@ -114,8 +114,7 @@ protected:
     /// Opens a pad of the layout as a paid pad would, with its saved record.
     static RKGame::PriceFloor* Open(int unlockId) {
         auto data = RKGame::UnlockBuildingData::Create(unlockId);
-        if (!Floor().UnlockBuildings) Floor().UnlockBuildings.emplace();
-        Floor().UnlockBuildings->push_back(data);
+        Floor().AddUnlockBuilding(data);
         const RKGame::PriceFloorPoolTransform* record = GM().GetPriceFloorPoolTransform(unlockId);
         EXPECT_NE(record, nullptr) << unlockId;
         if (!record) return nullptr;
@@ -126,8 +125,8 @@ protected:
         return pad;
     }
     static std::shared_ptr<RKGame::UnlockBuildingData> SavedPad(int unlockId) {
-        if (Floor().UnlockBuildings)
-            for (auto& p : *Floor().UnlockBuildings)
+        if (Floor().UnlockBuildings())
+            for (auto& p : *Floor().UnlockBuildings())
                 if (p && p->id == unlockId) return p;
         return nullptr;
     }
@@ -143,8 +142,8 @@ protected:
     }
     static int SavedBuildingsWithId(int buildingId) {
         int n = 0;
-        if (Floor().Buildings)
-            for (auto& b : *Floor().Buildings) n += b && b->id == buildingId;
+        if (Floor().Buildings())
+            for (auto& b : *Floor().Buildings()) n += b && b->id == buildingId;
         return n;
     }
     static eng::Collider& BossCollider() { return *GM().bossUnit()->GetComponent<eng::Collider>(); }

@@ -118,9 +118,9 @@ TEST_F(PadPayTest, LeavingMidwayKeepsWhatWasPaidForTheNextVisit) {
     // The saved record holds the amount across a restart of the game.
     Advance(1);
     Restart();
-    ASSERT_TRUE(Floor().UnlockBuildings.has_value());
+    ASSERT_TRUE(Floor().UnlockBuildings().has_value());
     int stored = -1;
-    for (auto& p : *Floor().UnlockBuildings)
+    for (auto& p : *Floor().UnlockBuildings())
         if (p && p->id == 101) stored = p->paid;
     EXPECT_EQ(stored, paid);
 }

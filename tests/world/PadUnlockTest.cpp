@@ -81,15 +81,15 @@ TEST_F(PadUnlockTest, UnlockingTheSamePadAgainChangesNothing) {
     PayInFull(*pad);
     Advance(1.0f);
     ASSERT_EQ(BuildingsWithId(3), 1);
-    const size_t records = Floor().Buildings->size();
-    const size_t open = Floor().UnlockBuildings->size();
+    const size_t records = Floor().Buildings()->size();
+    const size_t open = Floor().UnlockBuildings()->size();
 
     GM().CreateUnlockBuilding(saved);  // a second timer or reward for the same pad
     GM().CheckUnlockDependence(*GM().GetPriceFloorPoolTransform(101));
     Advance(1.0f);
     EXPECT_EQ(BuildingsWithId(3), 1);
-    EXPECT_EQ(Floor().Buildings->size(), records);
-    EXPECT_EQ(Floor().UnlockBuildings->size(), open);
+    EXPECT_EQ(Floor().Buildings()->size(), records);
+    EXPECT_EQ(Floor().UnlockBuildings()->size(), open);
     const auto& ids = *Floor().buildingModel().m_unlockedItemIds;
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 101), 1);
     EXPECT_GE(logs->Count(eng::LogType::Warning), 1);
@@ -108,7 +108,7 @@ TEST_F(PadUnlockTest, RecordsMissingFromTheLayoutAreLoggedAndSkipped) {
     EXPECT_GE(logs->Count(eng::LogType::Error), 2);
 
     auto gone = UnlockBuildingData::Create(4242);  // a pad no layout knows
-    Floor().UnlockBuildings->push_back(gone);
+    Floor().AddUnlockBuilding(gone);
     GM().CreateUnlockBuilding(gone);
     GM().CreateUnlockBuilding(nullptr);
     EXPECT_FALSE(Unlocked(4242));
@@ -156,12 +156,12 @@ TEST_F(PadUnlockTest, LevelTwoUnlocksSwitchFeaturesOn) {
         Setting()->SetBool(Constant::Setting::HasUnlockedTransportatioin, false);
         User().SetLevel(c.level);
         auto data = UnlockBuildingData::Create(c.pad);
-        Floor().UnlockBuildings->push_back(data);
+        Floor().AddUnlockBuilding(data);
         GM().CreateUnlockBuilding(data);
         EXPECT_EQ(ZNAdManager::ShouldShowInterAds(), c.interstitials);
         EXPECT_EQ(Setting()->GetBool(Constant::Setting::HasUnlockedDoubleRevenue), c.doubleRevenue);
         EXPECT_EQ(Setting()->GetBool(Constant::Setting::HasUnlockedTransportatioin), c.vehicles);
-        Floor().buildingModel().m_unlockedItemIds->clear();
+        Floor().EnterNewLevel(GM().currentLevelConfig());
     }
 }
 

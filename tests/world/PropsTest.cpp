@@ -179,7 +179,7 @@ TEST_F(PropsTest, AFloorsFreeBoxPaysItsCountWithoutADialog) {
     };
     for (Case c : {Case{2, false}, Case{3, true}}) {
         SCOPED_TRACE(c.level);
-        User().userModel().Level = c.level;
+        User().SetLevel(c.level);
         Setting()->SetBool(BoxOfDiamond::HasUnlockedSkin, false);
         Setting()->SetBool(BoxOfDiamond::HasBoxOfDiamondsInNewFloor, true);
         GM().SetGameState(GameState::Playing);

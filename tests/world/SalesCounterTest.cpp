@@ -228,7 +228,7 @@ TEST_F(SalesCounter, FromLevelTwoACounterBringsTheOverseerPadAndTimedDiamondBoxe
     auto* pools = RKGame::PrefabPoolManager::Instance();
     using Event = RKGame::RewardedPropsEventType;
     EXPECT_FALSE(RKGame::RewardedPropsManager::IsActive(Event::BoxOfDiamondShowInterval));  // level 1
-    User().userModel().Level = 2;
+    User().SetLevel(2);
     pools->PoolKeys.push_back(20040);
     pools->PoolValues.emplace_back();
     pools->PoolValues.back().Count = 1;

@@ -161,6 +161,52 @@ TEST_F(SalesTreasury, TheBossCollectsTheAmountAndIsPaidDirectlyWhileInside) {
     EXPECT_EQ(Label(), "8");
 }
 
+TEST_F(SalesTreasury, ASalePaysTheBossStandingInsideElseThePile) {
+    using Shown = Treasury::SaleCoins;
+    struct Case {
+        const char* what;
+        bool inside;
+        Shown shown;
+        int price;
+        int paid, piled, flying;  ///< to the player, onto the saved amount, coins flying to the boss
+    };
+    const Case cases[] = {
+        {"counter, boss away", false, Shown::Shown, 7, 0, 7, 0},
+        {"making part, boss away", false, Shown::None, 7, 0, 7, 0},
+        {"counter, boss inside", true, Shown::Shown, 7, 7, 0, 7},
+        {"making part, boss inside", true, Shown::None, 7, 7, 0, 0},
+        {"a negative price, boss inside", true, Shown::Shown, -4, 0, 0, 0},
+        {"a negative price, boss away", false, Shown::None, -4, 0, 0, 0},
+    };
+    StartFloor();
+    SetCashBuff(1.0f);
+    auto flying = [] {
+        int n = 0;
+        for (auto* coin : Pile().storagePoint->GetComponentsInChildren<RKGame::ReceiveItem>()) n += coin->IsFlying();
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendBossAway();
+        StepSeconds(1.0f);
+        if (c.inside) {
+            Pile().AddCoin(1);
+            Put(*TheBoss(), Inside());
+            StepSeconds(1.0f);
+            ASSERT_TRUE(Pile().isBossInsideTreasury);
+        }
+        const int coins = Coins(), saved = Pile().SavedAmount(), pile = ShownCoins(), inFlight = flying();
+        Pile().Sell(c.price, c.shown);
+        EXPECT_EQ(Coins() - coins, c.paid);
+        EXPECT_EQ(Pile().SavedAmount() - saved, c.piled);
+        EXPECT_EQ(ShownCoins() - pile, c.piled);
+        EXPECT_EQ(flying() - inFlight, c.flying);
+        StepSeconds(0.6f);
+        EXPECT_EQ(Counter()->buildingData->resourceCount[0], Pile().SavedAmount()) << "the amount is in the record";
+    }
+    EXPECT_TRUE(logs->Contains("Treasury: negative sale -4 ignored"));
+}
+
 TEST_F(SalesTreasury, AnEmptyTreasuryIgnoresTheBossUntilItHoldsCoins) {
     StartFloor();
     Put(*TheBoss(), Inside());

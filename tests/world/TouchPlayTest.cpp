@@ -65,8 +65,8 @@ protected:
     static void UnlockEveryPad() {
         GameManager& gm = GM();
         BuildingProxy* saved = ProxyManager::BuildingProxy();
-        for (int guard = 0; guard < 64 && saved->UnlockBuildings && !saved->UnlockBuildings->empty(); ++guard) {
-            auto pad = saved->UnlockBuildings->front();
+        for (int guard = 0; guard < 64 && saved->UnlockBuildings() && !saved->UnlockBuildings()->empty(); ++guard) {
+            auto pad = saved->UnlockBuildings()->front();
             for (const auto& u : gm.allElements())
                 if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
                     floor->DoRecycle();

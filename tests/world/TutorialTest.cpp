@@ -98,9 +98,9 @@ protected:
     /// Pays the open pad of that id as the boss would, and lets its buildings come.
     static void Unlock(int padId) {
         BuildingProxy& saved = *ProxyManager::BuildingProxy();
-        ASSERT_TRUE(saved.UnlockBuildings);
+        ASSERT_TRUE(saved.UnlockBuildings());
         std::shared_ptr<UnlockBuildingData> data;
-        for (const auto& pad : *saved.UnlockBuildings)
+        for (const auto& pad : *saved.UnlockBuildings())
             if (pad && pad->id == padId) data = pad;
         ASSERT_TRUE(data) << "pad " << padId << " is not open";
         for (const auto& u : GM().allElements())
@@ -358,18 +358,18 @@ TEST_F(TutorialTest, TheLiftPointerShowsWhileTheCoinsPayTheRest) {
     EXPECT_FALSE(liftPointer());
 
     // Paid in part: the coins only need to cover the rest.
-    user.userModel().LevelSuccessPaid = 1;
+    user.SetLevelSuccessPaid(1);
     Guide().CheckGuideToLift();
     EXPECT_TRUE(liftPointer());
-    user.userModel().LevelSuccessPaid = 0;
+    user.SetLevelSuccessPaid(0);
 
     // The last level has nowhere to go.
-    user.userModel().Level = user.LevelCount();
+    user.SetLevel(user.LevelCount());
     Guide().CheckGuideToLift();
     EXPECT_FALSE(liftPointer());
     items.AddItem(ItemProxy::kCoinId, need);
     EXPECT_FALSE(liftPointer());
-    user.userModel().Level = 1;
+    user.SetLevel(1);
 }
 
 TEST_F(TutorialTest, ADestroyedManagerStopsListening) {

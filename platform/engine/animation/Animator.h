@@ -46,6 +46,7 @@ struct AnimatorClipInfo {
 
 class Animator : public Component {
     ENG_TYPE(Animator, Component)
+public:
     static void Reflect(Reflector<Animator>& r);
     bool ReceivesUpdates() const override { return false; }
 

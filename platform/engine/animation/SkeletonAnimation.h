@@ -122,6 +122,7 @@ private:
 
 class SkeletonAnimation : public Component {
     ENG_TYPE(SkeletonAnimation, Component)
+public:
     static void Reflect(Reflector<SkeletonAnimation>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -155,6 +156,7 @@ private:
 /// The same on a canvas.
 class SkeletonGraphic : public SkeletonAnimation {
     ENG_TYPE(SkeletonGraphic, SkeletonAnimation)
+public:
     static void Reflect(Reflector<SkeletonGraphic>& r) { r.Field("color", &SkeletonGraphic::color); }
     Color color = Color::white();
 };

@@ -12,6 +12,7 @@ namespace eng {
 
 class AudioSource : public Component {
     ENG_TYPE(AudioSource, Component)
+public:
     static void Reflect(Reflector<AudioSource>& r);
     ~AudioSource() override;
     bool ReceivesUpdates() const override { return false; }
@@ -101,6 +102,7 @@ private:
 /// Where sources are heard from; the volume and pause apply to the whole output.
 class AudioListener : public Component {
     ENG_TYPE(AudioListener, Component)
+public:
     ~AudioListener() override;
     bool ReceivesUpdates() const override { return false; }
     void OnEnable() override;

@@ -24,6 +24,7 @@ struct Bounds {
 
 class Collider : public Component {
     ENG_TYPE(Collider, Component)
+public:
     static void Reflect(Reflector<Collider>& r);
     ~Collider() override;
     bool ReceivesUpdates() const override { return false; }
@@ -56,6 +57,7 @@ private:
 
 class BoxCollider final : public Collider {
     ENG_TYPE(BoxCollider, Collider)
+public:
     static void Reflect(Reflector<BoxCollider>& r);
     void BuildShape(const Matrix4x4& localToWorld, phys::Shape& out) const override;
     Vector3 size{1, 1, 1};
@@ -63,6 +65,7 @@ class BoxCollider final : public Collider {
 
 class SphereCollider final : public Collider {
     ENG_TYPE(SphereCollider, Collider)
+public:
     static void Reflect(Reflector<SphereCollider>& r);
     void BuildShape(const Matrix4x4& localToWorld, phys::Shape& out) const override;
     float radius = 0.5f;
@@ -70,6 +73,7 @@ class SphereCollider final : public Collider {
 
 class CapsuleCollider final : public Collider {
     ENG_TYPE(CapsuleCollider, Collider)
+public:
     static void Reflect(Reflector<CapsuleCollider>& r);
     void BuildShape(const Matrix4x4& localToWorld, phys::Shape& out) const override;
     float radius = 0.5f;

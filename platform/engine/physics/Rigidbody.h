@@ -10,6 +10,7 @@ namespace eng {
 
 class Rigidbody : public Component {
     ENG_TYPE(Rigidbody, Component)
+public:
     static void Reflect(Reflector<Rigidbody>& r);
     Rigidbody();
     ~Rigidbody() override;

@@ -17,6 +17,7 @@ struct FieldCodec<CameraClearFlags> : NamedEnumCodec<CameraClearFlags, kCameraCl
 
 class Camera : public Component {
     ENG_TYPE(Camera, Component)
+public:
     static void Reflect(Reflector<Camera>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -82,6 +83,7 @@ struct FieldCodec<LightShadows> : NamedEnumCodec<LightShadows, kLightShadowsName
 
 class Light : public Component {
     ENG_TYPE(Light, Component)
+public:
     static void Reflect(Reflector<Light>& r);
     bool ReceivesUpdates() const override { return false; }
 

@@ -9,6 +9,7 @@ namespace eng {
 
 class ParticleSystem : public Component {
     ENG_TYPE(ParticleSystem, Component)
+public:
     static void Reflect(Reflector<ParticleSystem>& r);
 
     float duration = 5;  ///< seconds of one cycle

@@ -34,6 +34,7 @@ void LoadMaterialProperties(Material& m, const Json& j, LoadContext& ctx);
 
 class Renderer : public Component {
     ENG_TYPE(Renderer, Component)
+public:
     static void Reflect(Reflector<Renderer>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -75,6 +76,7 @@ private:
 
 class MeshFilter : public Component {
     ENG_TYPE(MeshFilter, Component)
+public:
     static void Reflect(Reflector<MeshFilter>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -92,11 +94,13 @@ private:
 /// Draws the MeshFilter's mesh on the same object.
 class MeshRenderer : public Renderer {
     ENG_TYPE(MeshRenderer, Renderer)
+public:
     Bounds localBounds() const override;
 };
 
 class SkinnedMeshRenderer : public Renderer {
     ENG_TYPE(SkinnedMeshRenderer, Renderer)
+public:
     static void Reflect(Reflector<SkinnedMeshRenderer>& r) { r.Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh); }
     Bounds localBounds() const override { return sharedMesh ? sharedMesh->bounds() : Bounds{}; }
     std::shared_ptr<const Mesh> sharedMesh;
@@ -105,6 +109,7 @@ class SkinnedMeshRenderer : public Renderer {
 /// A sprite by name (no texture is loaded); `size` is its extent in local units.
 class SpriteRenderer : public Renderer {
     ENG_TYPE(SpriteRenderer, Renderer)
+public:
     static void Reflect(Reflector<SpriteRenderer>& r);
     Bounds localBounds() const override { return {{}, {size.x * 0.5f, size.y * 0.5f, 0}}; }
 
@@ -118,6 +123,7 @@ class SpriteRenderer : public Renderer {
 /// Text standing in the world (labels over buildings); drawn facing wherever its transform faces.
 class TextLabel3D : public Renderer {
     ENG_TYPE(TextLabel3D, Renderer)
+public:
     static void Reflect(Reflector<TextLabel3D>& r);
 
     std::string text;

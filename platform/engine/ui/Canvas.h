@@ -21,6 +21,7 @@ struct FieldCodec<RenderMode> : NamedEnumCodec<RenderMode, kRenderModeNames> {};
 
 class Canvas : public Component {
     ENG_TYPE(Canvas, Component)
+public:
     static void Reflect(Reflector<Canvas>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -90,6 +91,7 @@ struct FieldCodec<ScreenMatchMode> : NamedEnumCodec<ScreenMatchMode, kScreenMatc
 /// Sets its root canvas's scale factor from the screen size.
 class CanvasScaler : public Component {
     ENG_TYPE(CanvasScaler, Component)
+public:
     static void Reflect(Reflector<CanvasScaler>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -114,6 +116,7 @@ class CanvasScaler : public Component {
 /// Lets pointer events hit the graphics of the canvas on its object.
 class GraphicRaycaster : public Component {
     ENG_TYPE(GraphicRaycaster, Component)
+public:
     static void Reflect(Reflector<GraphicRaycaster>& r);
     bool ReceivesUpdates() const override { return false; }
 

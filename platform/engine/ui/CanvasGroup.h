@@ -8,6 +8,7 @@ namespace eng {
 /// afresh.
 class CanvasGroup : public Component {
     ENG_TYPE(CanvasGroup, Component)
+public:
     static void Reflect(Reflector<CanvasGroup>& r);
     bool ReceivesUpdates() const override { return false; }
 

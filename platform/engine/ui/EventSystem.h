@@ -157,6 +157,7 @@ public:
 
 class EventSystem : public Component {
     ENG_TYPE(EventSystem, Component)
+public:
     static void Reflect(Reflector<EventSystem>& r);
 
     /// The first enabled event system, or null; only it processes input.
@@ -212,6 +213,7 @@ private:
 /// Old scenes carry an input module beside the event system; the event system reads input itself.
 class StandaloneInputModule : public Component {
     ENG_TYPE(StandaloneInputModule, Component)
+public:
     bool ReceivesUpdates() const override { return false; }
 };
 
@@ -243,6 +245,7 @@ class EventTrigger : public Component,
                      public ISelectHandler,
                      public IDeselectHandler {
     ENG_TYPE(EventTrigger, Component)
+public:
     static void Reflect(Reflector<EventTrigger>& r);
     bool ReceivesUpdates() const override { return false; }
 

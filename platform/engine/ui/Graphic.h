@@ -27,6 +27,7 @@ public:
 
 class Graphic : public Component {
     ENG_TYPE(Graphic, Component)
+public:
     static void Reflect(Reflector<Graphic>& r);
     bool ReceivesUpdates() const override { return false; }
     ~Graphic() override;

@@ -30,6 +30,7 @@ enum class Origin360 { Bottom, Right, Top, Left };
 
 class Image : public Graphic, public ICanvasRaycastFilter, public ILayoutElement {
     ENG_TYPE(Image, Graphic)
+public:
     static void Reflect(Reflector<Image>& r);
 
     using Type = ImageType;
@@ -99,6 +100,7 @@ private:
 /// A texture shown whole or in part (uvRect, in texture coordinates).
 class RawImage : public Graphic {
     ENG_TYPE(RawImage, Graphic)
+public:
     static void Reflect(Reflector<RawImage>& r);
 
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }

@@ -20,6 +20,7 @@ struct FieldCodec<InputContentType> : NamedEnumCodec<InputContentType, kInputCon
 
 class InputField : public Selectable, public IPointerClickHandler {
     ENG_TYPE(InputField, Selectable)
+public:
     static void Reflect(Reflector<InputField>& r);
     bool ReceivesUpdates() const override { return true; }
 

@@ -62,6 +62,7 @@ struct RectOffset {
 /// Sizes stated by hand, or an object taken out of its parent's layout.
 class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
     ENG_TYPE(LayoutElement, Component)
+public:
     static void Reflect(Reflector<LayoutElement>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -96,6 +97,7 @@ private:
 /// Base of the groups that place their active children (those not ignoring layout).
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {
     ENG_TYPE(LayoutGroup, Component)
+public:
     static void Reflect(Reflector<LayoutGroup>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -138,6 +140,7 @@ protected:
 /// A row or a column.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     ENG_TYPE(HorizontalOrVerticalLayoutGroup, LayoutGroup)
+public:
     static void Reflect(Reflector<HorizontalOrVerticalLayoutGroup>& r);
 
     float spacing() const { return spacing_; }
@@ -166,6 +169,7 @@ protected:
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
     ENG_TYPE(HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup)
+public:
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override;
@@ -174,6 +178,7 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
     ENG_TYPE(VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup)
+public:
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override;
@@ -196,6 +201,7 @@ struct FieldCodec<GridConstraint> : NamedEnumCodec<GridConstraint, kGridConstrai
 /// Cells of one size, filled row by row (or column by column) from a corner.
 class GridLayoutGroup : public LayoutGroup {
     ENG_TYPE(GridLayoutGroup, LayoutGroup)
+public:
     static void Reflect(Reflector<GridLayoutGroup>& r);
 
     Vector2 cellSize() const { return cellSize_; }
@@ -233,6 +239,7 @@ struct FieldCodec<FitMode> : NamedEnumCodec<FitMode, kFitModeNames> {};
 /// Sizes its own rectangle to its content's min or preferred size.
 class ContentSizeFitter : public Component, public ILayoutSelfController {
     ENG_TYPE(ContentSizeFitter, Component)
+public:
     static void Reflect(Reflector<ContentSizeFitter>& r);
     bool ReceivesUpdates() const override { return false; }
 

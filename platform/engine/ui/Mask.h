@@ -10,6 +10,7 @@ namespace eng {
 /// Clips children to its own graphic's shape (its rectangle, for hit tests).
 class Mask : public Component, public ICanvasRaycastFilter {
     ENG_TYPE(Mask, Component)
+public:
     static void Reflect(Reflector<Mask>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -30,6 +31,7 @@ private:
 /// Clips children to its rectangle, shrunk by `padding` (left, bottom, right, top); needs no graphic.
 class RectMask2D : public Component, public ICanvasRaycastFilter {
     ENG_TYPE(RectMask2D, Component)
+public:
     static void Reflect(Reflector<RectMask2D>& r);
     bool ReceivesUpdates() const override { return false; }
 

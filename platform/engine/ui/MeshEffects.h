@@ -10,6 +10,7 @@ namespace eng {
 
 class BaseMeshEffect : public Component, public IMeshModifier {
     ENG_TYPE(BaseMeshEffect, Component)
+public:
     bool ReceivesUpdates() const override { return false; }
 
     /// The graphic on the same object; null when there is none.
@@ -28,6 +29,7 @@ protected:
 /// A copy of the mesh behind it, moved by effectDistance and coloured effectColor.
 class Shadow : public BaseMeshEffect {
     ENG_TYPE(Shadow, BaseMeshEffect)
+public:
     static void Reflect(Reflector<Shadow>& r);
 
     Color effectColor() const { return effectColor_; }
@@ -56,6 +58,7 @@ protected:
 /// Four shadows, one towards each corner.
 class Outline : public Shadow {
     ENG_TYPE(Outline, Shadow)
+public:
     void ModifyMesh(VertexHelper& vh) override;
 };
 

@@ -13,6 +13,7 @@ class Camera;
 
 class RectTransform : public Transform {
     ENG_TYPE(RectTransform, Transform)
+public:
     static void Reflect(Reflector<RectTransform>& r);
 
     enum class Axis { Horizontal = 0, Vertical = 1 };

@@ -21,6 +21,7 @@ class ScrollRect : public Component,
                    public IEndDragHandler,
                    public IScrollHandler {
     ENG_TYPE(ScrollRect, Component)
+public:
     static void Reflect(Reflector<ScrollRect>& r);
 
     RectTransform* content() const { return content_.get(); }

@@ -55,6 +55,7 @@ class Selectable : public Component,
                    public ISelectHandler,
                    public IDeselectHandler {
     ENG_TYPE(Selectable, Component)
+public:
     static void Reflect(Reflector<Selectable>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -97,6 +98,7 @@ protected:
 
 class Button : public Selectable, public IPointerClickHandler {
     ENG_TYPE(Button, Selectable)
+public:
     static void Reflect(Reflector<Button>& r);
 
     UiEvent<> onClick;
@@ -111,6 +113,7 @@ class Toggle;
 /// At most one toggle of the group is on (exactly one unless allowSwitchOff).
 class ToggleGroup : public Component {
     ENG_TYPE(ToggleGroup, Component)
+public:
     static void Reflect(Reflector<ToggleGroup>& r);
     bool ReceivesUpdates() const override { return false; }
 
@@ -134,6 +137,7 @@ private:
 
 class Toggle : public Selectable, public IPointerClickHandler {
     ENG_TYPE(Toggle, Selectable)
+public:
     static void Reflect(Reflector<Toggle>& r);
 
     bool isOn() const { return isOn_; }
@@ -165,6 +169,7 @@ struct FieldCodec<SliderDirection> : NamedEnumCodec<SliderDirection, kSliderDire
 /// A value between minValue and maxValue, dragged along its fill or handle area.
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
     ENG_TYPE(Slider, Selectable)
+public:
     static void Reflect(Reflector<Slider>& r);
 
     float minValue() const { return minValue_; }

@@ -49,6 +49,7 @@ struct TextGlyph {
 
 class Text : public Graphic, public ILayoutElement {
     ENG_TYPE(Text, Graphic)
+public:
     static void Reflect(Reflector<Text>& r);
 
     /// Virtual so a localised text can look its string up when read; layout reads through it too.

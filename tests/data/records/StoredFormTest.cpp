@@ -1,4 +1,6 @@
 // The stored texts of the six records, for a new player and a fresh floor, and reading them back.
+#include <functional>
+
 #include "RecordsFixture.h"
 
 using namespace RKGame;
@@ -63,7 +65,7 @@ TEST_F(StoredForm, NewPlayerWritesSixRecordsHalfASecondAfterStart) {
 TEST_F(StoredForm, FreshFloorRecord) {
     Init();
     Advance(0.6f);
-    User().userModel().LevelSuccessPaid = 700;
+    User().SetLevelSuccessPaid(700);
     User().AddLevel(1);
     Floor().EnterNewLevel(SampleFloor());
     Advance(0.6f);
@@ -81,31 +83,78 @@ TEST_F(StoredForm, FreshFloorRecord) {
     EXPECT_EQ(Stored("ItemProxy"), R"({"items":[{"itemId":1,"count":0},{"itemId":2,"count":0},{"itemId":3,"count":0}]})");
     EXPECT_EQ(Stored("AdProxy"), R"({"AdIndex":0})");
     EXPECT_EQ(Stored("FlowLineProxy"), R"({"FactoryLevelDataList":[)" + ZeroFactoryEntries(20) + "]}");
-    ASSERT_EQ(Floor().LevelUnlockItems.size(), 3u);
+    ASSERT_EQ(Floor().LevelUnlockItems().size(), 3u);
 
     const std::string stamp = Stored(BuildingProxy::kLevelStartTimeStamp);
     EXPECT_EQ(stamp.size(), 10u);
     EXPECT_NEAR(std::stoll(stamp), TimeUtils::GetTimeStamp(true), 5);
 
-    // The entries are shared: a count changed in place is stored by the next copy and save.
-    Floor().Buildings->at(1)->resourceCount[0] = 450;
-    Advance(0.6f);
-    EXPECT_NE(Stored("BuildingProxy").find("[300]"), std::string::npos);
-    Floor().SaveBuildingData();
-    Advance(0.6f);
-    EXPECT_NE(Stored("BuildingProxy").find("[450]"), std::string::npos);
-
-    // Unlocking alone keeps the pad in the stored open pads; SaveBoth drops it.
-    std::shared_ptr<UnlockBuildingData> pad = Floor().UnlockBuildings->front();
+    // One copy of the floor: unlocking a pad takes it out of the stored open pads with the same write.
+    std::shared_ptr<UnlockBuildingData> pad = Floor().UnlockBuildings()->front();
     Floor().UnlockBuilding(*pad);
     Advance(0.6f);
-    EXPECT_NE(Stored("BuildingProxy").find(R"("UnlockBuildings":[{"id":1001)"), std::string::npos);
-    EXPECT_NE(Stored("BuildingProxy").find(R"("UnlockedItemIds":[1001])"), std::string::npos);
-    EXPECT_EQ(Floor().LevelUnlockItems.size(), 2u);
-    Floor().SaveBoth();
+    EXPECT_NE(Stored("BuildingProxy").find(R"("UnlockBuildings":[{"id":1002,"paid":0}],"UnlockedItemIds":[1001])"), std::string::npos);
+    EXPECT_NE(Stored("BuildingProxy").find(R"("m_unlockBuildings":[{"id":1002,"paid":0}],"m_unlockedItemIds":[1001])"),
+              std::string::npos);
+    EXPECT_EQ(Floor().LevelUnlockItems().size(), 2u);
+}
+
+TEST_F(StoredForm, EachFloorChangeIsWrittenAfterTheDebounceAndReadBack) {
+    Init();
+    Floor().EnterNewLevel(SampleFloor());
     Advance(0.6f);
-    EXPECT_NE(Stored("BuildingProxy").find(R"("UnlockBuildings":[{"id":1002,"paid":0}])"), std::string::npos);
-    EXPECT_NE(Stored("BuildingProxy").find(R"("m_unlockedItemIds":[1001])"), std::string::npos);
+    auto building = [this](size_t i) -> BuildingData& { return *Floor().Buildings()->at(i); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string written;  ///< in the stored text twice (property and field) once the write ran
+    };
+    const Case cases[] = {
+        {"a count", [&] { Floor().SetResourceCount(building(1), 0, 450); }, R"({"id":9,"level":1,"resourceType":[1],"resourceCount":[450]})"},
+        {"a count past the lists is refused", [&] { Floor().SetResourceCount(building(1), 3, 7); }, R"("resourceCount":[450])"},
+        {"room for a treasury", [&] { Floor().ReserveSlots(building(0), 2, 1); }, R"({"id":5,"level":1,"resourceType":[1,1],"resourceCount":[0,0]})"},
+        {"goods in", [&] { Floor().ChangeResourceCount(building(2), 7, 3); }, R"({"id":12,"level":1,"resourceType":[7],"resourceCount":[3]})"},
+        {"goods out, never below 0", [&] { Floor().ChangeResourceCount(building(2), 7, -5); }, R"("resourceType":[7],"resourceCount":[0]})"},
+        {"a payment", [&] { Floor().SetPaid(*Floor().UnlockBuildings()->front(), 55); }, R"({"id":1001,"paid":55})"},
+        {"a new building", [&] { Floor().AddBuilding(BuildingData::Create(30)); }, R"({"id":30,"level":1,"resourceType":[],"resourceCount":[]}])"},
+        {"a new pad", [&] { Floor().AddUnlockBuilding(UnlockBuildingData::Create(1003)); }, R"({"id":1003,"paid":0}])"},
+        {"an unlock", [&] { Floor().UnlockBuilding(*Floor().UnlockBuildings()->front()); },
+         R"(nlockBuildings":[{"id":1002,"paid":0},{"id":1003,"paid":0}])"},
+    };
+    auto written = [this](const std::string& part) {
+        const std::string text = Stored("BuildingProxy");
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool fresh = written(c.written) == 0;
+        c.change();
+        Advance(0.3f);
+        if (fresh) EXPECT_EQ(written(c.written), 0) << "written before the debounce ran out";
+        Advance(0.3f);
+        EXPECT_EQ(written(c.written), 2) << Stored("BuildingProxy");
+    }
+    EXPECT_TRUE(logs->Contains("BuildingProxy: building 9 has no count 3; nothing is set."));
+
+    Restart();
+    ASSERT_EQ(Floor().Buildings()->size(), 4u);
+    EXPECT_EQ(Floor().Buildings()->at(1)->resourceCount, std::vector<int>{450});
+    EXPECT_EQ(Floor().Buildings()->at(0)->resourceType, (std::vector<int>{1, 1}));
+    EXPECT_EQ(Floor().Buildings()->at(2)->resourceCount, std::vector<int>{0});
+    EXPECT_EQ(Floor().Buildings()->at(3)->id, 30);
+    ASSERT_EQ(Floor().UnlockBuildings()->size(), 2u);
+    EXPECT_EQ(Floor().UnlockBuildings()->front()->id, 1002);
+    EXPECT_TRUE(Floor().IsUnlocked(1001));
+    EXPECT_TRUE(Floor().IsOpen(1003));
+
+    // Forgetting the floor is written too: the next start finds none.
+    Floor().ForgetFloor();
+    Advance(0.6f);
+    EXPECT_EQ(Stored("BuildingProxy").rfind(R"({"Buildings":null,)", 0), 0u);
+    Restart();
+    EXPECT_FALSE(Floor().Buildings().has_value());
 }
 
 TEST_F(StoredForm, FloorWithoutInitialBuildings) {
@@ -113,8 +162,8 @@ TEST_F(StoredForm, FloorWithoutInitialBuildings) {
     LevelConfig c = SampleFloor();
     c.InitBuildings = {5, -1, 12};
     Floor().EnterNewLevel(c);
-    ASSERT_TRUE(Floor().Buildings.has_value());
-    EXPECT_TRUE(Floor().Buildings->empty());
+    ASSERT_TRUE(Floor().Buildings().has_value());
+    EXPECT_TRUE(Floor().Buildings()->empty());
 }
 
 TEST_F(StoredForm, RestartReadsEveryRecordBackUnchanged) {
@@ -129,8 +178,7 @@ TEST_F(StoredForm, RestartReadsEveryRecordBackUnchanged) {
     Factory().SetDataLevelUp(3, FactoryUpgradeType::GoodsStorageCapacity);
     Porters().UpgardeSuccess(2);
     Porters().SavePaidPrice(1, 90);
-    Floor().UnlockBuildings->front()->paid = 55;
-    Floor().SaveUnlockData();
+    Floor().SetPaid(*Floor().UnlockBuildings()->front(), 55);
     ProxyManager::AdProxy()->SetAdIndex(4);
     Advance(0.6f);
     std::map<std::string, std::string> before;
@@ -139,8 +187,8 @@ TEST_F(StoredForm, RestartReadsEveryRecordBackUnchanged) {
     Restart();
     EXPECT_EQ(User().Level(), 3);
     EXPECT_FALSE(User().IsNewUser());
-    ASSERT_TRUE(Floor().Buildings.has_value());
-    EXPECT_EQ(Floor().Buildings->size(), 3u);
+    ASSERT_TRUE(Floor().Buildings().has_value());
+    EXPECT_EQ(Floor().Buildings()->size(), 3u);
     // Writing every record again gives the same texts: nothing was lost or changed on the way in.
     User().Save();
     Items().Save();
@@ -177,7 +225,7 @@ TEST_F(StoredForm, DamagedRecordIsKeptAsideAndTheRecordStartsNew) {
     EXPECT_EQ(User().Level(), 1);
     EXPECT_TRUE(User().IsNewUser());
     EXPECT_EQ(Items().Model().items.size(), 3u);
-    EXPECT_FALSE(Floor().Buildings.has_value());
+    EXPECT_FALSE(Floor().Buildings().has_value());
     Advance(0.6f);
     EXPECT_EQ(Stored("RecruitmentProxy"), fresh);
     EXPECT_EQ(Stored("UserProxy").rfind("{\"Level\":1,", 0), 0u);
@@ -229,9 +277,9 @@ TEST_F(StoredForm, StoredValuesAreBoundedBeforeUse) {
     EXPECT_EQ(User().userModel().PossessTransports, std::vector<int>{0});  // completed in memory
     EXPECT_EQ(Items().ItemCount(1), -40);
     EXPECT_EQ(Items().ItemCount(2), 3);
-    ASSERT_EQ(Floor().Buildings->size(), 1u);
-    EXPECT_EQ(Floor().Buildings->front()->resourceCount, (std::vector<int>{0, 0}));
-    EXPECT_EQ(Floor().UnlockBuildings->front()->paid, 0);
+    ASSERT_EQ(Floor().Buildings()->size(), 1u);
+    EXPECT_EQ(Floor().Buildings()->front()->resourceCount, (std::vector<int>{0, 0}));
+    EXPECT_EQ(Floor().UnlockBuildings()->front()->paid, 0);
 
     Setting()->SetString("UserProxy", R"({"Level":0})");
     Setting()->Save();

@@ -71,8 +71,7 @@ TEST_F(UserRecord, LevelsDiamondsVehiclesAndSkins) {
               std::string::npos);
 
     // A skin position past the table falls back to the first row; the store keeps 7 until a save.
-    User().userModel().UsingSkin = 7;
-    User().Save();
+    User().UseSkin(7);
     Advance(0.6f);
     EXPECT_EQ(User().GetCurrentSkin()->Id(), 0);
     EXPECT_EQ(User().userModel().UsingSkin, 0);
