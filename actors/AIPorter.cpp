@@ -6,7 +6,6 @@
 #include "data/SoundManager.h"
 #include "data/records/ProxyManager.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
@@ -15,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "world/Building.h"
 #include "world/GameManager.h"
 #include "world/GearSettlementPart.h"
@@ -136,7 +136,7 @@ void AIPorter::InitAIPorter(int porterId) {
 void AIPorter::InitFsm(const std::string& name) {
     gf::FsmComponent* fsms = GameEntry::Fsm();
     if (!fsms) {
-        eng::Debug::LogError("AIPorter: no state machine component; the porter does not work");
+        GameLog().Error("AIPorter: no state machine component; the porter does not work");
         return;
     }
     if (fsms->CreateFsm<AIPorter, AiSearchState, AiMoveToResoure, AiMoveToSettlement, AiWaitSettlement, AiNoneState,

@@ -4,11 +4,11 @@
 #include "actors/CarryItemHelper.h"
 #include "actors/CarryProgressBar.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "world/Building.h"
 #include "world/EffectBase.h"
 #include "world/GameManager.h"
@@ -51,7 +51,7 @@ void BossContorl::InitFsm(const std::string& name) {
     gf::FsmComponent* fsms = GameEntry::Fsm();
     Boss* owner = boss_.get();
     if (!fsms || !owner) {
-        eng::Debug::LogError("BossContorl: no state machine component or owner; the boss has no machine");
+        GameLog().Error("BossContorl: no state machine component or owner; the boss has no machine");
         return;
     }
     if (fsms->CreateFsm<Boss, BossIdleState, BossHitWorkerState, BossTakeLiftState, BossMoveState, BossTransportState>(

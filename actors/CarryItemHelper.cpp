@@ -9,12 +9,12 @@
 #include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "tween/Tween.h"
 #include "world/Building.h"
 #include "world/EffectBase.h"
@@ -200,7 +200,7 @@ ResourceItem* CarryItemHelper::ReduceReceiveItem(const DRItem& row) {
     auto* money = dynamic_cast<ResourceItem*>(unit);
     if (!money) {
         if (unit) {
-            eng::Debug::LogError(std::string("CarryItemHelper: asset ").append(std::to_string(row.ItemAssetId()))
+            GameLog().Error(std::string("CarryItemHelper: asset ").append(std::to_string(row.ItemAssetId()))
                                      .append(" is not a money pickup"));
             unit->DoRecycle();
         }
@@ -232,7 +232,7 @@ void CarryItemHelper::InitItems() {
     for (const Item& entry : entries) {
         const DRItem* row = rows->GetDataRow(entry.itemId);
         if (!row) {
-            eng::Debug::LogWarning(std::string("CarryItemHelper: no \"Item\" row ").append(std::to_string(entry.itemId)));
+            GameLog().Warning(std::string("CarryItemHelper: no \"Item\" row ").append(std::to_string(entry.itemId)));
             continue;
         }
         if (row->Type() == static_cast<int>(ItemCollectType::Receive)) continue;
@@ -240,7 +240,7 @@ void CarryItemHelper::InitItems() {
         const int room = std::max(0, std::max(m_capacity, MaxRestoredStack) - static_cast<int>(items_.size()));
         int count = entry.count;
         if (count > room) {
-            eng::Debug::LogWarning(std::string("CarryItemHelper: saved count ").append(std::to_string(count))
+            GameLog().Warning(std::string("CarryItemHelper: saved count ").append(std::to_string(count))
                                        .append(" of item ").append(std::to_string(entry.itemId))
                                        .append(" is more than can be carried; keeping ").append(std::to_string(room)));
             count = room;
@@ -253,7 +253,7 @@ void CarryItemHelper::InitItems() {
             auto* item = dynamic_cast<ResourceItem*>(unit);
             if (!item) {
                 if (unit) unit->DoRecycle();
-                eng::Debug::LogWarning(std::string("CarryItemHelper: no goods item for asset ")
+                GameLog().Warning(std::string("CarryItemHelper: no goods item for asset ")
                                            .append(std::to_string(row->ItemAssetId())));
                 break;
             }

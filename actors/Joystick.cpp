@@ -4,10 +4,10 @@
 
 #include "actors/Boss.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/ui/Canvas.h"
 #include "framework/UIComponent.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "world/GameManager.h"
 
 namespace RKGame {
@@ -19,7 +19,7 @@ void Joystick::Init() {
         if (ui->MainCanvasCount() > 0)
             if (eng::Canvas* canvas = ui->MainCanvas(0)) canvasScaleFactor = canvas->scaleFactor();
     if (!(canvasScaleFactor > 0) || !std::isfinite(canvasScaleFactor)) {
-        eng::Debug::LogError("Joystick: canvas scale factor is not positive; using 1");
+        GameLog().Error("Joystick: canvas scale factor is not positive; using 1");
         canvasScaleFactor = 1;
     }
     mouseDown = false;

@@ -4,7 +4,6 @@
 
 #include "actors/BossAccessories.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
@@ -12,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "world/Building.h"
 #include "world/CameraSetting.h"
 #include "world/EffectBase.h"
@@ -129,7 +129,7 @@ void Overseer::InitOverseer() {
 void Overseer::InitFsm(const std::string& fsmName) {
     gf::FsmComponent* fsms = GameEntry::Fsm();
     if (!fsms) {
-        eng::Debug::LogError("Overseer: no state machine service");
+        GameLog().Error("Overseer: no state machine service");
         return;
     }
     if (fsms->CreateFsm<Overseer, OverseerNone, OverseerMove, OverseerJudge, OverseerBack, OverseerWait, OverseerShout>(fsmName,

@@ -3,12 +3,12 @@
 #include "actors/Overseer.h"
 #include "ads/ZNAdManager.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "services/TLog.h"
+#include "shell/GameLog.h"
 #include "world/GameManager.h"
 #include "world/PriceFloor.h"
 #include "world/RewardedPropsManager.h"
@@ -47,7 +47,7 @@ void OverseerPlatform::ShowOverSeer() {
     TUnit* unit = gm ? gm->CreatOverseer(transform(), transform()->position(), {0, 0, 0}) : nullptr;
     auto* o = dynamic_cast<Overseer*>(unit);
     if (!o) {
-        eng::Debug::LogError("OverseerPlatform: no overseer to stand on the pad");
+        GameLog().Error("OverseerPlatform: no overseer to stand on the pad");
         if (unit) unit->DoRecycle();
         return;
     }

@@ -9,10 +9,10 @@
 #include "data/Utils.h"
 #include "engine/CrashReporter.h"
 #include "engine/Json.h"
-#include "engine/Log.h"
 #include "framework/Text.h"
 #include "services/ABTestManager.h"
 #include "services/TLog.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -91,7 +91,7 @@ void AdManager::Reflect(eng::Reflector<AdManager>& r) {
 
 void AdManager::Init() {
     if (!m_DravoHelper) m_DravoHelper = std::make_unique<DravoHelper>();
-    eng::Debug::Log("AdManager Init");
+    GameLog().Info("AdManager Init");
 }
 
 bool AdManager::CheckNetwork(const std::string& position) {
@@ -103,23 +103,23 @@ bool AdManager::CheckNetwork(const std::string& position) {
 
 std::string AdManager::DefaultPosition(const std::string& position) {
     if (!position.empty()) return position;
-    eng::Debug::LogError("广告位置字段必填，用于埋点");
+    GameLog().Error("广告位置字段必填，用于埋点");
     return "unlock_event";
 }
 
 void AdManager::StartRewardAd(int tu, Action onDoneCallback, Action onFailCallback, bool showLoading,
                               const std::string& position) {
     if (!CheckNetwork(position)) {
-        eng::Debug::LogWarning("StartRewardAd network error");
+        GameLog().Warning("StartRewardAd network error");
         if (onFailCallback) onFailCallback();
         NetworkInvalidToastEvent.Invoke();
         return;
     }
     const std::string pos = DefaultPosition(position);
-    eng::Debug::Log(gf::Text::Format("[Ad]StartRewardAd: tu:[{0}]", tu));
+    GameLog().Info(gf::Text::Format("[Ad]StartRewardAd: tu:[{0}]", tu));
     if (!m_DravoHelper) {
         // Requests before consent cannot reach the SDK; they fail like any other.
-        eng::Debug::LogWarning("StartRewardAd before AdManager Init");
+        GameLog().Warning("StartRewardAd before AdManager Init");
         if (onFailCallback) onFailCallback();
         AdFailedToastEvent.Invoke();
         return;
@@ -135,14 +135,14 @@ void AdManager::StartRewardAd(int tu, Action onDoneCallback, Action onFailCallba
 void AdManager::StartFullscreenAd(int tu, std::vector<AdType> adTypes, Action onDoneCallback, Action onFailCallback,
                                   bool showLoading, const std::string& position) {
     if (!CheckNetwork(position)) {
-        eng::Debug::LogWarning("StartFullscreenAd network error");
+        GameLog().Warning("StartFullscreenAd network error");
         if (onFailCallback) onFailCallback();
         return;
     }
     const std::string pos = DefaultPosition(position);
-    eng::Debug::Log(gf::Text::Format("[Ad]StartFullscreenAd: tu:[{0}]", tu));
+    GameLog().Info(gf::Text::Format("[Ad]StartFullscreenAd: tu:[{0}]", tu));
     if (!m_DravoHelper) {
-        eng::Debug::LogWarning("StartFullscreenAd before AdManager Init");
+        GameLog().Warning("StartFullscreenAd before AdManager Init");
         if (onFailCallback) onFailCallback();
         return;
     }
@@ -152,7 +152,7 @@ void AdManager::StartFullscreenAd(int tu, std::vector<AdType> adTypes, Action on
 
 void AdManager::StartSplashAd() {
     if (!m_DravoHelper) {
-        eng::Debug::LogWarning("DravoTuCache DravoHelp has not been initialized, can't show switch ad");
+        GameLog().Warning("DravoTuCache DravoHelp has not been initialized, can't show switch ad");
         return;
     }
     m_DravoHelper->StartFeedsAd(AdConfig::TU_FullScreen_Common, kForegroundPosition, nullptr, nullptr);
@@ -160,38 +160,38 @@ void AdManager::StartSplashAd() {
 
 void AdManager::OnAppForeground(const std::string& stateJson) {
     if (!m_DravoHelper) {
-        eng::Debug::LogWarning("DravoTuCache DravoHelp has not been initialized, can't show switch ad");
+        GameLog().Warning("DravoTuCache DravoHelp has not been initialized, can't show switch ad");
         return;
     }
     if (!AdsExt::Instance().IsTimeToShowSwitchAd()) {
-        eng::Debug::LogWarning("DravoTuCache SplashAd timing, can't show switch ad");
+        GameLog().Warning("DravoTuCache SplashAd timing, can't show switch ad");
         return;
     }
     std::string error;
     const std::optional<AppStateModel> state = AppStateModel::Parse(stateJson, &error);
     if (!state) {
-        eng::Debug::LogError(std::string("DravoTuCache OnAppForeground ignores a malformed message (")
+        GameLog().Error(std::string("DravoTuCache OnAppForeground ignores a malformed message (")
                                  .append(error)
                                  .append("): ")
                                  .append(stateJson));
         return;
     }
     if (!state->isForeground) {
-        eng::Debug::Log(gf::Text::Format("{0} OnAppBackground with duration {1}", kTag, state->duration));
+        GameLog().Info(gf::Text::Format("{0} OnAppBackground with duration {1}", kTag, state->duration));
         return;
     }
-    eng::Debug::Log("DravoTuCache prepare check show switch ad");
+    GameLog().Info("DravoTuCache prepare check show switch ad");
     const int64_t interval = ABTestManager::Instance().GetSplashGapTime();
     if (state->duration < interval) {
-        eng::Debug::LogWarning(gf::Text::Format("{0} not show switch ad for duration {1} < {2}", kTag, state->duration, interval));
+        GameLog().Warning(gf::Text::Format("{0} not show switch ad for duration {1} < {2}", kTag, state->duration, interval));
         return;
     }
-    eng::Debug::Log(gf::Text::Format("{0} Is show switch ad for duration {1} >= interval {2}", kTag, state->duration, interval));
+    GameLog().Info(gf::Text::Format("{0} Is show switch ad for duration {1} >= interval {2}", kTag, state->duration, interval));
     if (!InterAdUtils::CouldShowAd()) {
-        eng::Debug::LogWarning("DravoTuCache Is inter ad run out, don't show switch ad");
+        GameLog().Warning("DravoTuCache Is inter ad run out, don't show switch ad");
         return;
     }
-    eng::Debug::Log("DravoTuCache all pass through, show switch ad");
+    GameLog().Info("DravoTuCache all pass through, show switch ad");
     StopBoss();
     m_DravoHelper->StartFeedsAd(AdConfig::TU_FullScreen_Common, kForegroundPosition, nullptr, nullptr);
 }
@@ -201,18 +201,18 @@ void AdManager::StartInfoFlowAd(int tu, const std::string& uniqueId, InfoFlowTyp
                                 std::function<void(int)> onClose, std::function<void(int)> onFail,
                                 const std::string& position) {
     if (!CheckNetwork(position)) {
-        eng::Debug::LogWarning("StartInfoFlowAd network error");
+        GameLog().Warning("StartInfoFlowAd network error");
         return;
     }
     const std::string pos = DefaultPosition(position);
-    eng::Debug::Log(gf::Text::Format("[Ad]StartInfoFlowAd: tu:[{0},uniqueId:{1}]", tu, uniqueId));
+    GameLog().Info(gf::Text::Format("[Ad]StartInfoFlowAd: tu:[{0},uniqueId:{1}]", tu, uniqueId));
     if (!m_DravoHelper) return;
     m_DravoHelper->ShowInfoFlowAd(tu, uniqueId, type, x, y, width, height, std::move(onShow), std::move(onClose),
                                   std::move(onClick), std::move(onFail), pos);
 }
 
 void AdManager::HideInfoFlowAd(int tu, const std::string& uniqueId, bool bCache) {
-    eng::Debug::Log(gf::Text::Format("[Ad]HideInfoFlowAd: tu:[{0},uniqueId:{1}]", tu, uniqueId));
+    GameLog().Info(gf::Text::Format("[Ad]HideInfoFlowAd: tu:[{0},uniqueId:{1}]", tu, uniqueId));
     if (m_DravoHelper) m_DravoHelper->HideInfoFlowAd(tu, uniqueId, bCache);
 }
 
@@ -225,7 +225,7 @@ void AdManager::StartNativePopupAd(int tu, const std::string& layoutName, Action
 
 void AdManager::StartBannerAd(int tu, const std::string& /*uniqueId*/, Action onShown, const std::string& position) {
     if (!CheckNetwork(position)) {
-        eng::Debug::LogWarning("StartBannerAd network error");
+        GameLog().Warning("StartBannerAd network error");
         return;
     }
     if (m_DravoHelper) m_DravoHelper->showBannerAd(tu, 0, std::move(onShown), position);
@@ -236,7 +236,7 @@ void AdManager::HideBannerAd(int tu) {
 }
 
 void AdManager::StartLumaroAd(int tu, Action onDoneCallback, Action onFailCallback) {
-    eng::Debug::Log(gf::Text::Format("[Ad]StartLumaroAd: tu:[{0}]", tu));
+    GameLog().Info(gf::Text::Format("[Ad]StartLumaroAd: tu:[{0}]", tu));
     if (m_DravoHelper) m_DravoHelper->StartLumaroAd(tu, std::move(onDoneCallback), std::move(onFailCallback));
 }
 
@@ -263,11 +263,11 @@ void AdManager::DrainTaskQueue() {
             action();
         } catch (const std::exception& e) {
             // The rest wait for the next frame.
-            eng::Debug::LogError(std::string("AdManager action failed: ").append(e.what()));
+            GameLog().Error(std::string("AdManager action failed: ").append(e.what()));
             eng::CrashReporter::ReportException("AdManager.TaskQueue", e.what());
             return;
         } catch (...) {
-            eng::Debug::LogError("AdManager action failed");
+            GameLog().Error("AdManager action failed");
             eng::CrashReporter::ReportException("AdManager.TaskQueue", "unknown exception");
             return;
         }

@@ -1,13 +1,13 @@
 #include "ads/AdModuleManager.h"
+#include "shell/GameLog.h"
 
-#include "framework/Log.h"
 
 namespace RKGame {
 
 void AdModuleManager::Init() {
     if (m_Inited) return;
     m_Inited = true;
-    gf::Log::Info("AdModuleManager Init");
+    GameLog().Info("AdModuleManager Init");
 }
 
 }  // namespace RKGame

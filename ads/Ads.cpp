@@ -4,10 +4,10 @@
 
 #include "android/HostActivity.h"
 #include "android/MainThreadQueue.h"
-#include "engine/Log.h"
 #include "services/Dravo.h"
 #include "services/LogUtil.h"
 #include "services/Utility.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -22,7 +22,7 @@ eng::AndroidJavaObject Take(const char* what, Get get) {
     try {
         return get();
     } catch (const eng::AndroidJavaException& e) {
-        eng::Debug::LogError(std::string("Ads: ").append(what).append(" failed: ").append(e.what()));
+        GameLog().Error(std::string("Ads: ").append(what).append(" failed: ").append(e.what()));
         return {};
     }
 }

@@ -6,11 +6,11 @@
 #include "ads/VKAdListener.h"
 #include "android/HostActivity.h"
 #include "android/Kelbo.h"
-#include "engine/Log.h"
 #include "framework/Procedure.h"
 #include "services/Dravo.h"
 #include "services/Utility.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/ProcedurePreload.h"
 
 namespace RKGame {
@@ -23,7 +23,7 @@ eng::AndroidJavaObject Take(const char* what, Get get) {
     try {
         return get();
     } catch (const eng::AndroidJavaException& e) {
-        eng::Debug::LogError(std::string("AdsExt: ").append(what).append(" failed: ").append(e.what()));
+        GameLog().Error(std::string("AdsExt: ").append(what).append(" failed: ").append(e.what()));
         return {};
     }
 }
@@ -51,14 +51,14 @@ AdsExt::AdsExt()
 void AdsExt::SetPrivacyPolicyState(bool hasAccepted) {
     eng::AndroidJavaClass(K::kKelbo).CallStatic("setPrivacyPolicyState", hasAccepted);
     eng::AndroidJavaClass(K::kKelboExt).CallStatic("initAfterPrivacyPolicyAccepted");
-    eng::Debug::Log(std::string("SetPrivacyPolicyState called ").append(hasAccepted ? "True" : "False"));
+    GameLog().Info(std::string("SetPrivacyPolicyState called ").append(hasAccepted ? "True" : "False"));
 }
 
 eng::AndroidJavaObject AdsExt::MediationManager() const { return mNativeAds.Call<eng::AndroidJavaObject>("getMediationManager"); }
 
 void AdsExt::CreateSources(const char* operation, const char* javaMethod, const char* errorPrefix,
                            const std::vector<int>& tuArray, bool embedded) {
-    eng::Debug::Log(std::string(operation).append(" called"));
+    GameLog().Info(std::string(operation).append(" called"));
     try {
         auto manager = MediationManager();
         for (int tu : tuArray) {
@@ -66,7 +66,7 @@ void AdsExt::CreateSources(const char* operation, const char* javaMethod, const 
             else manager.Call(javaMethod, tu);
         }
     } catch (const std::exception& e) {
-        eng::Debug::LogError(std::string(errorPrefix).append(e.what()));
+        GameLog().Error(std::string(errorPrefix).append(e.what()));
     }
 }
 
@@ -87,12 +87,12 @@ void AdsExt::CreateEmbeddedSource(const std::vector<int>& tuArray) {
 }
 
 void AdsExt::SetCacheTuList(const std::vector<int>& tuList) {
-    eng::Debug::Log("SetCacheTuList called");
+    GameLog().Info("SetCacheTuList called");
     try {
         auto strategy = std::shared_ptr<eng::AndroidJavaProxy>(std::make_shared<CacheTuRequestStrategy>(120));
         MediationManager().Call("setCacheTuList", Utility::ToJavaAnyList(tuList), strategy);
     } catch (const std::exception& e) {
-        eng::Debug::LogError(std::string("SetCacheTuList error").append(e.what()));
+        GameLog().Error(std::string("SetCacheTuList error").append(e.what()));
     }
 }
 
@@ -100,18 +100,18 @@ double AdsExt::PeekMaterialEcpm(int tu) {
     try {
         return MediationManager().Call<double>("peekMaterialEcpm", tu);
     } catch (const std::exception& e) {
-        eng::Debug::LogError(std::string("PeekMaterialEcpm error").append(e.what()));
+        GameLog().Error(std::string("PeekMaterialEcpm error").append(e.what()));
         return -2;
     }
 }
 
 void AdsExt::LoadSplashAd(int tu, std::shared_ptr<VKAdLoadListener> listener) {
-    eng::Debug::Log("LoadSplashAd called " + std::to_string(tu));
+    GameLog().Info("LoadSplashAd called " + std::to_string(tu));
     Dravo::Instance().ads.Request_With_Callback(tu, std::move(listener));
 }
 
 void AdsExt::ShowSplashAd(int tu, Action onShown, Action onShowFail, Action onClose, const std::optional<Dictionary>&) {
-    eng::Debug::Log("AdsExt ShowSplashAd called " + std::to_string(tu));
+    GameLog().Info("AdsExt ShowSplashAd called " + std::to_string(tu));
     auto listener = std::shared_ptr<eng::AndroidJavaProxy>(
         std::make_shared<SplashAdListener>(std::move(onShown), std::move(onShowFail), std::move(onClose)));
     mActivity.Call("showCutScreenAd", std::to_string(tu), listener);
@@ -121,7 +121,7 @@ bool AdsExt::IsTimeToShowSwitchAd() {
     gf::ProcedureComponent* procedures = GameEntry::Procedure();
     if (!procedures) return true;
     if (dynamic_cast<ProcedurePreload*>(procedures->CurrentProcedure())) {
-        eng::Debug::LogWarning("DravoTuCache current ProcedurePreload so don't show switch ad");
+        GameLog().Warning("DravoTuCache current ProcedurePreload so don't show switch ad");
         return false;
     }
     return true;

@@ -5,8 +5,8 @@
 
 #include "ads/AdsExt.h"
 #include "engine/CrashReporter.h"
-#include "engine/Log.h"
 #include "framework/Text.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -39,7 +39,7 @@ bool DravoAdLoader::Join(int tu, ListenerPtr listener, const char* kindName) {
     const bool wasLoading = IsLoading(tu);
     AppendToListenerList(tu, std::move(listener));
     if (wasLoading) {
-        eng::Debug::Log(gf::Text::Format("{0} conflict load for {1} {2}", kTag, kindName, tu));
+        GameLog().Info(gf::Text::Format("{0} conflict load for {1} {2}", kTag, kindName, tu));
         return false;
     }
     return true;
@@ -76,7 +76,7 @@ void DravoAdLoader::NotifyAdLoadListener(int tu, bool isSuccess) {
         auto it = DicAdLoadListener.find(tu);
         if (it == DicAdLoadListener.end()) {
             const std::string message = gf::Text::Format("{0} notify empty listener {1}", kTag, tu);
-            eng::Debug::LogError(message);
+            GameLog().Error(message);
             eng::CrashReporter::ReportException("DravoAdLoader Error", message);
             return;
         }
@@ -89,10 +89,10 @@ void DravoAdLoader::NotifyAdLoadListener(int tu, bool isSuccess) {
             if (isSuccess) listener->onSuccess();
             else listener->onFailed();
         } catch (const std::exception& e) {
-            eng::Debug::LogError(gf::Text::Format("{0} load listener of {1} failed: {2}", kTag, tu, std::string(e.what())));
+            GameLog().Error(gf::Text::Format("{0} load listener of {1} failed: {2}", kTag, tu, std::string(e.what())));
             eng::CrashReporter::ReportException("DravoAdLoader Error", e.what());
         } catch (...) {
-            eng::Debug::LogError(gf::Text::Format("{0} load listener of {1} failed", kTag, tu));
+            GameLog().Error(gf::Text::Format("{0} load listener of {1} failed", kTag, tu));
             eng::CrashReporter::ReportException("DravoAdLoader Error", "unknown exception");
         }
     }
@@ -101,7 +101,7 @@ void DravoAdLoader::NotifyAdLoadListener(int tu, bool isSuccess) {
 void DravoAdLoader::Dump() const {
     std::lock_guard lock(s_Mutex);
     for (const auto& [tu, list] : DicAdLoadListener)
-        if (!list.empty()) eng::Debug::Log(gf::Text::Format("{0} Listener load listener {1} : {2}", kTag, tu, list.size()));
+        if (!list.empty()) GameLog().Info(gf::Text::Format("{0} Listener load listener {1} : {2}", kTag, tu, list.size()));
 }
 
 size_t DravoAdLoader::WaitingCount(int tu) {

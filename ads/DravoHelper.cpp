@@ -7,7 +7,6 @@
 #include "ads/AdsExt.h"
 #include "ads/DravoAdLoader.h"
 #include "ads/InterAdUtils.h"
-#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Random.h"
 #include "framework/Text.h"
@@ -15,6 +14,7 @@
 #include "services/Dictionary.h"
 #include "services/TLog.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UIComponentExtend.h"
 
 namespace RKGame {
@@ -255,7 +255,7 @@ void DravoHelper::LogPoint(const std::string& position, int status, int tu, AdTy
 
 void DravoHelper::StartRewardAd(int tu, Action onAdDone, Action onVideoAdFailed, bool showLoading,
                                 const std::string& position) {
-    eng::Debug::Log(gf::Text::Format("{0} StartReward tu {1}", kTag, tu));
+    GameLog().Info(gf::Text::Format("{0} StartReward tu {1}", kTag, tu));
     adTimeDic[position] = eng::Time::realtimeSinceStartup();
     auto show = [tu, onAdDone, onVideoAdFailed, position] {
         std::vector<AdType> kinds{AdType::RewardedVideo, AdType::Interstitial, AdType::FullScreen};
@@ -280,7 +280,7 @@ void DravoHelper::DoShowFullScreenAd(int tu, const std::vector<AdType>& adTypes,
                                      Action onVideoAdFailed, bool /*showLoading*/, const std::string& position) {
     auto end = std::make_shared<AdRequestEnd>(std::move(onAdDone), std::move(onVideoAdFailed));
     if (adTypes.empty()) {
-        eng::Debug::LogError("DravoTuCache DoShowFullScreenAd without ad kinds");
+        GameLog().Error("DravoTuCache DoShowFullScreenAd without ad kinds");
         end->Fail();
         return;
     }
@@ -298,13 +298,13 @@ void DravoHelper::DoShowFullScreenAd(int tu, const std::vector<AdType>& adTypes,
     if (playType != AdType::RewardedVideo) playType = adTypes[eng::Random::Range(0, static_cast<int>(adTypes.size()))];
     if (auto kind = KindOf(winner)) playType = Convert(*kind);
 
-    eng::Debug::Log(gf::Text::Format("{0} final play TU：{1} AdType as：{2}", kTag, winner, Name(playType)));
+    GameLog().Info(gf::Text::Format("{0} final play TU：{1} AdType as：{2}", kTag, winner, Name(playType)));
     LogAdPoint(position, kStatusRequest, winner, playType);
-    eng::Debug::Log(gf::Text::Format("[DRAVO]:StartFullScreenAd:tu:{0}", winner));
+    GameLog().Info(gf::Text::Format("[DRAVO]:StartFullScreenAd:tu:{0}", winner));
     const Dictionary extra = Extra(position);
 
     if (!VKAdManager::Instance().hasCache(winner)) {
-        eng::Debug::LogWarning("DravoTuCache DoShowFullScreenAd failed for ad not cached");
+        GameLog().Warning("DravoTuCache DoShowFullScreenAd failed for ad not cached");
         end->Fail();
         LogAdPoint(position, kStatusFailed, winner, playType);
         DravoTuCache::Instance().TryCacheTu(winner, Convert(playType));
@@ -328,16 +328,16 @@ void DravoHelper::DoShowFullScreenAd(int tu, const std::vector<AdType>& adTypes,
                                                     extra);
     } else if (playType == AdType::RewardedVideo) {
         auto closed = [end, winner] {
-            eng::Debug::Log("DravoTuCache showRewardedVideoAd closed");
+            GameLog().Info("DravoTuCache showRewardedVideoAd closed");
             end->Done();
             DravoTuCache::Instance().TryCacheTu(winner, CacheTuType::reward);
         };
         auto showFailed = [failed] {
-            eng::Debug::Log("DravoTuCache showRewardedVideoAd failed");
+            GameLog().Info("DravoTuCache showRewardedVideoAd failed");
             failed();
         };
         auto showSuc = [shown] {
-            eng::Debug::Log("DravoTuCache showRewardedVideoAd shown");
+            GameLog().Info("DravoTuCache showRewardedVideoAd shown");
             shown();
         };
         VKAdManager::Instance().showRewardedVideoAd(winner, std::make_shared<DVRewardAdCallback>(closed, showFailed, showSuc),
@@ -345,16 +345,16 @@ void DravoHelper::DoShowFullScreenAd(int tu, const std::vector<AdType>& adTypes,
     } else {
         const CacheTuType refill = Convert(playType);
         auto closed = [end, winner, refill] {
-            eng::Debug::Log("DravoTuCache showInterstitialAd closed");
+            GameLog().Info("DravoTuCache showInterstitialAd closed");
             end->Done();
             DravoTuCache::Instance().TryCacheTu(winner, refill);
         };
         auto showFailed = [failed] {
-            eng::Debug::Log("DravoTuCache showInterstitialAd failed");
+            GameLog().Info("DravoTuCache showInterstitialAd failed");
             failed();
         };
         auto showSuc = [shown] {
-            eng::Debug::Log("DravoTuCache showInterstitialAd shown");
+            GameLog().Info("DravoTuCache showInterstitialAd shown");
             shown();
         };
         VKAdManager::Instance().showInterstitialAd(
@@ -367,10 +367,10 @@ void DravoHelper::DoShowRewardAd(int tu, Action onAdDone, Action onVideoAdFailed
     auto end = std::make_shared<AdRequestEnd>(std::move(onAdDone), std::move(onVideoAdFailed));
     int winner = DravoTuCache::Instance().FindHighestEcpmTu(tu, {CacheTuType::reward});
     if (winner <= 0) winner = tu;
-    eng::Debug::Log(gf::Text::Format("[DRAVO]:StartRequestRewardAd:tu:{0}", winner));
+    GameLog().Info(gf::Text::Format("[DRAVO]:StartRequestRewardAd:tu:{0}", winner));
     LogAdPoint(position, kStatusRequest, winner, AdType::RewardedVideo);
     if (!VKAdManager::Instance().hasCache(winner)) {
-        eng::Debug::LogError("DravoTuCache origin TU and cache TU all pull failed.");
+        GameLog().Error("DravoTuCache origin TU and cache TU all pull failed.");
         LogAdPoint(position, kStatusFailed, winner, AdType::RewardedVideo);
         end->Fail();
         return;
@@ -399,8 +399,8 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
     if (winner <= 0) winner = 0;
     const std::optional<CacheTuType> kind = KindOf(winner);
     if (!kind) {
-        eng::Debug::LogWarning("DravoTuCache StartFeedsAd find tu type failed. Use default type");
-        eng::Debug::LogWarning("DravoTuCache StartFeedsAd all cache missed.Start Cache interstitial and fullscreen ad");
+        GameLog().Warning("DravoTuCache StartFeedsAd find tu type failed. Use default type");
+        GameLog().Warning("DravoTuCache StartFeedsAd all cache missed.Start Cache interstitial and fullscreen ad");
         LogAdPoint(position, kStatusRequest, winner, AdType::Splash);
         cache.TryCacheTu(winner, CacheTuType::interstitial);
         cache.TryCacheTu(winner, CacheTuType::fullscreen);
@@ -408,7 +408,7 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
         return;
     }
     LogAdPoint(position, kStatusRequest, winner, Convert(*kind));
-    eng::Debug::Log(gf::Text::Format("{0} targetTuEcpm:{1} with ecpmLimit:{2}", kTag, cache.PeekEcpmTu(winner),
+    GameLog().Info(gf::Text::Format("{0} targetTuEcpm:{1} with ecpmLimit:{2}", kTag, cache.PeekEcpmTu(winner),
                                      ABTestManager::Instance().GetSplashEcpmLimit()));
     const Dictionary extra = Extra(position);
     switch (*kind) {
@@ -436,20 +436,20 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
             break;
         case CacheTuType::splash: {
             if (cache.HasCacheTu(winner)) {
-                eng::Debug::Log("DravoTuCache switch ad with splash ad win with cached.");
+                GameLog().Info("DravoTuCache switch ad with splash ad win with cached.");
                 auto shown = [position, winner] {
-                    eng::Debug::Log("DravoTuCache switch ad show splash ad success.");
+                    GameLog().Info("DravoTuCache switch ad show splash ad success.");
                     LogPoint(position, kStatusShown, winner, AdType::Splash);
                 };
                 auto failed = [end, position, winner] {
                     if (end->Ended()) return;
-                    eng::Debug::Log("DravoTuCache switch ad show splash ad fail.");
+                    GameLog().Info("DravoTuCache switch ad show splash ad fail.");
                     LogPoint(position, kStatusFailed, winner, AdType::Splash);
                     end->Fail();
                 };
                 auto closed = [end, winner] {
                     if (end->Ended()) return;
-                    eng::Debug::Log("DravoTuCache switch ad show splash ad close.");
+                    GameLog().Info("DravoTuCache switch ad show splash ad close.");
                     end->Done();
                     InterAdUtils::OnInterAdShown();
                     DravoTuCache::Instance().TryCacheTu(winner, CacheTuType::splash);
@@ -458,7 +458,7 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
             } else {
                 LogAdPoint(position, kStatusFailed, winner, AdType::Splash);
                 end->Fail();
-                eng::Debug::LogWarning("DravoTuCache splash ad has not cached.So do nothing.");
+                GameLog().Warning("DravoTuCache splash ad has not cached.So do nothing.");
                 cache.TryCacheTu(winner, CacheTuType::splash);
             }
             break;
@@ -472,7 +472,7 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
 
 void DravoHelper::StartNativePopupAd(int tu, const std::string& /*layoutName*/, Action onClick, Action onShow,
                                      Action onClose, Action onFail, const std::string& position) {
-    eng::Debug::Log(gf::Text::Format("{0} StartNativePopupAd tu:{1}", kTag, tu));
+    GameLog().Info(gf::Text::Format("{0} StartNativePopupAd tu:{1}", kTag, tu));
     auto end = std::make_shared<AdRequestEnd>(std::move(onClose), std::move(onFail));
     auto shown = [onShow, position, tu] {
         if (onShow) onShow();
@@ -495,7 +495,7 @@ void DravoHelper::StartNativePopupAd(int tu, const std::string& /*layoutName*/, 
 
 int DravoHelper::showBannerAd(int tu, int gravity, Action onShow, const std::string& position) {
     VKAdManager::Instance().removeBannerAd();
-    eng::Debug::Log(gf::Text::Format("[DRAVO]:showBannerAd:tu:{0},gravity:{1}", tu, gravity));
+    GameLog().Info(gf::Text::Format("[DRAVO]:showBannerAd:tu:{0},gravity:{1}", tu, gravity));
     int unit = DravoTuCache::Instance().FindHighestEcpmTu(tu, {CacheTuType::banner});
     if (unit < 1) unit = tu;
     lastBannerTu = unit;
@@ -517,7 +517,7 @@ int DravoHelper::showBannerAd(int tu, int gravity, Action onShow, const std::str
 }
 
 void DravoHelper::hideBannerAd(int tu) {
-    eng::Debug::Log(gf::Text::Format("hideBannerAd:{0}", tu));
+    GameLog().Info(gf::Text::Format("hideBannerAd:{0}", tu));
     VKAdManager::Instance().removeBannerAd();
     if (lastBannerTu != 0) DravoTuCache::Instance().TryCacheTu(lastBannerTu, CacheTuType::banner);
 }
@@ -545,7 +545,7 @@ void DravoHelper::DoShowInfoFlowAd(int tu, const std::string& uniqueId, AdManage
                                    std::function<void(int)> onClick, std::function<void(int)> onClose,
                                    std::function<void(int)> onFail, const std::string& position) {
     VKAdManager::Instance().removeNativeAd();
-    eng::Debug::Log(
+    GameLog().Info(
         gf::Text::Format("[DRAVO]:showInfoFlowAd:tu:{0},x:{1},y:{2},width:{3},height:{4}", tu, x, y, width, height));
     int unit = DravoTuCache::Instance().FindHighestEcpmTu(tu, {CacheTuType::native_short});
     if (unit <= 0) unit = tu;
@@ -571,7 +571,7 @@ void DravoHelper::DoShowInfoFlowAd(int tu, const std::string& uniqueId, AdManage
                                              std::make_shared<DVAdNativeListener>(clicked, shown, failed, closed),
                                              Extra(position));
     } else {
-        eng::Debug::LogWarning("DravoTuCache DoShowInfoFlowAd failed for ad not cached");
+        GameLog().Warning("DravoTuCache DoShowInfoFlowAd failed for ad not cached");
         call(onFail);
         LogAdPoint(position, kStatusFailed, unit, AdType::NativeAd);
     }
@@ -583,7 +583,7 @@ void DravoHelper::HideInfoFlowAd(int /*tu*/, const std::string& uniqueId, bool b
 }
 
 void DravoHelper::StartLumaroAd(int tu, Action onAdDone, Action onAdFailed) {
-    eng::Debug::Log(gf::Text::Format("[Ad]DravoHelper StartLumaroAd: tu:[{0}]", tu));
+    GameLog().Info(gf::Text::Format("[Ad]DravoHelper StartLumaroAd: tu:[{0}]", tu));
     if (!VKAdManager::Instance().allowRequestMaterial(tu)) {
         if (onAdFailed) onAdFailed();
         return;

@@ -15,10 +15,10 @@
 #include "engine/Component.h"
 #include "engine/CrashReporter.h"
 #include "engine/Json.h"
-#include "engine/Log.h"
 #include "engine/Screen.h"
 #include "framework/Text.h"
 #include "services/Dravo.h"
+#include "shell/GameLog.h"
 #include "ui/UIRoot.h"
 
 namespace RKGame {
@@ -122,21 +122,21 @@ std::string DravoTuCache::ReadTimestampS(int64_t seconds) {
 
 void DravoTuCache::Init(eng::Component* runner) {
     if (m_Initiated) {
-        eng::Debug::LogWarning("DravoTuCache Init called again; the cache is already running");
+        GameLog().Warning("DravoTuCache Init called again; the cache is already running");
         return;
     }
-    if (!runner) eng::Debug::LogWarning("DravoTuCache Init without a host for its routines");
+    if (!runner) GameLog().Warning("DravoTuCache Init without a host for its routines");
     mAdsExt = &AdsExt::Instance();
     mMono = runner;
     m_Initiated = true;
-    eng::Debug::Log("DravoTuCache Init");
+    GameLog().Info("DravoTuCache Init");
     InitData();
     StartRoutine(StartListener());
 }
 
 void DravoTuCache::StartRoutine(eng::Routine routine) {
     if (eng::Component* mono = mMono.get()) mono->StartCoroutine(std::move(routine));
-    else eng::Debug::LogWarning("DravoTuCache has no host for its routines");
+    else GameLog().Warning("DravoTuCache has no host for its routines");
 }
 
 void DravoTuCache::InitData() {
@@ -153,7 +153,7 @@ void DravoTuCache::InitData() {
 
 void DravoTuCache::LoadCacheTuConfigFromFd() {
     const std::string value = Dravo::Instance().abtest.GetParamStringValue("cache_tu_configure", "");
-    eng::Debug::Log("DravoTuCache: load tu config from fd " + value);
+    GameLog().Info("DravoTuCache: load tu config from fd " + value);
     if (!value.empty()) {
         try {
             const CacheTuConfigModel m = ParseModel(value);
@@ -174,7 +174,7 @@ void DravoTuCache::LoadCacheTuConfigFromFd() {
             if (m.post_queue) mCacheQueue = *m.post_queue;
             return;
         } catch (const std::exception& e) {
-            eng::Debug::LogError(e.what());
+            GameLog().Error(e.what());
             eng::CrashReporter::ReportException("LoadCacheTuConfigFromFd parse model error", e.what());
         }
     }
@@ -231,10 +231,10 @@ DravoTuCache::CacheTuType DravoTuCache::FindTuType(int tu) const {
 
 void DravoTuCache::CacheTu(int tu, CacheTuType type) {
     if (mLoadingTu.count(tu)) {
-        eng::Debug::LogWarning(gf::Text::Format("{0} CacheTu {1} _ {2} is loading so do nothing.", TAG, tu, TypeName(type)));
+        GameLog().Warning(gf::Text::Format("{0} CacheTu {1} _ {2} is loading so do nothing.", TAG, tu, TypeName(type)));
         return;
     }
-    eng::Debug::Log(gf::Text::Format("{0} CacheTu begin: {1} _ {2}", TAG, tu, TypeName(type)));
+    GameLog().Info(gf::Text::Format("{0} CacheTu begin: {1} _ {2}", TAG, tu, TypeName(type)));
     mLoadingTu.insert(tu);
     std::weak_ptr<int> alive = mAlive;
     auto end = [this, alive, tu, type](bool success) {
@@ -256,13 +256,13 @@ void DravoTuCache::CacheTu(int tu, CacheTuType type) {
 
 void DravoTuCache::OnCacheTuEnd(int tu, CacheTuType type, bool success) {
     mLoadingTu.erase(tu);
-    eng::Debug::Log(gf::Text::Format("{0} CacheTu end: {1} _ {2} load {3}", TAG, tu, TypeName(type), success ? "suc" : "fail"));
+    GameLog().Info(gf::Text::Format("{0} CacheTu end: {1} _ {2} load {3}", TAG, tu, TypeName(type), success ? "suc" : "fail"));
 }
 
 void DravoTuCache::TryCacheTu(int tu, CacheTuType tryType) {
-    eng::Debug::Log(gf::Text::Format("{0} TryCacheTu: {1} with {2}", TAG, tu, TypeName(tryType)));
+    GameLog().Info(gf::Text::Format("{0} TryCacheTu: {1} with {2}", TAG, tu, TypeName(tryType)));
     if (mCacheQueue.empty()) {
-        eng::Debug::LogWarning(gf::Text::Format("{0} don't cache {1} with {2} for cache queue is empty", TAG, tu, TypeName(tryType)));
+        GameLog().Warning(gf::Text::Format("{0} don't cache {1} with {2} for cache queue is empty", TAG, tu, TypeName(tryType)));
         return;
     }
     CacheTuType type = tryType;
@@ -270,7 +270,7 @@ void DravoTuCache::TryCacheTu(int tu, CacheTuType tryType) {
         type = FindTuType(tu);
         CacheTu(tu, type);
     } catch (const TuTypeError&) {
-        eng::Debug::LogWarning(gf::Text::Format("{0} try cache TU {1} failed for not in Cache Config List", TAG, tu));
+        GameLog().Warning(gf::Text::Format("{0} try cache TU {1} failed for not in Cache Config List", TAG, tu));
     }
     for (CacheTuType k : MapCacheTuTypes(type)) StartRoutine(CheckFillCacheGap(k));
 }
@@ -286,7 +286,7 @@ eng::Routine DravoTuCache::CoCacheAllTu() {
             try {
                 CacheTu(tu, FindTuType(tu));
             } catch (const TuTypeError& e) {
-                eng::Debug::LogWarning(gf::Text::Format("{0} CoCacheAllTu {1} {2} for type not found", TAG, tu, e.what()));
+                GameLog().Warning(gf::Text::Format("{0} CoCacheAllTu {1} {2} for type not found", TAG, tu, e.what()));
             }
             co_await eng::WaitSeconds(kUnitGap);
             if (alive.expired()) co_return;
@@ -301,10 +301,10 @@ eng::Routine DravoTuCache::StartListener() {
     co_await eng::WaitSeconds(kListenerDelay);
     if (alive.expired()) co_return;
     if (mCacheQueue.empty()) {
-        eng::Debug::LogWarning("DravoTuCache don't have any tu to cache");
+        GameLog().Warning("DravoTuCache don't have any tu to cache");
         co_return;
     }
-    eng::Debug::Log(gf::Text::Format("{0}:cachetuManager startListener, mrewardCount:{1},mfullscreenCount:{2},", TAG,
+    GameLog().Info(gf::Text::Format("{0}:cachetuManager startListener, mrewardCount:{1},mfullscreenCount:{2},", TAG,
                                      mRewardTuTimes.size(), mFullScreenTuTimes.size())
                         .append(gf::Text::Format("mBannerCount:{0},mNativeWideCount:{1},mNativeHighCount:{2}", mBannerTuTimes.size(),
                                                  mNativeTuShortTimes.size(), mNativeTuTallTimes.size())));
@@ -320,7 +320,7 @@ eng::Routine DravoTuCache::StartListener() {
                 const auto it = times.find(tu);
                 const int64_t last = it == times.end() ? 0 : it->second;
                 if (!(now < last || now >= last + VideoAdRefreshLimit)) continue;
-                eng::Debug::Log(gf::Text::Format(std::string("{0} ").append(label).append(" {1} refresh for time limit: lastTime {2} & nowTime {3}"),
+                GameLog().Info(gf::Text::Format(std::string("{0} ").append(label).append(" {1} refresh for time limit: lastTime {2} & nowTime {3}"),
                                                  TAG, tu, ReadTimestampS(last), ReadTimestampS(now)));
                 CacheTu(tu, type);
             }
@@ -332,16 +332,16 @@ eng::Routine DravoTuCache::StartListener() {
 
 eng::Routine DravoTuCache::CheckFillCacheGap(CacheTuType type) {
     std::weak_ptr<int> alive = mAlive;
-    eng::Debug::Log(gf::Text::Format("{0} CheckFillCacheGap {1} 查找是否有空缺的缓存位，重新缓存", TAG, TypeName(type)));
+    GameLog().Info(gf::Text::Format("{0} CheckFillCacheGap {1} 查找是否有空缺的缓存位，重新缓存", TAG, TypeName(type)));
     const std::set<int> units = RefreshTuList(type);
     for (int tu : units) {
         if (type == T::splash) {
             if (HasCacheTu(tu)) continue;
             CacheTu(tu, type);
-            eng::Debug::Log(gf::Text::Format("{0} CheckFillCacheGap splash {1}", TAG, tu));
+            GameLog().Info(gf::Text::Format("{0} CheckFillCacheGap splash {1}", TAG, tu));
         } else {
             const std::string name = type == T::native_popup ? "native_tall" : TypeName(type);
-            eng::Debug::Log(gf::Text::Format(std::string("{0} CheckFillCacheGap ").append(name).append(" {1} skipCacheCheck"), TAG, tu));
+            GameLog().Info(gf::Text::Format(std::string("{0} CheckFillCacheGap ").append(name).append(" {1} skipCacheCheck"), TAG, tu));
             CacheTu(tu, type);
         }
         co_await eng::WaitSeconds(kUnitGap);
@@ -355,7 +355,7 @@ bool DravoTuCache::HasCacheTu(int tu) {
     try {
         return VKAdManager::Instance().hasCache(tu);
     } catch (const std::exception& e) {
-        eng::Debug::LogError(gf::Text::Format("{0} hasCache {1} failed: {2}", TAG, tu, e.what()));
+        GameLog().Error(gf::Text::Format("{0} hasCache {1} failed: {2}", TAG, tu, e.what()));
         return false;
     }
 }
@@ -364,7 +364,7 @@ double DravoTuCache::PeekEcpmTu(int tu) {
     try {
         return VKAdManager::Instance().getEcpmWithTu(tu);
     } catch (const std::exception& e) {
-        eng::Debug::LogError(gf::Text::Format("{0} getEcpmWithTu {1} failed: {2}", TAG, tu, e.what()));
+        GameLog().Error(gf::Text::Format("{0} getEcpmWithTu {1} failed: {2}", TAG, tu, e.what()));
         return 0;
     }
 }
@@ -375,7 +375,7 @@ int DravoTuCache::FindHighestEcpmTu(int tu, const std::vector<CacheTuType>& kind
         for (int unit : GetCachedTuList(k))
             if (std::find(candidates.begin(), candidates.end(), unit) == candidates.end()) candidates.push_back(unit);
     if (candidates.empty()) {
-        eng::Debug::LogWarning("DravoTuCache TUCache not found cached TU!!!!");
+        GameLog().Warning("DravoTuCache TUCache not found cached TU!!!!");
         return tu;
     }
     if (std::find(candidates.begin(), candidates.end(), tu) == candidates.end()) candidates.push_back(tu);
@@ -385,17 +385,17 @@ int DravoTuCache::FindHighestEcpmTu(int tu, const std::vector<CacheTuType>& kind
         if (HasCacheTu(highest)) result = highest;
     } catch (const std::exception& e) {
         // A failing SDK query must not leave the request without an end: show the asked unit.
-        eng::Debug::LogError(gf::Text::Format("{0} getHighestEcpmMaterialSpace failed: {1}", TAG, e.what()));
+        GameLog().Error(gf::Text::Format("{0} getHighestEcpmMaterialSpace failed: {1}", TAG, e.what()));
     }
     std::string kindNames;
     for (CacheTuType k : kinds) kindNames.append(kindNames.empty() ? "" : ",").append(TypeName(k));
-    eng::Debug::Log(gf::Text::Format("{0} 原始TU：{1},是否拉取到了：{2};Max ecpm TU：{3};参与比价的TU：{4};参与比价的类型：{5}", TAG, tu,
+    GameLog().Info(gf::Text::Format("{0} 原始TU：{1},是否拉取到了：{2};Max ecpm TU：{3};参与比价的TU：{4};参与比价的类型：{5}", TAG, tu,
                                      HasCacheTu(tu), result, Join(candidates), kindNames));
     return result;
 }
 
 void DravoTuCache::Dump() {
-    eng::Debug::Log("DravoTuCache -------------------DUMP------------------------- ");
+    GameLog().Info("DravoTuCache -------------------DUMP------------------------- ");
     const std::tuple<const std::set<int>*, const std::map<int, int64_t>*, const char*, const char*> kinds[] = {
         {&mRewardTuSet, &mRewardTuTimes, "{0} RewardTu {1} Cached:{2} last Sync at {3} with ecpm {4}",
          "DravoTuCache ------------------------------------------------ "},
@@ -413,13 +413,13 @@ void DravoTuCache::Dump() {
     for (auto& [set, times, format, separator] : kinds) {
         for (int tu : *set) {
             const auto it = times->find(tu);
-            eng::Debug::Log(gf::Text::Format(format, TAG, tu, HasCacheTu(tu), ReadTimestampS(it == times->end() ? 0 : it->second),
+            GameLog().Info(gf::Text::Format(format, TAG, tu, HasCacheTu(tu), ReadTimestampS(it == times->end() ? 0 : it->second),
                                              ext.PeekMaterialEcpm(tu)));
         }
-        eng::Debug::Log(separator);
+        GameLog().Info(separator);
     }
-    eng::Debug::Log("DravoTuCache Loading TU : " + JoinSet(mLoadingTu));
-    eng::Debug::Log("DravoTuCache -------------------END-------------------------- ");
+    GameLog().Info("DravoTuCache Loading TU : " + JoinSet(mLoadingTu));
+    GameLog().Info("DravoTuCache -------------------END-------------------------- ");
 }
 
 }  // namespace RKGame

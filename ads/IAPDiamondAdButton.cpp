@@ -9,13 +9,13 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "framework/SettingComponent.h"
 #include "framework/Text.h"
 #include "shell/Constant.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -56,7 +56,7 @@ void IAPDiamondAdButton::OnEnable() {
     const std::string stored = setting ? setting->GetString(Constant::Setting::IAPDiamondAdButtonTimeStamp, "0") : "0";
     int64_t parsed = 0;
     if (!ParseInt64(stored, parsed) || !TimeUtil::IsStoredTimestampS(parsed)) {
-        eng::Debug::LogWarning(std::string("IAPDiamondAdButton resets a damaged time stamp: ").append(stored));
+        GameLog().Warning(std::string("IAPDiamondAdButton resets a damaged time stamp: ").append(stored));
         if (setting) setting->SetString(Constant::Setting::IAPDiamondAdButtonTimeStamp, "0");
         timestamp = 0;
         EnterAdState();

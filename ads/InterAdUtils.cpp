@@ -7,13 +7,13 @@
 #include "data/records/UserProxy.h"
 #include "engine/CrashReporter.h"
 #include "engine/Json.h"
-#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/WallClock.h"
 #include "framework/Text.h"
 #include "services/ABTestManager.h"
 #include "services/Dravo.h"
+#include "shell/GameLog.h"
 #include "world/GameManager.h"
 
 namespace RKGame {
@@ -84,22 +84,22 @@ bool InterAdUtils::ShouldShowInterstitialAd(const std::string& position) {
     const IntervalAdGateConfig& config = GetAdConfig();
     const int positionLimit = GetInterstitialAdBeginLevel().GetLevelLimit(position);
     const int level = CurrentLevel();
-    eng::Debug::Log(gf::Text::Format(
+    GameLog().Info(gf::Text::Format(
         "{0} {1} ShouldShowInterstitialAd() level:[{2}]; adConfig.Level:[{3}]; position:[{4}]; positionLevelLimit:[{5}]",
         kCacheTag, TAG, level, config.Level, position, positionLimit));
     if (level < positionLimit || positionLimit == 0 || level < config.Level) {
-        eng::Debug::LogWarning("DravoTuCache InterAdUtils ShouldShowInterstitialAd() level not match");
+        GameLog().Warning("DravoTuCache InterAdUtils ShouldShowInterstitialAd() level not match");
         return false;
     }
     if (CouldShowAd()) return true;
-    eng::Debug::LogWarning("DravoTuCache InterAdUtils.ShouldShowInterstitialAd() CouldShowAd() == false");
+    GameLog().Warning("DravoTuCache InterAdUtils.ShouldShowInterstitialAd() CouldShowAd() == false");
     return false;
 }
 
 bool InterAdUtils::CouldShowAd() {
     if (IsInterAdShowTimesReachLimit()) return false;
     if (IsWithinCdTime()) return false;
-    eng::Debug::Log("DravoTuCache CouldShowAd() final pass Check");
+    GameLog().Info("DravoTuCache CouldShowAd() final pass Check");
     return true;
 }
 
@@ -109,9 +109,9 @@ bool InterAdUtils::IsInterAdShowTimesReachLimit() {
     if (TodayText() != lastDate) SetAdShowTimes(0);
     const int times = GetAdShowTimes();
     const char* verdict = times < config.DailyLimit ? "通过检验" : "未通过检验";
-    eng::Debug::Log(gf::Text::Format("{0} {1} 上次插屏展示时间：{2}，今天展示插屏次数：{3}，展示插屏上限：{4}，{5}", kCacheTag,
+    GameLog().Info(gf::Text::Format("{0} {1} 上次插屏展示时间：{2}，今天展示插屏次数：{3}，展示插屏上限：{4}，{5}", kCacheTag,
                                      TAG, lastDate, times, config.DailyLimit, verdict));
-    eng::Debug::Log(gf::Text::Format(
+    GameLog().Info(gf::Text::Format(
         "{0} {1} IsInterAdShowTimesReachLimit 上次插屏展示时间：{2}，今天展示插屏次数：{3}，展示插屏上限：{4}，{5}", kCacheTag, TAG,
         lastDate, times, config.DailyLimit, verdict));
     return times >= config.DailyLimit;
@@ -121,7 +121,7 @@ bool InterAdUtils::IsWithinCdTime() {
     const float now = eng::Time::time();
     const float gap = now - s_AdLastDateTime;
     const float cd = static_cast<float>(GetAdConfig().Cd);
-    eng::Debug::Log(gf::Text::Format("{0} IsWithinCdTime 当前时间：{1}，上次插屏展示时间：{2}，时间间隔：{3}s，cd：{4}，{5}", kCacheTag,
+    GameLog().Info(gf::Text::Format("{0} IsWithinCdTime 当前时间：{1}，上次插屏展示时间：{2}，时间间隔：{3}s，cd：{4}，{5}", kCacheTag,
                                      now, s_AdLastDateTime, gap, GetAdConfig().Cd, gap > cd ? "通过检验" : "未通过检验"));
     return gap <= cd;
 }
@@ -136,7 +136,7 @@ void InterAdUtils::OnInterAdShown() {
     }
     SetAdShowTimes(times);
     s_AdLastDateTime = eng::Time::time();
-    eng::Debug::Log(gf::Text::Format("{0} InterAdUtils.OnInterAdShown() times: {1}", kCacheTag, times));
+    GameLog().Info(gf::Text::Format("{0} InterAdUtils.OnInterAdShown() times: {1}", kCacheTag, times));
 }
 
 const InterAdUtils::IntervalAdGateConfig& InterAdUtils::GetAdConfig() {
@@ -145,7 +145,7 @@ const InterAdUtils::IntervalAdGateConfig& InterAdUtils::GetAdConfig() {
     const std::string limitText = Param("limited_number_interstitial", "40");
     const std::string cdText = Param("CDUnidentified_interstitial", "60");
     s_IntervalAdGateConfig = IntervalAdGateConfig{ParseOrZero(levelText), ParseOrZero(limitText), ParseOrZero(cdText)};
-    eng::Debug::Log(std::string("DravoTuCache InterAd Param levelValue:")
+    GameLog().Info(std::string("DravoTuCache InterAd Param levelValue:")
                         .append(levelText)
                         .append(", limitValue: ")
                         .append(limitText)
@@ -159,13 +159,13 @@ const InterAdUtils::InterstitialAdBeginLevel& InterAdUtils::GetInterstitialAdBeg
     const std::string text =
         Param("interstitial_ad_list",
               R"({"get_reward":3,"get_items":3,"discharge_items":3,"next_level":3,"unlock_item":3})");
-    eng::Debug::Log(std::string("DravoTuCache InterAdUtils GetInterstitialAdBeginLevel() adBeginLevelConfigStr: ").append(text));
+    GameLog().Info(std::string("DravoTuCache InterAdUtils GetInterstitialAdBeginLevel() adBeginLevelConfigStr: ").append(text));
     if (!text.empty()) {
         try {
             eng::Json j = eng::ParseJson(text);
             if (!j.is_null()) s_InterstitialAdBeginLevel = ParseBeginLevel(j);
         } catch (const std::exception& e) {
-            eng::Debug::LogError(std::string("InterAdUtils parse interstitial_ad_list error : ").append(e.what()));
+            GameLog().Error(std::string("InterAdUtils parse interstitial_ad_list error : ").append(e.what()));
             eng::CrashReporter::ReportException("parse interstitial_ad_list error", e.what());
         }
     }
@@ -179,8 +179,8 @@ int InterAdUtils::GetAdShowTimes() { return eng::PlayerPrefs::GetInt(KEY_INTER_A
 void InterAdUtils::SetAdShowTimes(int times) { eng::PlayerPrefs::SetInt(KEY_INTER_AD_SHOW_TIMES, times); }
 
 void InterAdUtils::Dump() {
-    eng::Debug::Log(gf::Text::Format("{0} ad interval config {1}", kCacheTag, GetAdConfig().ToString()));
-    eng::Debug::Log(gf::Text::Format("{0} IsInterAdShowTimesReachLimit 上次插屏展示时间：{1}，今天展示插屏次数：{2}，展示插屏上限：{3}",
+    GameLog().Info(gf::Text::Format("{0} ad interval config {1}", kCacheTag, GetAdConfig().ToString()));
+    GameLog().Info(gf::Text::Format("{0} IsInterAdShowTimesReachLimit 上次插屏展示时间：{1}，今天展示插屏次数：{2}，展示插屏上限：{3}",
                                      kCacheTag, GetInterAdLastShowDate(), GetAdShowTimes(), GetAdConfig().DailyLimit));
 }
 

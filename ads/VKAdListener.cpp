@@ -2,7 +2,8 @@
 
 #include <charconv>
 
-#include "engine/Log.h"
+#include "shell/GameLog.h"
+
 
 namespace RKGame {
 
@@ -31,7 +32,7 @@ std::string ShortestDecimal(float amount) {
     return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
 }
 
-void VKAdListenerBase::LogLine(const std::string& text) const { eng::Debug::Log(std::to_string(adSlot.load()).append(text)); }
+void VKAdListenerBase::LogLine(const std::string& text) const { GameLog().Info(std::to_string(adSlot.load()).append(text)); }
 
 namespace {
 std::string ShowFailedText(VKAdError error) { return " onShowFailed" + VKAdErrorName(error); }

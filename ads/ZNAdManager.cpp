@@ -6,9 +6,9 @@
 #include "ads/AdManager.h"
 #include "ads/InterAdUtils.h"
 #include "data/GameText.h"
-#include "engine/Log.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UIComponentExtend.h"
 
 namespace RKGame {
@@ -98,10 +98,10 @@ bool ZNAdManager::showInterstitialAD(const std::string& pm, TextCallback closeCa
     if (!ads) return false;
     mIsInterstitialAdLoading = true;
     StopBoss();
-    eng::Debug::Log("DravoTuCache stop boss moving for fullscreen ad displaying");
+    GameLog().Info("DravoTuCache stop boss moving for fullscreen ad displaying");
     eng::Ref<ZNAdManager> self(this);
     AdManager::Action done = [self, closeCallBack = std::move(closeCallBack)] {
-        eng::Debug::Log("ZNAdManager.showInterstitialAD() DoneCallback");
+        GameLog().Info("ZNAdManager.showInterstitialAD() DoneCallback");
         StopBoss();
         InterAdUtils::OnInterAdShown();
         try {
@@ -114,7 +114,7 @@ bool ZNAdManager::showInterstitialAD(const std::string& pm, TextCallback closeCa
     };
     AdManager::Action fail = [self] {
         StopBoss();
-        eng::Debug::Log("ZNAdManager.showInterstitialAD() FailCallback");
+        GameLog().Info("ZNAdManager.showInterstitialAD() FailCallback");
         if (ZNAdManager* f = self.get()) f->mIsInterstitialAdLoading = false;
     };
     ads->StartFullscreenAd(AdConfig::TU_FullScreen_Common, {AdType::FullScreen, AdType::Interstitial}, std::move(done),

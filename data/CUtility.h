@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
-#include "framework/Log.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -29,11 +28,11 @@ public:
     template <class T>
     static std::optional<T> RandomFromList(const std::vector<T>* list) {
         if (!list) {
-            eng::Debug::LogError("RandomFromList pools is null;");
+            GameLog().Error("RandomFromList pools is null;");
             return std::nullopt;
         }
         if (list->empty()) {
-            eng::Debug::LogError("RandomFromList pools is empty;");
+            GameLog().Error("RandomFromList pools is empty;");
             return std::nullopt;
         }
         if (list->size() == 1) return list->front();
@@ -56,7 +55,7 @@ public:
     template <class T>
     static T* Instantiate(const T* t, eng::Transform* parent) {
         if (!t) {
-            gf::Log::Debug("Instantiate fail t is null");
+            GameLog().Info("Instantiate fail t is null");
             return nullptr;
         }
         eng::GameObject* copy = eng::Instantiate(*t->gameObject(), parent);

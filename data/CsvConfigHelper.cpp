@@ -2,16 +2,16 @@
 
 #include "data/DataTableExtension.h"
 #include "framework/Framework.h"
-#include "framework/Log.h"
 #include "framework/ResourceComponent.h"
 #include "framework/Text.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
 CsvConfigHelper::CsvConfigHelper() {
     auto* resources = gf::Framework::GetComponent<gf::ResourceComponent>();
     if (!resources) {
-        gf::Log::Fatal("Resource component is invalid.");
+        GameLog().Error("Resource component is invalid.");
         return;
     }
     resourceComponent_ = eng::Ref<gf::ResourceComponent>(resources);
@@ -21,7 +21,7 @@ bool CsvConfigHelper::ReadData(gf::ConfigComponent& configManager, const std::st
                                const eng::Asset& configAsset, const std::any& userData) {
     const auto* text = dynamic_cast<const eng::TextAsset*>(&configAsset);
     if (!text) {
-        gf::Log::Warning("Config asset '{0}' is invalid.", configAssetName);
+        GameLog().Warning("Config asset '{0}' is invalid.", configAssetName);
         return false;
     }
     if (configAssetName.ends_with(BytesAssetExtension)) return ParseData(configManager, text->bytes(), userData);
@@ -41,18 +41,18 @@ bool CsvConfigHelper::ParseData(gf::ConfigComponent& configManager, std::string_
             if (row.empty() || row.front() == '#') continue;
             auto cells = gf::Text::Split(row, ColumnSplitSeparator);
             if (cells.size() != 4) {
-                gf::Log::Warning("Can not parse config '{0}'.", configString);
+                GameLog().Warning("Can not parse config '{0}'.", configString);
                 return false;
             }
             if (!configManager.AddConfig(cells[2], cells[3])) {
-                gf::Log::Warning("Can not add raw string with config name '{0}' which may be invalid or duplicate.",
+                GameLog().Warning("Can not add raw string with config name '{0}' which may be invalid or duplicate.",
                                  cells[2]);
                 return false;
             }
         }
         return true;
     } catch (const std::exception& e) {
-        gf::Log::Warning("Can not parse config data with exception '{0}'.", e.what());
+        GameLog().Warning("Can not parse config data with exception '{0}'.", e.what());
         return false;
     }
 }
@@ -65,13 +65,13 @@ bool CsvConfigHelper::ParseData(gf::ConfigComponent& configManager, std::span<co
             const std::string name = BinaryReaderExtension::ReadString(reader);
             const std::string value = BinaryReaderExtension::ReadString(reader);
             if (!configManager.AddConfig(name, value)) {
-                gf::Log::Warning("Can not add config with config name '{0}' which may be invalid or duplicate.", name);
+                GameLog().Warning("Can not add config with config name '{0}' which may be invalid or duplicate.", name);
                 return false;
             }
         }
         return true;
     } catch (const std::exception& e) {
-        gf::Log::Warning("Can not parse config bytes with exception '{0}'.", e.what());
+        GameLog().Warning("Can not parse config bytes with exception '{0}'.", e.what());
         return false;
     }
 }

@@ -3,9 +3,9 @@
 #include "data/ArabicShaper.h"
 #include "data/DataTableExtension.h"
 #include "framework/Framework.h"
-#include "framework/Log.h"
 #include "framework/ResourceComponent.h"
 #include "framework/Text.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -30,7 +30,7 @@ std::string ReplaceEscapedBreaks(std::string_view text) {
 const eng::TextAsset* CsvLocalizationHelper::DictionaryText(const std::string& dictionaryAssetName,
                                                           const eng::Asset& dictionaryAsset) {
     const auto* text = dynamic_cast<const eng::TextAsset*>(&dictionaryAsset);
-    if (!text) gf::Log::Warning("Dictionary asset '{0}' is invalid.", dictionaryAssetName);
+    if (!text) GameLog().Warning("Dictionary asset '{0}' is invalid.", dictionaryAssetName);
     return text;
 }
 
@@ -62,7 +62,7 @@ bool CsvLocalizationHelper::ReadData(gf::LocalizationComponent& localizationMana
 bool CsvLocalizationHelper::AddEntry(gf::LocalizationComponent& localizationManager, const std::string& key,
                                      const std::string& text) {
     if (localizationManager.AddRawString(key, text)) return true;
-    gf::Log::Warning("Can not add raw string with key '{0}' which may be invalid or duplicate.", key);
+    GameLog().Warning("Can not add raw string with key '{0}' which may be invalid or duplicate.", key);
     return false;
 }
 
@@ -73,13 +73,13 @@ bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationMan
         for (size_t n = 1; n < lines.size(); ++n) {  // line 0 is the header
             const auto cells = gf::Text::Split(gf::Text::Trim(lines[n]), "|");
             if (cells.size() < 2) {
-                gf::Log::Error("CsvLocalizationHelper.ParseDictionary() ERROR, why length < 2, length = {0}",
+                GameLog().Error("CsvLocalizationHelper.ParseDictionary() ERROR, why length < 2, length = {0}",
                                cells.size());
                 continue;
             }
             const int key = gf::Text::TryParseInt(cells[0]).value_or(0);
             if (key <= 0) {
-                gf::Log::Error("CsvLocalizationHelper.ParseDictionary() ERROR, why key <=0,key={0}", key);
+                GameLog().Error("CsvLocalizationHelper.ParseDictionary() ERROR, why key <=0,key={0}", key);
                 continue;
             }
             std::string text = ForLanguage(localizationManager.GetLanguage(),
@@ -89,7 +89,7 @@ bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationMan
         }
         return true;
     } catch (const std::exception& e) {
-        gf::Log::Warning("Can not parse dictionary data with exception '{0}'.", e.what());
+        GameLog().Warning("Can not parse dictionary data with exception '{0}'.", e.what());
         return false;
     }
 }
@@ -105,7 +105,7 @@ bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationMan
         }
         return true;
     } catch (const std::exception& e) {
-        gf::Log::Warning("Can not parse dictionary bytes with exception '{0}'.", e.what());
+        GameLog().Warning("Can not parse dictionary bytes with exception '{0}'.", e.what());
         return false;
     }
 }

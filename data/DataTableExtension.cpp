@@ -2,8 +2,8 @@
 
 #include "data/DataRowTypes.h"
 #include "framework/DataTable.h"
-#include "framework/Log.h"
 #include "framework/Text.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -32,12 +32,12 @@ void DataTableExtension::LoadDataTable(gf::DataTableComponent& dataTableComponen
                                        const std::string& dataTableAssetName, const std::any& userData) {
     std::string rowClassName, tableName;
     if (!SplitDataTableName(dataTableName, rowClassName, tableName)) {
-        gf::Log::Warning("Data table name is invalid.");
+        GameLog().Warning("Data table name is invalid.");
         return;
     }
     RegisterDataRowTypes();
     if (!gf::DataTableComponent::HasDataRowType(rowClassName)) {
-        gf::Log::Warning("Can not get data row type with class name '{0}'.", rowClassName);
+        GameLog().Warning("Can not get data row type with class name '{0}'.", rowClassName);
         return;
     }
     gf::DataTableBase* table = dataTableComponent.CreateDataTable(rowClassName, tableName);

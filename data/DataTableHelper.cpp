@@ -2,8 +2,8 @@
 
 #include "data/DataTableExtension.h"
 #include "framework/Framework.h"
-#include "framework/Log.h"
 #include "framework/ResourceComponent.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -26,7 +26,7 @@ bool DataTableHelper::ReadData(gf::DataTableBase& table, const std::string& data
                                const eng::Asset& dataTableAsset, const std::any& userData) {
     const auto* text = dynamic_cast<const eng::TextAsset*>(&dataTableAsset);
     if (!text) {
-        gf::Log::Warning("Data table asset '{0}' is invalid.", dataTableAssetName);
+        GameLog().Warning("Data table asset '{0}' is invalid.", dataTableAssetName);
         return false;
     }
     if (dataTableAssetName.ends_with(BytesAssetExtension)) return ParseData(table, text->bytes(), userData);
@@ -43,13 +43,13 @@ bool DataTableHelper::ParseData(gf::DataTableBase& table, std::string_view dataT
     try {
         for (std::string_view line : TextRows(dataTableString)) {
             if (!table.AddDataRow(line, userData)) {
-                gf::Log::Warning("Can not parse data row string '{0}'.", line);
+                GameLog().Warning("Can not parse data row string '{0}'.", line);
                 return false;
             }
         }
         return true;
     } catch (const std::exception& e) {
-        gf::Log::Warning("Can not parse data table string with exception '{0}'.", e.what());
+        GameLog().Warning("Can not parse data table string with exception '{0}'.", e.what());
         return false;
     }
 }
@@ -70,13 +70,13 @@ bool DataTableHelper::ParseData(gf::DataTableBase& table, std::span<const uint8_
                 throw DataRowError(gf::Text::Format("Record of {0} bytes at offset {1} is past the end of the data.",
                                                     length, offset));
             if (!table.AddDataRow(reader.ReadBytes(static_cast<size_t>(length)), userData)) {
-                gf::Log::Warning("Can not parse data row bytes.");
+                GameLog().Warning("Can not parse data row bytes.");
                 return false;
             }
         }
         return true;
     } catch (const std::exception& e) {
-        gf::Log::Warning("Can not parse data table bytes with exception '{0}'.", e.what());
+        GameLog().Warning("Can not parse data table bytes with exception '{0}'.", e.what());
         return false;
     }
 }

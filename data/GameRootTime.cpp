@@ -2,8 +2,7 @@
 
 #include "data/PlatformPrefs.h"
 #include "data/TimeUtil.h"
-#include "engine/Log.h"
-#include "framework/Log.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -16,7 +15,7 @@ void Send(TrackingEvent e) {
     if (Sink())
         Sink()(e);
     else
-        gf::Log::Debug("tracking {0}/{1}", e.path, e.name);
+        GameLog().Info("tracking {0}/{1}", e.path, e.name);
 }
 }  // namespace
 
@@ -44,7 +43,7 @@ void GameRootTime::HandleOnlineTime() {
     if (mGameResumeTime == 0) return;
     PlatformPrefs* prefs = Prefs();
     if (!prefs) {
-        eng::Debug::LogWarning("GameRootTime: no play-time record to add to");
+        GameLog().Warning("GameRootTime: no play-time record to add to");
         return;
     }
     const int64_t now = TimeUtil::GetNowTimestampS();
@@ -77,7 +76,7 @@ void GameRootTime::AddOnlineTrackingPoint(int timeMode, int64_t now) {
         const std::string info = gf::Text::Format("time: {0}, date: {1}, time_mode: {2}, ", total, date, timeMode) +
                                  gf::Text::Format("now: {0}, game_resume_time: {1}", now, mGameResumeTime);
         Send({"path_login", "play_game_time_error", {{"info", info}}});
-        eng::Debug::LogError(info);
+        GameLog().Error(info);
         prefs->ResetData();
         return;
     }

@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/input/Device.h"
-#include "framework/Log.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -91,7 +91,7 @@ void GameUtil::ShowToast(const std::string& tip) {
     if (Opener())
         Opener()(tip);
     else
-        gf::Log::Warning("No toast form to show '{0}'.", tip);
+        GameLog().Warning("No toast form to show '{0}'.", tip);
 }
 
 }  // namespace RKGame

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Log.h"
+#include "shell/GameLog.h"
+
 
 namespace RKGame {
 
@@ -40,11 +41,11 @@ public:
     void Release(T* element) {
         if (!element) return;
         if (std::find(m_Stack.begin(), m_Stack.end(), element) != m_Stack.end()) {
-            eng::Debug::LogError("Internal error. Trying to destroy object that is already released to pool.");
+            GameLog().Error("Internal error. Trying to destroy object that is already released to pool.");
             return;
         }
         if (std::none_of(all_.begin(), all_.end(), [element](const auto& p) { return p.get() == element; })) {
-            eng::Debug::LogError("Trying to release an object that this pool did not create.");
+            GameLog().Error("Trying to release an object that this pool did not create.");
             return;
         }
         if (m_ActionOnRelease) m_ActionOnRelease(*element);

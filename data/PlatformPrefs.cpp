@@ -4,8 +4,8 @@
 
 #include "data/TimeUtil.h"
 #include "engine/Json.h"
-#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -22,7 +22,7 @@ void PlatformPrefs::Deserialize(std::string_view json) {
     if (!json.empty()) {
         j = eng::TryParseJson(json);
         if (j.is_discarded() || !j.is_object()) {
-            eng::Debug::LogWarning(std::string("PlatformPrefs: stored record is not a JSON object, starting a new day: ") +
+            GameLog().Warning(std::string("PlatformPrefs: stored record is not a JSON object, starting a new day: ") +
                                    std::string(json));
             j = eng::Json::object();
         }
@@ -32,7 +32,7 @@ void PlatformPrefs::Deserialize(std::string_view json) {
     else if (!j["OnlineDate"].is_number())
         nOnlineDate = 0;
     else if (!eng::JsonToNumber(j["OnlineDate"], nOnlineDate) || !TimeUtil::IsStoredTimestampS(nOnlineDate)) {
-        eng::Debug::LogWarning("PlatformPrefs: OnlineDate is not a time stamp, counting from the earliest day: " +
+        GameLog().Warning("PlatformPrefs: OnlineDate is not a time stamp, counting from the earliest day: " +
                                j["OnlineDate"].dump());
         nOnlineDate = 0;
     }
@@ -45,7 +45,7 @@ void PlatformPrefs::Deserialize(std::string_view json) {
             t.get<int64_t>() <= std::numeric_limits<int>::max())
             nOnlineTime = static_cast<int>(t.get<int64_t>());
         else
-            eng::Debug::LogWarning("PlatformPrefs: OnlineTime is not an integer: " + t.dump());
+            GameLog().Warning("PlatformPrefs: OnlineTime is not an integer: " + t.dump());
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "data/DRSound.h"
 #include "framework/DataTable.h"
-#include "framework/Log.h"
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -17,7 +17,7 @@ SoundExtension::AssetPathLookup& Lookup() {
 std::optional<std::string> AssetPath(int assetId) {
     auto& lookup = Lookup();
     std::optional<std::string> path = lookup ? lookup(assetId) : std::nullopt;
-    if (!path) gf::Log::Warning("Can not load sound '{0}' from AssetTable.xml.", assetId);
+    if (!path) GameLog().Warning("Can not load sound '{0}' from AssetTable.xml.", assetId);
     return path;
 }
 
@@ -25,24 +25,24 @@ const DRSound* SoundRow(int id) {
     auto* tables = gf::Framework::GetComponent<gf::DataTableComponent>();
     auto* table = tables ? tables->GetDataTable<DRSound>() : nullptr;
     const DRSound* row = table ? table->GetDataRow(id) : nullptr;
-    if (!row) gf::Log::Warning("Can not load sound '{0}' from data table.", id);
+    if (!row) GameLog().Warning("Can not load sound '{0}' from data table.", id);
     return row;
 }
 
 gf::SoundGroup* ValidGroup(gf::SoundComponent& sound, const std::string& name) {
     if (name.empty()) {
-        gf::Log::Warning("Sound group is invalid.");
+        GameLog().Warning("Sound group is invalid.");
         return nullptr;
     }
     gf::SoundGroup* group = sound.GetSoundGroup(name);
-    if (!group) gf::Log::Warning("Sound group '{0}' is invalid.", name);
+    if (!group) GameLog().Warning("Sound group '{0}' is invalid.", name);
     return group;
 }
 
 void StoreSetting(const std::function<void(gf::SettingComponent&)>& write) {
     auto* settings = gf::Framework::GetComponent<gf::SettingComponent>();
     if (!settings) {
-        gf::Log::Warning("No settings store: the sound setting is not kept.");
+        GameLog().Warning("No settings store: the sound setting is not kept.");
         return;
     }
     write(*settings);
@@ -169,7 +169,7 @@ void SoundExtension::InitSoundSettings(gf::SoundComponent& sound) {
         Mute(sound, group, soundMuted);
         SetVolume(sound, group, 1.0f);
     }
-    gf::Log::Info("Init sound settings complete.");
+    GameLog().Info("Init sound settings complete.");
 }
 
 void SoundExtension::ResetState() {

@@ -2,8 +2,8 @@
 
 #include "data/SoundExtension.h"
 #include "engine/Player.h"
-#include "framework/Log.h"
 #include "framework/SoundComponent.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -11,7 +11,7 @@ void Play(int soundId) {
     if (auto* sound = gf::Framework::GetComponent<gf::SoundComponent>())
         SoundExtension::PlaySound(*sound, soundId);
     else
-        gf::Log::Warning("Sound component is invalid.");
+        GameLog().Warning("Sound component is invalid.");
 }
 }  // namespace
 

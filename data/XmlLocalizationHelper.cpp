@@ -7,9 +7,9 @@
 
 #include "data/CsvLocalizationHelper.h"
 #include "framework/Framework.h"
-#include "framework/Log.h"
 #include "framework/ResourceComponent.h"
 #include "framework/Text.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -211,7 +211,7 @@ bool XmlLocalizationHelper::ParseData(gf::LocalizationComponent& localizationMan
         }
         return true;
     } catch (const std::exception& e) {
-        gf::Log::Warning("Can not parse dictionary data with exception '{0}'.", e.what());
+        GameLog().Warning("Can not parse dictionary data with exception '{0}'.", e.what());
         return false;
     }
 }

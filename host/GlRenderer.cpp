@@ -390,13 +390,22 @@ unsigned GlRenderer::TextureFor(const std::shared_ptr<eng::Texture2D>& texture) 
     GpuTexture& t = textures_[texture.get()];
     t.owner = texture;
     t.version = texture->version();
+    // Pictures that change every frame (videos) keep their storage and only send new pixels.
+    const bool sameSize = t.id && t.width == texture->width() && t.height == texture->height();
     if (!t.id) gl::GenTextures(1, &t.id);
     gl::BindTexture(GL_TEXTURE_2D, t.id);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     auto data = texture->rawData();
-    if (data.size() >= size_t(texture->width()) * texture->height() * 4)
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                       data.data());
+    if (data.size() >= size_t(texture->width()) * texture->height() * 4) {
+        if (sameSize)
+            gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                              data.data());
+        else
+            gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           data.data());
+        t.width = texture->width();
+        t.height = texture->height();
+    }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

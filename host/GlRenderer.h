@@ -51,6 +51,7 @@ private:
         std::weak_ptr<eng::Texture2D> owner;
         unsigned id = 0;
         uint64_t version = 0;
+        int width = 0, height = 0;  ///< of the picture last uploaded
     };
     GpuMesh* MeshFor(const std::shared_ptr<const eng::Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<eng::Texture2D>& texture);

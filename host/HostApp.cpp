@@ -27,6 +27,7 @@
 #include "host/GlyphAtlas.h"
 #include "host/HostOverlay.h"
 #include "host/HostWindow.h"
+#include "host/VideoPreview.h"
 #include "shell/App.h"
 #include "shell/ProcedureLaunch.h"
 
@@ -152,6 +153,7 @@ int HostApp::Run() {
         std::fprintf(stderr, "tarnwick: the launch scene did not load\n");
         return 1;
     }
+    if (!o.video.empty()) ShowVideoPreview(o.video);
 
     // A person closes a finished ad with its close button; scripted runs let shows end by themselves.
     const bool interactive = s.window && o.actions.empty() && o.untilUi.empty();

@@ -56,6 +56,7 @@ std::string_view HostUsage() {
            "  --floor N             debug: start on floor N with everything open and at work, the boss's\n"
            "                        stack full and coins in the treasuries\n"
            "  --user-dir DIR        the folder for saved records and preferences\n"
+           "  --video FILE          play an MP4 video over the whole window, looping (to look at ad videos)\n"
            "  --language NAME       the game's language: English, Japanese, ... or a locale such as ja_JP\n"
            "                        (default: the stored choice, else LC_ALL / LC_MESSAGES / LANG)\n"
            "  --until-ui PATH       mark the first frame an interface object ending in PATH is drawn\n"
@@ -106,6 +107,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
         } else if (a == "--user-dir") {
             if (!next(v)) return std::nullopt;
             o.userDir = std::string(v);
+        } else if (a == "--video") {
+            if (!next(v)) return std::nullopt;
+            if (v.empty()) return bad("a video file");
+            o.video = std::string(v);
         } else if (a == "--language") {
             if (!next(v)) return std::nullopt;
             const auto named = gf::ParseLanguage(v);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "engine/Json.h"
-#include "engine/Log.h"
 #include "services/Dravo.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -72,7 +72,7 @@ std::string ABTestManager::Text(const char* name, const char* defaultText) { ret
 int ABTestManager::GetParamIntValue(const std::string& paramName, int defaultValue) {
     std::string def = std::to_string(defaultValue);
     std::string value = Param(paramName.c_str(), def);
-    eng::Debug::Log("GetParamIntValue() param: " + paramName + ", strValue: " + value + ", defaultValue: " + def);
+    GameLog().Info("GetParamIntValue() param: " + paramName + ", strValue: " + value + ", defaultValue: " + def);
     int parsed;
     return ParseDecimalInt(value, parsed) ? parsed : defaultValue;
 }
@@ -129,19 +129,19 @@ float FdManager::GetLoadingTime() {
     if (text.empty()) return 3;
     auto j = eng::TryParseJson(text);
     if (j.is_discarded() || !j.is_object()) {
-        eng::Debug::LogError("get loading time err");
+        GameLog().Error("get loading time err");
         return 3;
     }
     auto it = j.find("loading_time");
     if (it == j.end()) return 3;
     if (!it->is_number_integer()) {
-        eng::Debug::LogError("get loading time err");
+        GameLog().Error("get loading time err");
         return 3;
     }
     // A value past the int range is not an integer of the game's kind either.
     int64_t v = it->is_number_unsigned() ? int64_t(std::min<uint64_t>(it->get<uint64_t>(), uint64_t(INT64_MAX))) : it->get<int64_t>();
     if (v > INT32_MAX) {
-        eng::Debug::LogError("get loading time err");
+        GameLog().Error("get loading time err");
         return 3;
     }
     return v > 0 ? float(v) : 3.0f;
@@ -154,7 +154,7 @@ int FdManager::GetOutsideAdInterval() {
 
 bool FdManager::IsLaunchSkipStory() {
     std::string text = Param("storyline_skip_if", "0");
-    eng::Debug::Log("storyline_skip_if: " + text);
+    GameLog().Info("storyline_skip_if: " + text);
     return text == "1";
 }
 

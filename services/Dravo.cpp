@@ -2,8 +2,8 @@
 
 #include "android/Kelbo.h"
 #include "android/MainThreadQueue.h"
-#include "engine/Log.h"
 #include "services/Utility.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 using K = eng::java::KelboClasses;
 
 void Failed(const char* what, const eng::AndroidJavaException& e) {
-    eng::Debug::LogError(std::string(what) + " failed: " + e.what());
+    GameLog().Error(std::string(what) + " failed: " + e.what());
 }
 
 // The SDK's objects, taken once; a missing one stays null and its calls fail (and are logged) later.

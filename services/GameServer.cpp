@@ -12,6 +12,7 @@
 #include "services/Dravo.h"
 #include "services/HttpsClient.h"
 #include "services/TLog.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -128,7 +129,7 @@ namespace {
 // Empty, or an https address without trailing slashes; anything else is refused with an error.
 std::string Checked(std::string address) {
     if (!address.empty() && address.rfind("https://", 0) != 0) {
-        eng::Debug::LogError("GameServer: the server address must be an https address; no report is sent");
+        GameLog().Error("GameServer: the server address must be an https address; no report is sent");
         address.clear();
     }
     while (!address.empty() && address.back() == '/') address.pop_back();
@@ -171,7 +172,7 @@ void GameServer::SetCaFile(std::filesystem::path file) {
 }
 
 void GameServer::SendKeyAction() {
-    eng::Debug::Log("GameServer.SendKeyAction()");
+    GameLog().Info("GameServer.SendKeyAction()");
     bool online = eng::Network::reachability() != eng::NetworkReachability::NotReachable;
     TLog::Add(TrackingPointPath::Default, "network_available", {"if", online ? "1" : "0"});
     HandleNormalRequest(
@@ -182,7 +183,7 @@ void GameServer::SendKeyAction() {
 void GameServer::HandleNormalRequest(std::string_view urlPath, ResponseCallback dataCallback, const std::vector<std::string>& urlParam) {
     std::string token = GetToken();
     if (token.empty()) {
-        eng::Debug::LogError("[http] CoRequestData() Invalid token or udid, token: " + token);
+        GameLog().Error("[http] CoRequestData() Invalid token or udid, token: " + token);
         eng::SafeInvoke([&] { dataCallback(false, eng::Json("")); });
         return;
     }
@@ -202,11 +203,11 @@ void GameServer::CoWebRequest(const std::string& url, const std::string& method,
     Redactor redact(url);
     bool isGet = method == "GET";
     if (isGet == postData.has_value()) {
-        eng::Debug::LogError("[http] CoWebRequest() Invalid method with postData, url: " + redact.Url(url));
+        GameLog().Error("[http] CoWebRequest() Invalid method with postData, url: " + redact.Url(url));
         eng::SafeInvoke([&] { responseCallback(false, nullptr); });
         return;
     }
-    eng::Debug::Log("[http][" + method + "]: " + redact.Url(url));
+    GameLog().Info("[http][" + method + "]: " + redact.Url(url));
 
     auto r = std::make_shared<Request>();
     r->url = url;
@@ -216,7 +217,7 @@ void GameServer::CoWebRequest(const std::string& url, const std::string& method,
     r->transfer.method = method;
     if (postData) {
         r->transfer.body = postData->dump(-1, ' ', false, eng::Json::error_handler_t::replace);
-        eng::Debug::Log("Post Data: " + redact(r->transfer.body));
+        GameLog().Info("Post Data: " + redact(r->transfer.body));
     }
     {
         std::lock_guard lock(TheSettings().mutex);
@@ -265,11 +266,11 @@ void GameServer::Finish(Request& r) {
     // Redirects are not followed, so anything but a 2xx carries no answer to read.
     if (!res.transferred || res.status < 200 || res.status >= 300) {
         std::string error = res.transferred ? "HTTP/1.1 " + std::to_string(res.status) : res.error;
-        eng::Debug::LogError("[Http] Request Error, url: " + shownUrl + ", Code: " + std::to_string(res.status) + ", Error: " + redact(error));
+        GameLog().Error("[Http] Request Error, url: " + shownUrl + ", Code: " + std::to_string(res.status) + ", Error: " + redact(error));
         eng::SafeInvoke([&] { r.callback(false, nullptr); });
         return;
     }
-    eng::Debug::Log("[http] Response: " + redact(res.body) + " \nFrom Url: " + shownUrl);
+    GameLog().Info("[http] Response: " + redact(res.body) + " \nFrom Url: " + shownUrl);
     auto result = CheckParseResponseData(r.url, res.body, r.sendRequestTime);
     eng::SafeInvoke([&] { r.callback(result.has_value(), result ? *result : eng::Json(nullptr)); });
 }
@@ -277,32 +278,32 @@ void GameServer::Finish(Request& r) {
 std::optional<eng::Json> GameServer::CheckParseResponseData(const std::string& url, const std::string& strMsg, int64_t) {
     Redactor redact(url);
     if (strMsg.empty()) {
-        eng::Debug::LogError("[http][POST] No Response Data\n" + strMsg);
+        GameLog().Error("[http][POST] No Response Data\n" + strMsg);
         return std::nullopt;
     }
     auto answer = eng::TryParseJson(strMsg);
     if (answer.is_discarded() || !answer.is_object()) {
-        eng::Debug::LogError("[http][POST] The answer is not a JSON object\n" + redact(strMsg));
+        GameLog().Error("[http][POST] The answer is not a JSON object\n" + redact(strMsg));
         return std::nullopt;
     }
     auto code = answer.find("result_code");
     if (code == answer.end()) {
-        eng::Debug::LogError("[http][POST] No 'result_code' info\n" + redact(strMsg));
+        GameLog().Error("[http][POST] No 'result_code' info\n" + redact(strMsg));
         return std::nullopt;
     }
     if (!code->is_number_integer()) {
-        eng::Debug::LogError("[http][POST] 'result_code' is not an integer\n" + redact(strMsg));
+        GameLog().Error("[http][POST] 'result_code' is not an integer\n" + redact(strMsg));
         return std::nullopt;
     }
     bool ok = code->is_number_unsigned() ? code->get<uint64_t>() == uint64_t(ServerDef::ResultCodeOK)
                                          : code->get<int64_t>() == ServerDef::ResultCodeOK;
     if (!ok) {
-        eng::Debug::LogError("[http][POST] Error! result_code: " + code->dump());
+        GameLog().Error("[http][POST] Error! result_code: " + code->dump());
         return std::nullopt;
     }
     auto result = answer.find("result");
     if (result == answer.end()) {
-        eng::Debug::LogError("[http][POST] No 'result' info\n" + redact(strMsg));
+        GameLog().Error("[http][POST] No 'result' info\n" + redact(strMsg));
         return std::nullopt;
     }
     return *result;
@@ -320,7 +321,7 @@ std::string GameServer::ParseUrlGetParam(const std::vector<std::string>& arr) {
 std::string GameServer::GetToken() { return Dravo::Instance().usage.getToken(); }
 
 void GameServer::OnKeyActionResponse(bool success, const eng::Json&) {
-    eng::Debug::Log(std::string("GameServer.OnKeyActionResponse() success: ") + (success ? "True" : "False"));
+    GameLog().Info(std::string("GameServer.OnKeyActionResponse() success: ") + (success ? "True" : "False"));
     TLog::Add(TrackingPointPath::Default, "key_behavior_request", {"if", success ? "1" : "0"});
 }
 

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/WallClock.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -140,12 +140,12 @@ void LogUtil::LogInfo(std::string_view tag, std::string_view msg) {
 }
 
 void LogUtil::PrintLog(std::string_view log) {
-    if (enableLog) eng::Debug::Log(log);
+    if (enableLog) GameLog().Info(log);
 }
 
 std::string LogUtil::GetFilePath() {
     std::string path = eng::Player::Current() ? eng::Application::persistentDataPath().string() : fs::current_path().string();
-    eng::Debug::Log("FilePath: " + path);
+    GameLog().Info("FilePath: " + path);
     return path;
 }
 

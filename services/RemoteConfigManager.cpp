@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "engine/GameObject.h"
-#include "framework/Log.h"
 #include "services/ABTestManager.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -44,7 +44,7 @@ void RemoteConfigManager::InitializeFirebase() {
         rows = g_videoRows;
     }
     defaults.Set(kSelfAdVideo, (rows ? rows() : eng::Json::array()).dump());
-    gf::Log::Debug("RemoteConfig configured and ready!");
+    GameLog().Info("RemoteConfig configured and ready!");
     isFirebaseInitialized = true;
 }
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "engine/Log.h"
 #include "engine/Player.h"
 #include "services/Dravo.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -143,7 +143,7 @@ void CheckAgainstCatalogue(const std::string& path, const std::string& event, co
         for (auto& [k, v] : params) same = same && e.keys[i++].name == k;
         if (same) return;
     }
-    if (known) eng::Debug::LogWarning("TLog.Add(): the keys of " + event + " on " + path + " differ from the tracking catalogue");
+    if (known) GameLog().Warning("TLog.Add(): the keys of " + event + " on " + path + " differ from the tracking catalogue");
 }
 
 std::string Dump(const Dictionary& d) {
@@ -155,7 +155,7 @@ std::string Dump(const Dictionary& d) {
 void UsageExtend::recordExtend(Usage& usage, const std::string& path, const std::string& eventValue, Dictionary& dirc) {
     dirc.Set("event", eventValue);
     usage.record(path, dirc);
-    eng::Debug::Log("【RECORD】path=" + path + ", event=" + eventValue + ", param=" + Dump(dirc));
+    GameLog().Info("【RECORD】path=" + path + ", event=" + eventValue + ", param=" + Dump(dirc));
 }
 
 void UsageExtend::recordExtend(Usage& usage, const std::string& eventValue, Dictionary& dirc) {
@@ -177,7 +177,7 @@ void TLog::SetCoinsSource(std::function<int64_t()> coins) {
 void TLog::Emit(std::string_view operation, std::initializer_list<TArg> args) {
     const TrackingEvent* e = FindOperation(operation);
     if (!e) {
-        eng::Debug::LogError("TLog: no tracking event for the operation " + std::string(operation));
+        GameLog().Error("TLog: no tracking event for the operation " + std::string(operation));
         return;
     }
     Dictionary dict;
@@ -200,18 +200,18 @@ void TLog::Emit(std::string_view operation, std::initializer_list<TArg> args) {
 
 void TLog::Add(const std::string& path, const std::string& eventValue, const std::vector<BoxedValue>& parameters) {
     if (parameters.size() % 2 != 0) {
-        eng::Debug::LogError("TrackingPointUtil.Add() parameters count should be even!");
+        GameLog().Error("TrackingPointUtil.Add() parameters count should be even!");
         return;
     }
     Dictionary sDic;
     for (size_t i = 0; i + 1 < parameters.size(); i += 2) {
         auto* key = parameters[i].Get<std::string>();
         if (!key) {
-            eng::Debug::LogError("TLog.Add(): parameter " + std::to_string(i) + " of " + eventValue + " should be a key text");
+            GameLog().Error("TLog.Add(): parameter " + std::to_string(i) + " of " + eventValue + " should be a key text");
             return;
         }
         if (!sDic.Add(*key, parameters[i + 1].ToText())) {
-            eng::Debug::LogError("TLog.Add(): the key " + *key + " is given twice in " + eventValue);
+            GameLog().Error("TLog.Add(): the key " + *key + " is given twice in " + eventValue);
             return;
         }
     }

@@ -2,7 +2,7 @@
 
 #include "android/HostActivity.h"
 #include "android/Kelbo.h"
-#include "engine/Log.h"
+#include "shell/GameLog.h"
 
 namespace RKGame::Utility {
 namespace {
@@ -60,7 +60,7 @@ std::string GetChannelCode() {
     try {
         return eng::AndroidJavaObject(eng::java::KelboClasses::kKelbo).CallStatic<std::string>("getChannelCode");
     } catch (const eng::AndroidJavaException& e) {
-        eng::Debug::LogError(std::string("Utility.GetChannelCode() failed: ") + e.what());
+        GameLog().Error(std::string("Utility.GetChannelCode() failed: ") + e.what());
         return {};
     }
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "framework/Log.h"
+#include "shell/GameLog.h"
+
 
 namespace RKGame {
 namespace {
@@ -27,7 +28,7 @@ std::shared_ptr<AssetInfo> AssetTable::AssetInfoByAssetID(int iAssetID) {
 bool AssetTable::RegisterReadonlyProvider(const AssetTableProviderPtr& provider) {
     auto& t = Instance();
     if (!provider || Contains(t.mReadonlyProviders, provider)) {
-        gf::Log::Error(std::string("重複註冊唯讀的 AssetTableProvider : ").append(Describe(provider)));
+        GameLog().Error(std::string("重複註冊唯讀的 AssetTableProvider : ").append(Describe(provider)));
         return false;
     }
     t.mReadonlyProviders.push_back(provider);
@@ -37,7 +38,7 @@ bool AssetTable::RegisterReadonlyProvider(const AssetTableProviderPtr& provider)
 bool AssetTable::RegisterProvider(const AssetTableProviderPtr& provider) {
     auto& t = Instance();
     if (!provider || Contains(t.mProviders, provider)) {
-        gf::Log::Error(std::string("重複註冊 AssetTableProvider : ").append(Describe(provider)));
+        GameLog().Error(std::string("重複註冊 AssetTableProvider : ").append(Describe(provider)));
         return false;
     }
     t.mProviders.push_back(provider);
@@ -53,7 +54,7 @@ bool AssetTable::UnregisterProvider(const AssetTableProviderPtr& provider) {
             return true;
         }
     }
-    gf::Log::Error(std::string("取消註冊 AssetTableProvider : ").append(Describe(provider)).append(" 但這個提供者尚未註冊"));
+    GameLog().Error(std::string("取消註冊 AssetTableProvider : ").append(Describe(provider)).append(" 但這個提供者尚未註冊"));
     return false;
 }
 

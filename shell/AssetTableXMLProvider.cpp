@@ -1,6 +1,6 @@
 #include "shell/AssetTableXMLProvider.h"
 
-#include "engine/Log.h"
+#include "shell/GameLog.h"
 #include "shell/XMLParser.h"
 
 namespace RKGame {
@@ -42,12 +42,12 @@ void AssetTableXMLProvider::Parse(std::string_view text) {
     auto root = XMLParser().Parse(text);
     auto tables = root->GetNodeList(TAG_ASSET_TABLE);
     if (!tables || tables->Empty()) {
-        eng::Debug::LogError(std::string("Can not find '").append(TAG_ASSET_TABLE).append("' node in AssetTable."));
+        GameLog().Error(std::string("Can not find '").append(TAG_ASSET_TABLE).append("' node in AssetTable."));
         return;
     }
     auto infos = (*tables)[0]->GetNodeList(TAG_ASSET_INFO);
     if (!infos) {
-        eng::Debug::LogError(std::string("Can not find '").append(TAG_ASSET_INFO).append("' node in AssetTable."));
+        GameLog().Error(std::string("Can not find '").append(TAG_ASSET_INFO).append("' node in AssetTable."));
         return;
     }
     mAssetInfos.assign(infos->begin(), infos->end());

@@ -4,7 +4,7 @@
 #include "engine/Player.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "framework/Log.h"
+#include "shell/GameLog.h"
 #include "shell/PoolPrefabBase.h"
 #include "shell/PrefabPoolManager.h"
 
@@ -83,7 +83,7 @@ void AutoDestroy::Remove() {
             ppm->Despawn(pooled);
             return;
         }
-        gf::Log::Warning("No pool manager takes {0} back; it is destroyed.", gameObject()->name());
+        GameLog().Warning("No pool manager takes {0} back; it is destroyed.", gameObject()->name());
     }
     eng::Destroy(gameObject());
 }

@@ -2,8 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "framework/LocalizationComponent.h"
-#include "framework/Log.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -15,21 +15,21 @@ void BuiltinDataComponent::Reflect(eng::Reflector<BuiltinDataComponent>& r) {
 
 void BuiltinDataComponent::InitBuildInfo() {
     if (m_BuildInfoTextAsset.empty()) {
-        gf::Log::Info("Build info can not be found or empty.");
+        GameLog().Info("Build info can not be found or empty.");
         return;
     }
     m_BuildInfo = BuildInfo::Parse(m_BuildInfoTextAsset);
-    if (!m_BuildInfo) gf::Log::Warning("Parse build info failure.");
+    if (!m_BuildInfo) GameLog().Warning("Parse build info failure.");
 }
 
 void BuiltinDataComponent::InitDefaultDictionary() {
     if (m_DefaultDictionaryTextAsset.empty()) {
-        gf::Log::Info("Default dictionary can not be found or empty.");
+        GameLog().Info("Default dictionary can not be found or empty.");
         return;
     }
     gf::LocalizationComponent* localization = GameEntry::Localization();
     if (!localization || !localization->ParseData(m_DefaultDictionaryTextAsset))
-        gf::Log::Warning("Parse default dictionary failure.");
+        GameLog().Warning("Parse default dictionary failure.");
 }
 
 }  // namespace RKGame

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Layers.h"
-#include "engine/Log.h"
+#include "shell/GameLog.h"
 
 namespace RKGame::Constant::Layer {
 
@@ -13,7 +13,7 @@ constexpr int kBuildingLayer = 8;  ///< the game's first own layer
 int GameLayer(const char* name, int slot) {
     int id = eng::LayerMask::NameToLayer(name);
     if (id < 0 && eng::LayerMask::LayerToName(slot).empty() && eng::LayerMask::SetLayerName(slot, name)) id = slot;
-    if (id < 0) eng::Debug::LogError(std::string("Layer '").append(name).append("' is not defined."));
+    if (id < 0) GameLog().Error(std::string("Layer '").append(name).append("' is not defined."));
     return id;
 }
 

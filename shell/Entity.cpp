@@ -2,14 +2,14 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "framework/Log.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
 void Entity::OnShow(const std::any& userData) {
     const auto* data = std::any_cast<std::shared_ptr<EntityData>>(&userData);
     if (!data || !*data) {
-        gf::Log::Error("Entity data is invalid.");
+        GameLog().Error("Entity data is invalid.");
         return;
     }
     m_EntityData = *data;

@@ -8,7 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "framework/Log.h"
+#include "shell/GameLog.h"
 #include "ui/UGuiForm.h"
 
 namespace RKGame {
@@ -103,11 +103,11 @@ void EventManager::AddEventListenerImpl(int eventId, EventDelegate eventFunc, UG
     const eng::Object* form = eng::Ref<UGuiForm>(uiGui).get();
     std::vector<EventEntity>& list = eventHash[eventId];
     if (!eventFunc) {
-        gf::Log::Error("An empty listener for event {0} was refused.", eventId);
+        GameLog().Error("An empty listener for event {0} was refused.", eventId);
         return;
     }
     if (IsHasEventDelegate(list, eventFunc, form)) {
-        gf::Log::Error(std::string("重复添加事件监听,eventId={0},eventFunc = {1},uiGui = ").append(FormName(form)),
+        GameLog().Error(std::string("重复添加事件监听,eventId={0},eventFunc = {1},uiGui = ").append(FormName(form)),
                        eventId, eventFunc.ToString());
         return;
     }
@@ -135,7 +135,7 @@ bool EventManager::RemoveEventDelegate(int eventId, std::vector<EventEntity>& li
             return true;
         }
     }
-    gf::Log::Error("－－－－－－－》要删除的事件监听不存在eventId= {0} ", eventId);
+    GameLog().Error("－－－－－－－》要删除的事件监听不存在eventId= {0} ", eventId);
     return false;
 }
 

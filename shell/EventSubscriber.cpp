@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "framework/Log.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -16,7 +16,7 @@ std::unique_ptr<EventSubscriber> EventSubscriber::Create(const void* owner) {
 gf::SubscriptionId EventSubscriber::Subscribe(int id, gf::EventHandler handler) {
     gf::EventComponent* events = GameEntry::Event();
     if (!handler || !events) {
-        gf::Log::Error("Event handler is invalid.");
+        GameLog().Error("Event handler is invalid.");
         return 0;
     }
     const gf::SubscriptionId subscription = events->Subscribe(id, std::move(handler), owner_);
@@ -29,7 +29,7 @@ bool EventSubscriber::UnSubscribe(int id, gf::SubscriptionId subscription) {
     auto pos = it == dicEventHandler.end() ? std::vector<gf::SubscriptionId>::iterator{}
                                            : std::find(it->second.begin(), it->second.end(), subscription);
     if (it == dicEventHandler.end() || pos == it->second.end()) {
-        gf::Log::Error("Event '{0}' not exists specified handler.", id);
+        GameLog().Error("Event '{0}' not exists specified handler.", id);
         return false;
     }
     it->second.erase(pos);

@@ -5,9 +5,9 @@
 #include "data/GameRootTime.h"
 #include "data/PlatformPrefs.h"
 #include "data/records/DataSavingHelper.h"
-#include "engine/Log.h"
 #include "services/Dravo.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/SaveWatch.h"
 #include "ui/WebImageManager.h"
 
@@ -26,7 +26,7 @@ HubState& State() {
     return s;
 }
 
-void Banner(const std::string& what) { eng::Debug::Log("========== MainController " + what + " =========="); }
+void Banner(const std::string& what) { GameLog().Info("========== MainController " + what + " =========="); }
 
 }  // namespace
 
@@ -50,10 +50,10 @@ void MainController::LateUpdate() { WebImageManager::LateUpdate(); }
 void MainController::OnPause(bool pause) {
     HubState& s = State();
     if (pause) {
-        eng::Debug::LogWarning("锁屏!!!");
+        GameLog().Warning("锁屏!!!");
         WebImageManager::SaveCachedImages();
     } else {
-        eng::Debug::LogWarning("解锁!!!");
+        GameLog().Warning("解锁!!!");
     }
     if (s.gameTime) s.gameTime->OnApplicationPause(pause);
     if (pause && s.prefs) s.prefs->Save();

@@ -6,9 +6,9 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Player.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -34,7 +34,7 @@ public:
     static T* CreateInstance() {
         if (s_instance) return s_instance.get();
         if (!eng::Player::Current()) {
-            eng::Debug::LogError(std::string(T::StaticTypeName()).append(" needs a running player; none runs."));
+            GameLog().Error(std::string(T::StaticTypeName()).append(" needs a running player; none runs."));
             return nullptr;
         }
         eng::GameObject* holder = eng::GameObject::Create(T::StaticTypeName());

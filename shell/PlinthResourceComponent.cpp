@@ -14,7 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Sprite.h"
 #include "framework/BaseComponent.h"
-#include "framework/Log.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -77,9 +77,9 @@ void Guarded(const char* what, const std::string& name, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        gf::Log::Error("{0} handler of '{1}' failed: {2}", std::string(what), name, std::string(e.what()));
+        GameLog().Error("{0} handler of '{1}' failed: {2}", std::string(what), name, std::string(e.what()));
     } catch (...) {
-        gf::Log::Error("{0} handler of '{1}' failed.", std::string(what), name);
+        GameLog().Error("{0} handler of '{1}' failed.", std::string(what), name);
     }
 }
 
@@ -151,7 +151,7 @@ void PlinthResourceComponent::Awake() {
     m_ReadWritePath.clear();
     auto* base = gameObject()->GetComponent<gf::BaseComponent>();
     if (!base) {
-        gf::Log::Error("Can not find base component.");
+        GameLog().Error("Can not find base component.");
         set_enabled(false);
         return;
     }
@@ -171,7 +171,7 @@ void PlinthResourceComponent::OnDestroy() {
 void PlinthResourceComponent::LoadAsset(const std::string& assetName, gf::AssetType assetType, int priority,
                                         std::shared_ptr<gf::LoadAssetCallbacks> callbacks, const std::any& userData) {
     if (!callbacks) {
-        gf::Log::Error("Load asset callbacks is invalid.");
+        GameLog().Error("Load asset callbacks is invalid.");
         return;
     }
     if (assetName.empty()) {
@@ -253,7 +253,7 @@ void PlinthResourceComponent::OnLoadFinishAndCheckNext() {
 gf::AssetPtr PlinthResourceComponent::LoadAssetSync(const std::string& assetName, gf::AssetType assetType) {
     auto resourcesName = ResourcesName(assetName);
     if (!resourcesName) {
-        gf::Log::Error("LoadAssetSync fail, finally asset is null,assetName={0}", assetName);
+        GameLog().Error("LoadAssetSync fail, finally asset is null,assetName={0}", assetName);
         return nullptr;
     }
     const gf::AssetPtr cached = GetCachedAsset(assetName);
@@ -264,7 +264,7 @@ gf::AssetPtr PlinthResourceComponent::LoadAssetSync(const std::string& assetName
     gf::AssetPtr asset = kind == std::type_index(typeid(eng::TextAsset)) ? ExactText(assetName, *resourcesName) : nullptr;
     if (!asset) asset = eng::Resources::Load(*resourcesName, kind);
     if (!asset) {
-        gf::Log::Error("LoadAssetSync fail, finally asset is null,assetName={0}", assetName);
+        GameLog().Error("LoadAssetSync fail, finally asset is null,assetName={0}", assetName);
         return nullptr;
     }
     if (m_EnableCachedAssets) m_CachedAssets.try_emplace(assetName, asset);
@@ -279,7 +279,7 @@ gf::HasAssetResult PlinthResourceComponent::HasAsset(const std::string& assetNam
 void PlinthResourceComponent::LoadBinary(const std::string& binaryAssetName,
                                          std::shared_ptr<gf::LoadBinaryCallbacks> callbacks, const std::any& userData) {
     if (!callbacks) {
-        gf::Log::Error("Load binary callbacks is invalid.");
+        GameLog().Error("Load binary callbacks is invalid.");
         return;
     }
     auto fail = [&](gf::LoadResourceStatus status, const std::string& message) {
@@ -320,7 +320,7 @@ std::string PlinthResourceComponent::GetBinaryPath(const std::string& binaryAsse
 void PlinthResourceComponent::LoadScene(const std::string& sceneAssetName, int priority,
                                         std::shared_ptr<gf::LoadSceneCallbacks> callbacks, const std::any& userData) {
     if (!callbacks) {
-        gf::Log::Error("Load scene callbacks is invalid.");
+        GameLog().Error("Load scene callbacks is invalid.");
         return;
     }
     auto fail = [&](const std::string& message) {
@@ -368,11 +368,11 @@ void PlinthResourceComponent::Update() {
 void PlinthResourceComponent::UnloadScene(const std::string& sceneAssetName,
                                           std::shared_ptr<gf::UnloadSceneCallbacks> callbacks, const std::any& userData) {
     if (sceneAssetName.empty()) {
-        gf::Log::Error("Scene asset name is invalid.");
+        GameLog().Error("Scene asset name is invalid.");
         return;
     }
     if (!callbacks) {
-        gf::Log::Error("Unload scene callbacks is invalid.");
+        GameLog().Error("Unload scene callbacks is invalid.");
         return;
     }
     eng::Scene* scene = eng::SceneManager::GetSceneByName(SceneName(sceneAssetName));
@@ -385,7 +385,7 @@ void PlinthResourceComponent::UnloadScene(const std::string& sceneAssetName,
 
 void PlinthResourceComponent::SetReadOnlyPath(const std::string& path) {
     if (path.empty()) {
-        gf::Log::Error("Readonly path is invalid.");
+        GameLog().Error("Readonly path is invalid.");
         return;
     }
     m_ReadOnlyPath = path;
@@ -393,7 +393,7 @@ void PlinthResourceComponent::SetReadOnlyPath(const std::string& path) {
 
 void PlinthResourceComponent::SetReadWritePath(const std::string& path) {
     if (path.empty()) {
-        gf::Log::Error("Read-write path is invalid.");
+        GameLog().Error("Read-write path is invalid.");
         return;
     }
     m_ReadWritePath = path;

@@ -5,8 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
-#include "framework/Log.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/PrefabPoolManager.h"
 #include "shell/ResourceExtension.h"
 
@@ -66,7 +66,7 @@ bool PrefabPool::InitializeAsync(eng::Transform* root, PrefabPoolManager& ppm, b
     if (PrefabSource) return Initialize(PrefabSource.get(), Count, root, ppm, keepAsPrefabSource);
     gf::ResourceComponent* resource = GameEntry::Resource();
     if (!resource) {
-        gf::Log::Warning("Pool {0} cannot load its template: no resource component.", AssetId);
+        GameLog().Warning("Pool {0} cannot load its template: no resource component.", AssetId);
         return false;
     }
     auto callbacks = std::make_shared<gf::LoadAssetCallbacks>();
@@ -79,7 +79,7 @@ bool PrefabPool::InitializeAsync(eng::Transform* root, PrefabPoolManager& ppm, b
         auto prefab = std::dynamic_pointer_cast<eng::Prefab>(asset);
         PoolPrefabBase* source = prefab && prefab->root() ? prefab->root()->GetComponent<PoolPrefabBase>() : nullptr;
         if (!source) {
-            gf::Log::Warning("Asset {0} is no pooled template.", AssetId);
+            GameLog().Warning("Asset {0} is no pooled template.", AssetId);
             return;
         }
         if (Initialize(source, Count, rootRef.get(), *manager, keepAsPrefabSource) && initCallBack) initCallBack();
@@ -112,14 +112,14 @@ PoolPrefabBase* PrefabPool::New(PrefabPoolManager& ppm) {
     if (Free.empty()) {
         if (!PrefabSource) PrefabSource = LoadSource();
         if (!PrefabSource) {
-            gf::Log::Warning("Pool {0} has no template to make an instance from.", AssetId);
+            GameLog().Warning("Pool {0} has no template to make an instance from.", AssetId);
             return nullptr;
         }
-        gf::Log::Warning(std::string("Pool too small: ").append(ToString()));
+        GameLog().Warning(std::string("Pool too small: ").append(ToString()));
         eng::Transform* managerParent = ppm.transform() ? ppm.transform()->parent() : nullptr;
         inst = MakeInstance(managerParent, ppm);
         if (!inst) {
-            gf::Log::Warning("Pool {0} could not make an instance.", AssetId);
+            GameLog().Warning("Pool {0} could not make an instance.", AssetId);
             return nullptr;
         }
     } else {
@@ -139,7 +139,7 @@ int PrefabPool::Reserve(int count, eng::Transform* root, PrefabPoolManager& ppm)
     if (FreeCount() >= count) return 0;
     if (!PrefabSource) PrefabSource = LoadSource();
     if (!PrefabSource) {
-        gf::Log::Warning("Pool {0} has no template to make an instance from.", AssetId);
+        GameLog().Warning("Pool {0} has no template to make an instance from.", AssetId);
         return 0;
     }
     LastUseTime = Now();
@@ -147,7 +147,7 @@ int PrefabPool::Reserve(int count, eng::Transform* root, PrefabPoolManager& ppm)
     while (FreeCount() < count) {
         PoolPrefabBase* inst = MakeInstance(root, ppm);
         if (!inst) {
-            gf::Log::Warning("Pool {0} could not make an instance.", AssetId);
+            GameLog().Warning("Pool {0} could not make an instance.", AssetId);
             break;
         }
         Free.emplace_back(inst);
@@ -167,21 +167,21 @@ PoolPrefabBase* PrefabPool::Peek() const {
 void PrefabPool::Delete(PoolPrefabBase* inst, PrefabPoolManager& ppm, eng::Transform* root) {
     LastUseTime = Now();
     if (Holds(Free, inst)) {
-        gf::Log::Warning("instance {0} is already in its pool; the second return was refused.",
+        GameLog().Warning("instance {0} is already in its pool; the second return was refused.",
                          inst->gameObject()->name());
         return;
     }
     inst->spawned_ = false;
     inst->OnDeSpawn(ppm);
     Free.emplace_back(inst);
-    if (!Holds(Used, inst)) gf::Log::Warning("instance {0} not found in used pool!?!", inst->gameObject()->name());
+    if (!Holds(Used, inst)) GameLog().Warning("instance {0} not found in used pool!?!", inst->gameObject()->name());
     std::erase_if(Used, [inst](const auto& r) { return r.get() == inst || !r; });
     if (root && inst->transform()->parent() != root) inst->transform()->SetParent(root, false);
 }
 
 void PrefabPool::Purge() {
     PoolPrefabBase* source = PrefabSource.get();
-    gf::Log::Info("=========================对象很久未被使用，清理资源，资源名称={0}",
+    GameLog().Info("=========================对象很久未被使用，清理资源，资源名称={0}",
                   source && source->gameObject() ? source->gameObject()->name() : std::string());
     for (const auto& r : Free)
         if (PoolPrefabBase* inst = r.get()) eng::Destroy(inst->gameObject());

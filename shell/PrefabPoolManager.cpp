@@ -5,9 +5,9 @@
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
-#include "framework/Log.h"
 #include "shell/AutoDestroy.h"
 #include "shell/Entity.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -26,12 +26,12 @@ PrefabPoolManager* PrefabPoolManager::Instance() { return s_instance.get(); }
 void PrefabPoolManager::Awake() {
     s_instance = this;
     if (PoolKeys.size() != PoolValues.size())
-        gf::Log::Error("The pool list has {0} keys for {1} pools; only matching entries are used.",
+        GameLog().Error("The pool list has {0} keys for {1} pools; only matching entries are used.",
                        static_cast<int>(PoolKeys.size()), static_cast<int>(PoolValues.size()));
     // The key names the pool; an entry may leave its own id out.
     for (size_t i = 0; i < PoolKeys.size() && i < PoolValues.size(); ++i) {
         if (PoolValues[i].AssetId != 0 && PoolValues[i].AssetId != PoolKeys[i])
-            gf::Log::Warning("Pool entry {0} names asset {1}; its key {2} is used.", static_cast<int>(i),
+            GameLog().Warning("Pool entry {0} names asset {1}; its key {2} is used.", static_cast<int>(i),
                              PoolValues[i].AssetId, PoolKeys[i]);
         PoolValues[i].AssetId = PoolKeys[i];
     }
@@ -57,7 +57,7 @@ void PrefabPoolManager::Reserve(int assetId, int count) {
     if (!pool || count <= 0) return;
     // Like the pool's first instances, they wait under the manager.
     if (pool->Reserve(count, transform(), *this) > 0)
-        gf::Log::Info("Pool {0} readied for {1} at once: {2}", assetId, count, pool->ToString());
+        GameLog().Info("Pool {0} readied for {1} at once: {2}", assetId, count, pool->ToString());
 }
 
 PoolPrefabBase* PrefabPoolManager::Spawn(int assetId) {
@@ -67,7 +67,7 @@ PoolPrefabBase* PrefabPoolManager::Spawn(int assetId) {
             std::vector<eng::Ref<PoolPrefabBase>> used = std::move(pool->Used);
             if (!pool->Initialize(transform(), *this, false)) {
                 pool->Used = std::move(used);
-                gf::Log::Warning("Pool not found for {0} {1}", assetId, poolInfoDictionary_[assetId]);
+                GameLog().Warning("Pool not found for {0} {1}", assetId, poolInfoDictionary_[assetId]);
                 return nullptr;
             }
             pool->Used = std::move(used);
@@ -79,7 +79,7 @@ PoolPrefabBase* PrefabPoolManager::Spawn(int assetId) {
     while (index < PoolKeys.size() && PoolKeys[index] != assetId) ++index;
     if (index == PoolKeys.size() || index >= PoolValues.size()) {
         auto info = poolInfoDictionary_.find(assetId);
-        gf::Log::Warning("Pool not found for {0} {1}", assetId,
+        GameLog().Warning("Pool not found for {0} {1}", assetId,
                          info == poolInfoDictionary_.end() ? std::string() : info->second);
         return nullptr;
     }
@@ -88,9 +88,9 @@ PoolPrefabBase* PrefabPoolManager::Spawn(int assetId) {
     auto pool = std::make_unique<PrefabPool>(PoolValues[index]);
     pool->AssetId = assetId;  // instances come back by the id they were listed under
     if (!pool->Initialize(transform(), *this, false)) {
-        gf::Log::Warning("Failed to initialize prefab pool, index: {0}, key: {1}, info: {2}", static_cast<int>(index),
+        GameLog().Warning("Failed to initialize prefab pool, index: {0}, key: {1}, info: {2}", static_cast<int>(index),
                          assetId, info);
-        gf::Log::Warning("Pool not found for {0} {1}", assetId, info);
+        GameLog().Warning("Pool not found for {0} {1}", assetId, info);
         return nullptr;
     }
     PrefabPool* live = pool.get();
@@ -100,7 +100,7 @@ PoolPrefabBase* PrefabPoolManager::Spawn(int assetId) {
 
 void PrefabPoolManager::Despawn(PoolPrefabBase* inst) {
     if (!inst) {
-        gf::Log::Warning("A null instance cannot be returned to a pool.");
+        GameLog().Warning("A null instance cannot be returned to a pool.");
         return;
     }
     if (PrefabPool* pool = FindPool(inst->AssetId)) pool->Delete(inst, *this, transform());
@@ -118,11 +118,11 @@ void PrefabPoolManager::Init() {
         if (pool->Initialize(transform(), *this, false))
             Pools[key] = std::move(pool);
         else
-            gf::Log::Warning("Failed to initialize prefab pool, index: {0}, key: {1}, info: {2}", static_cast<int>(i),
+            GameLog().Warning("Failed to initialize prefab pool, index: {0}, key: {1}, info: {2}", static_cast<int>(i),
                              key, InfoOf(i));
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    gf::Log::Debug("Pool creation: {0:F2}ms", static_cast<double>(ms.count()));
+    GameLog().Info("Pool creation: {0:F2}ms", static_cast<double>(ms.count()));
 }
 
 void PrefabPoolManager::Update() {
@@ -148,7 +148,7 @@ bool PrefabPoolManager::IsInPool(int assetId) const { return FindPool(assetId) !
 
 bool PrefabPoolManager::CreatePool(PoolPrefabBase* ppb, int poolSize, bool keepAsPrefabSource) {
     if (!ppb) {
-        gf::Log::Warning("Failed to initialize prefab pool");
+        GameLog().Warning("Failed to initialize prefab pool");
         return false;
     }
     bool renumbered = false;
@@ -160,7 +160,7 @@ bool PrefabPoolManager::CreatePool(PoolPrefabBase* ppb, int poolSize, bool keepA
     auto pool = std::make_unique<PrefabPool>();
     pool->AssetId = ppb->AssetId;
     if (!pool->Initialize(ppb, poolSize, transform(), *this, keepAsPrefabSource)) {
-        gf::Log::Warning("Failed to initialize prefab pool");
+        GameLog().Warning("Failed to initialize prefab pool");
         return renumbered;
     }
     const std::string name = ppb->gameObject() ? ppb->gameObject()->name() : std::string();

@@ -1,10 +1,10 @@
 #include "shell/ProcedureBase.h"
 
 #include "framework/ConfigComponent.h"
-#include "framework/Log.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/ProcedureChangeScene.h"
 
 namespace RKGame {
@@ -35,11 +35,11 @@ void ProcedureBase::SwitchScene(const std::string& sceneKey, bool needFade) {
     (void)needFade;
     gf::ProcedureComponent* procedures = GameEntry::Procedure();
     if (procedures && dynamic_cast<ProcedureChangeScene*>(procedures->CurrentProcedure())) {
-        gf::Log::Info("changing scene ,please wait...");
+        GameLog().Info("changing scene ,please wait...");
         return;
     }
     if (!ownerState) {
-        gf::Log::Error("Switch scene '{0}' failure: the procedure is not running.", sceneKey);
+        GameLog().Error("Switch scene '{0}' failure: the procedure is not running.", sceneKey);
         return;
     }
     gf::ConfigComponent* config = GameEntry::Config();

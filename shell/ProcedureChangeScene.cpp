@@ -6,13 +6,13 @@
 #include "framework/ConfigComponent.h"
 #include "framework/DataTable.h"
 #include "framework/EntityComponent.h"
-#include "framework/Log.h"
 #include "framework/SceneComponent.h"
 #include "framework/SoundComponent.h"
 #include "shell/AssetUtility.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/MainController.h"
 #include "shell/ProcedureTarnwick.h"
 
@@ -52,7 +52,7 @@ void ProcedureChangeScene::OnEnter(gf::ProcedureOwner& procedureOwner) {
     auto* sceneTable = tables ? tables->GetDataTable<DRScene>() : nullptr;
     const DRScene* row = sceneTable ? sceneTable->GetDataRow(sceneId) : nullptr;
     if (!row) {
-        gf::Log::Warning("Can not load scene '{0}' from data table.", sceneId);
+        GameLog().Warning("Can not load scene '{0}' from data table.", sceneId);
         return;
     }
 
@@ -69,7 +69,7 @@ void ProcedureChangeScene::OnEnter(gf::ProcedureOwner& procedureOwner) {
     }
     // A refused request raises no failure event of its own; report it as one.
     if (!refusal.empty())
-        gf::Log::Error("Load scene '{0}' failure, error message '{1}'.", sceneAssetName, refusal);
+        GameLog().Error("Load scene '{0}' failure, error message '{1}'.", sceneAssetName, refusal);
 }
 
 std::string ProcedureChangeScene::RefusalReason(const std::string& sceneAssetName) {
@@ -105,7 +105,7 @@ void ProcedureChangeScene::OnLeave(gf::ProcedureOwner& procedureOwner, bool isSh
 
 void ProcedureChangeScene::OnLoadSceneSuccess(const gf::LoadSceneSuccessEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    gf::Log::Info("Load scene '{0}' OK.", e.sceneAssetName);
+    GameLog().Info("Load scene '{0}' OK.", e.sceneAssetName);
     if (m_BackgroundMusicId > 0)
         if (gf::SoundComponent* sound = GameEntry::Sound()) SoundExtension::PlayMusic(*sound, m_BackgroundMusicId);
     if (gf::SceneComponent* scenes = GameEntry::Scene())
@@ -118,19 +118,19 @@ void ProcedureChangeScene::OnLoadSceneSuccess(const gf::LoadSceneSuccessEventArg
 
 void ProcedureChangeScene::OnLoadSceneFailure(const gf::LoadSceneFailureEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    gf::Log::Error("Load scene '{0}' failure, error message '{1}'.", e.sceneAssetName, e.errorMessage);
+    GameLog().Error("Load scene '{0}' failure, error message '{1}'.", e.sceneAssetName, e.errorMessage);
 }
 
 void ProcedureChangeScene::OnLoadSceneUpdate(const gf::LoadSceneUpdateEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    gf::Log::Info("Load scene '{0}' update, progress '{1}'.", e.sceneAssetName,
+    GameLog().Info("Load scene '{0}' update, progress '{1}'.", e.sceneAssetName,
                   gf::Text::Format("{0:P2}", e.progress));
     EventManager::Instance().NotifyEvent(Constant::Event::SceneChangeUpdate, EventArgs{std::any(e.progress)});
 }
 
 void ProcedureChangeScene::OnLoadSceneDependencyAsset(const gf::LoadSceneDependencyAssetEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    gf::Log::Info("Load scene '{0}' dependency asset '{1}', count '{2}/{3}'.", e.sceneAssetName, e.dependencyAssetName,
+    GameLog().Info("Load scene '{0}' dependency asset '{1}', count '{2}/{3}'.", e.sceneAssetName, e.dependencyAssetName,
                   e.loadedCount, e.totalCount);
 }
 

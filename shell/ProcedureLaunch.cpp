@@ -5,10 +5,10 @@
 #include "data/SoundExtension.h"
 #include "framework/BaseComponent.h"
 #include "framework/LocalizationComponent.h"
-#include "framework/Log.h"
 #include "framework/SettingComponent.h"
 #include "shell/BuiltinDataComponent.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/ProcedurePreload.h"
 
 namespace RKGame {
@@ -38,7 +38,7 @@ void ProcedureLaunch::InitLanguageSettings() {
     gf::LocalizationComponent* localization = GameEntry::Localization();
     gf::SettingComponent* setting = GameEntry::Setting();
     if (!localization || !setting) {
-        gf::Log::Error("Init language settings failure: the localisation or setting component is missing.");
+        GameLog().Error("Init language settings failure: the localisation or setting component is missing.");
         return;
     }
     if (base && base->EditorLanguage() != gf::Language::Unspecified) return;
@@ -50,7 +50,7 @@ void ProcedureLaunch::InitLanguageSettings() {
     if (s_LaunchLanguage != gf::Language::Unspecified) {
         language = s_LaunchLanguage;
         if (!supported(language)) {
-            gf::Log::Warning("Language '{0}' has no dictionary; English is shown.", gf::LanguageName(language));
+            GameLog().Warning("Language '{0}' has no dictionary; English is shown.", gf::LanguageName(language));
             language = gf::Language::English;
         }
     } else {
@@ -63,19 +63,19 @@ void ProcedureLaunch::InitLanguageSettings() {
         }
     }
     localization->SetLanguage(language);
-    gf::Log::Info("Init language settings complete, current language is '{0}'.", gf::LanguageName(language));
+    GameLog().Info("Init language settings complete, current language is '{0}'.", gf::LanguageName(language));
 }
 
 void ProcedureLaunch::InitQualitySettings() {
     gf::SettingComponent* setting = GameEntry::Setting();
     s_QualityLevel = setting ? setting->GetInt(kQualityKey, DefaultQualityLevel) : DefaultQualityLevel;
-    gf::Log::Info("Init quality settings complete.");
+    GameLog().Info("Init quality settings complete.");
 }
 
 void ProcedureLaunch::InitSoundSettings() {
     // The helper logs "Init sound settings complete." itself.
     if (gf::SoundComponent* sound = GameEntry::Sound()) SoundExtension::InitSoundSettings(*sound);
-    else gf::Log::Error("Init sound settings failure: the sound component is missing.");
+    else GameLog().Error("Init sound settings failure: the sound component is missing.");
 }
 
 void ProcedureLaunch::Clear() {

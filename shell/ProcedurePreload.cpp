@@ -7,7 +7,6 @@
 #include "framework/ConfigComponent.h"
 #include "framework/DataTable.h"
 #include "framework/LocalizationComponent.h"
-#include "framework/Log.h"
 #include "framework/ResourceComponent.h"
 #include "framework/SettingComponent.h"
 #include "framework/UIComponent.h"
@@ -21,6 +20,7 @@
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/PrefabPoolManager.h"
 #include "shell/ResourceExtension.h"
 #include "tween/Tween.h"
@@ -156,7 +156,7 @@ void ProcedurePreload::LoadAssetTable(const std::string& assetTableName) {
     const std::string asset = AssetUtility::GetAssetTable(assetTableName);
     gf::ResourceComponent* resource = GameEntry::Resource();
     if (!resource) {
-        gf::Log::Error("Can not load AssetTable '{0}' from '{1}' with error message '{2}'.", assetTableName, asset,
+        GameLog().Error("Can not load AssetTable '{0}' from '{1}' with error message '{2}'.", assetTableName, asset,
                        "there is no resource component");
         return;
     }
@@ -166,10 +166,10 @@ void ProcedurePreload::LoadAssetTable(const std::string& assetTableName) {
                                                              const std::any&) {
         if (serial != serial_) return;
         m_LoadedFlag[key] = true;
-        gf::Log::Info("Load AssetTable '{0}' OK.", assetTableName);
+        GameLog().Info("Load AssetTable '{0}' OK.", assetTableName);
         auto* text = dynamic_cast<eng::TextAsset*>(loaded.get());
         if (!text) {
-            gf::Log::Error("AssetTable '{0}' is not a text asset; nothing is preloaded.", assetTableName);
+            GameLog().Error("AssetTable '{0}' is not a text asset; nothing is preloaded.", assetTableName);
             return;
         }
         AssetTableXMLProvider::Init(text->text());
@@ -178,7 +178,7 @@ void ProcedurePreload::LoadAssetTable(const std::string& assetTableName) {
     callbacks->failure = [this, assetTableName, serial](const std::string& name, gf::LoadResourceStatus,
                                                         const std::string& error, const std::any&) {
         if (serial != serial_) return;
-        gf::Log::Error("Can not load AssetTable '{0}' from '{1}' with error message '{2}'.", assetTableName, name, error);
+        GameLog().Error("Can not load AssetTable '{0}' from '{1}' with error message '{2}'.", assetTableName, name, error);
     };
     resource->LoadAsset(asset, gf::AssetType(typeid(eng::TextAsset)), AssetTablePriority, callbacks, std::any(this));
 }
@@ -202,20 +202,20 @@ void ProcedurePreload::OnLoadConfigSuccess(const gf::LoadConfigSuccessEventArgs&
     m_LoadedFlag[e.configAssetName] = true;
     const LoadCounter::Step step = excelLoadedIndex.ConfigLoaded();
     if (step.initProxies) InitProxys();
-    gf::Log::Info("Load config '{0}' OK.", e.configAssetName);
+    GameLog().Info("Load config '{0}' OK.", e.configAssetName);
     UpdateProcess(step.progress);
 }
 
 void ProcedurePreload::OnLoadConfigFailure(const gf::LoadConfigFailureEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    gf::Log::Error("Can not load config '{0}' from '{1}' with error message '{2}'.", NameOf(e.configAssetName), e.configAssetName,
+    GameLog().Error("Can not load config '{0}' from '{1}' with error message '{2}'.", NameOf(e.configAssetName), e.configAssetName,
                    e.errorMessage);
 }
 
 void ProcedurePreload::OnLoadDataTableSuccess(const gf::LoadDataTableSuccessEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
     m_LoadedFlag[e.dataTableAssetName] = true;
-    gf::Log::Info("Load data table '{0}' OK.", e.dataTableAssetName);
+    GameLog().Info("Load data table '{0}' OK.", e.dataTableAssetName);
     const LoadCounter::Step step = excelLoadedIndex.TableLoaded();
     if (step.initProxies) InitProxys();
     if (step.progress > 0) UpdateProcess(step.progress);
@@ -223,20 +223,20 @@ void ProcedurePreload::OnLoadDataTableSuccess(const gf::LoadDataTableSuccessEven
 
 void ProcedurePreload::OnLoadDataTableFailure(const gf::LoadDataTableFailureEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    gf::Log::Error("Can not load data table '{0}' from '{1}' with error message '{2}'.",
+    GameLog().Error("Can not load data table '{0}' from '{1}' with error message '{2}'.",
                    NameOf(e.dataTableAssetName), e.dataTableAssetName, e.errorMessage);
 }
 
 void ProcedurePreload::OnLoadDictionarySuccess(const gf::LoadDictionarySuccessEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
     m_LoadedFlag[e.dictionaryAssetName] = true;
-    gf::Log::Info("Load dictionary '{0}' OK.", e.dictionaryAssetName);
+    GameLog().Info("Load dictionary '{0}' OK.", e.dictionaryAssetName);
     UpdateProcess(DictionaryShare);
 }
 
 void ProcedurePreload::OnLoadDictionaryFailure(const gf::LoadDictionaryFailureEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    gf::Log::Error("Can not load dictionary '{0}' from '{1}' with error message '{2}'.",
+    GameLog().Error("Can not load dictionary '{0}' from '{1}' with error message '{2}'.",
                    NameOf(e.dictionaryAssetName), e.dictionaryAssetName, e.errorMessage);
 }
 
@@ -265,7 +265,7 @@ void ProcedurePreload::PreLoadUI() {
     callbacks->failure = [this, serial](const std::string& name, gf::LoadResourceStatus, const std::string& error,
                                         const std::any&) {
         if (serial != serial_) return;
-        gf::Log::Warning("Preload of '{0}' failed: {1}", name, error);
+        GameLog().Warning("Preload of '{0}' failed: {1}", name, error);
         OnPreloaded();
     };
     gf::ResourceComponent* resource = GameEntry::Resource();
@@ -274,7 +274,7 @@ void ProcedurePreload::PreLoadUI() {
     for (const PreloadData& entry : list) {
         // Loading by id calls no handler for an id the table lacks; count it here, or the page would wait for ever.
         if (!resource || !AssetTable::AssetInfoByAssetID(entry.AssetId)) {
-            gf::Log::Error("Preload of asset {0} failed: it is not in the asset table.", entry.AssetId);
+            GameLog().Error("Preload of asset {0} failed: it is not in the asset table.", entry.AssetId);
             OnPreloaded();
             continue;
         }

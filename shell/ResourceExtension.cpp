@@ -1,16 +1,15 @@
 #include "shell/ResourceExtension.h"
 
-#include "engine/Log.h"
 #include "framework/BaseComponent.h"
-#include "framework/Log.h"
 #include "shell/AssetTable.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
 
 std::shared_ptr<AssetInfo> FindOrReport(int assetId) {
     auto info = AssetTable::AssetInfoByAssetID(assetId);
-    if (!info) gf::Log::Error("Asset Info is not exist assetid = {0}", assetId);
+    if (!info) GameLog().Error("Asset Info is not exist assetid = {0}", assetId);
     return info;
 }
 
@@ -33,11 +32,11 @@ void ResourceExtension::LoadAsset(gf::ResourceComponent* resource, int assetId, 
     const std::string& path = info->ProjectPath();
     if (path.rfind("Assets/", 0) != 0) {
         const std::string message = std::string("Asset name '").append(path).append("' is invalid.");
-        gf::Log::Error(message);
+        GameLog().Error(message);
         return fail(path, message);
     }
     if (!resource) {
-        gf::Log::Error("No resource component to load asset {0}.", assetId);
+        GameLog().Error("No resource component to load asset {0}.", assetId);
         return fail(path, "No resource component.");
     }
     resource->LoadAsset(path, assetType, priority, std::move(callbacks), userData);
@@ -46,7 +45,7 @@ void ResourceExtension::LoadAsset(gf::ResourceComponent* resource, int assetId, 
 gf::AssetPtr ResourceExtension::LoadAssetSync(gf::ResourceComponent*, int assetId, gf::AssetType type) {
     auto info = AssetTable::AssetInfoByAssetID(assetId);
     if (!info) {
-        gf::Log::Warning(std::string("Can not find AssetInfo from AssetTable. assetId=").append(std::to_string(assetId)));
+        GameLog().Warning(std::string("Can not find AssetInfo from AssetTable. assetId=").append(std::to_string(assetId)));
         return nullptr;
     }
     gf::IResourceManager* manager = gf::ResourceManagerInUse("ResourceExtension");
@@ -60,7 +59,7 @@ eng::GameObject* ResourceExtension::PrefabRoot(gf::ResourceComponent* resource, 
 }
 
 void ResourceExtension::MissingComponent(int assetId, std::type_index type) {
-    gf::Log::Error("Asset {0} has no component {1}.", assetId, std::string(type.name()));
+    GameLog().Error("Asset {0} has no component {1}.", assetId, std::string(type.name()));
 }
 
 }  // namespace RKGame

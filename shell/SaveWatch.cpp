@@ -6,13 +6,13 @@
 #include "data/GameText.h"
 #include "data/GameUtil.h"
 #include "data/records/DataSavingHelper.h"
-#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/StoreHealth.h"
 #include "engine/WallClock.h"
 #include "framework/LocalizationComponent.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UIComponentExtend.h"
 #include "ui/UIFormType.h"
 
@@ -66,7 +66,7 @@ void SaveWatch::Update() {
         if (!s.toldFailing) {
             s.toldFailing = s.failingPending = true;
             s.lastRetry = now;
-            eng::Debug::LogError("Progress cannot be saved (" + failing.front().string() +
+            GameLog().Error("Progress cannot be saved (" + failing.front().string() +
                                  "); the player is told and saving is retried every few seconds");
         } else if (now - s.lastRetry >= RetryMillis) {
             s.lastRetry = now;

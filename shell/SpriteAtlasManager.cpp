@@ -1,7 +1,7 @@
 #include "shell/SpriteAtlasManager.h"
 
-#include "engine/Log.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/ResourceExtension.h"
 
 namespace RKGame {
@@ -15,12 +15,12 @@ std::shared_ptr<eng::SpriteAtlas> SpriteAtlasManager::GetSpriteAtlas(int atlasId
 std::shared_ptr<eng::Sprite> SpriteAtlasManager::GetSprite(int atlasId, std::string_view spriteName) {
     auto atlas = GetSpriteAtlas(atlasId);
     if (!atlas) {
-        eng::Debug::LogWarning(std::string("altas is null atlasId=").append(std::to_string(atlasId)));
+        GameLog().Warning(std::string("altas is null atlasId=").append(std::to_string(atlasId)));
         return nullptr;
     }
     auto sprite = atlas->GetSprite(spriteName);
     if (!sprite)
-        eng::Debug::LogWarning(std::string("load sprite form altas is null atlasId ")
+        GameLog().Warning(std::string("load sprite form altas is null atlasId ")
                                    .append(std::to_string(atlasId))
                                    .append(" spritename ")
                                    .append(spriteName));

@@ -1,6 +1,6 @@
 #include "shell/XMLParser.h"
 
-#include "engine/Log.h"
+#include "shell/GameLog.h"
 #include "shell/UtilityParse.h"
 
 namespace RKGame {
@@ -98,7 +98,7 @@ std::shared_ptr<XMLNode> XMLParser::Parse(std::string_view s) {
     const auto openElement = [&](const std::string& name) {
         storeText();
         if (parents.Count() >= MaxDepth) {
-            eng::Debug::LogError("XML elements nest deeper than " + std::to_string(MaxDepth) + " at '" + name +
+            GameLog().Error("XML elements nest deeper than " + std::to_string(MaxDepth) + " at '" + name +
                                  "'; the rest of the text is not read");
             tooDeep = true;
             return;

@@ -5,7 +5,6 @@
 #include "data/DRItem.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,6 +15,7 @@
 #include "framework/Text.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
+#include "shell/GameLog.h"
 #include "ui/UIComponentExtend.h"
 
 namespace RKGame {
@@ -81,7 +81,7 @@ void GeneralRewardDialog::Settle(GeneralRewardData* data) {
             items->AddItem(data->ItemId, data->Count);
             EventManager::Instance().NotifyEvent(Constant::Event::GamePropChange, EventManager::EmptyArgs());
         } else {
-            eng::Debug::LogError(gf::Text::Format("GeneralRewardDialog: no item record; reward {0} x{1} not added",
+            GameLog().Error(gf::Text::Format("GeneralRewardDialog: no item record; reward {0} x{1} not added",
                                                   data->ItemId, data->Count));
         }
     }
@@ -96,7 +96,7 @@ void GeneralRewardDialog::OnOpen(const std::any& userData) {
     KillTweens();
     GeneralRewardData* const* data = std::any_cast<GeneralRewardData*>(&userData);
     if (!data || !*data) {
-        eng::Debug::LogError("GeneralRewardDialog: opened without a reward; the popup closes");
+        GameLog().Error("GeneralRewardDialog: opened without a reward; the popup closes");
         Close();
         return;
     }

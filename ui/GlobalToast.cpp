@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -17,7 +17,7 @@ void GlobalToast::OnOpen(const std::any& userData) {
     const std::string* text = std::any_cast<std::string>(&userData);
     const char* const* literal = std::any_cast<const char*>(&userData);
     if (!text && !(literal && *literal)) {
-        eng::Debug::LogError("GlobalToast: the user data is not a text; the toast closes");
+        GameLog().Error("GlobalToast: the user data is not a text; the toast closes");
         Close();
         return;
     }

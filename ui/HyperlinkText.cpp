@@ -5,7 +5,7 @@
 #include "data/LocalizationText.h"
 #include "engine/Player.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/Log.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -128,7 +128,7 @@ void HyperlinkText::OnPointerClick(eng::PointerEventData& eventData) {
             box.width = std::max(box.width, MinHitWidth);
             box.height = std::max(box.height, MinHitHeight);
             if (box.Contains(local)) {
-                gf::Log::Info(std::string("herf:").append(info.name));
+                GameLog().Info(std::string("herf:").append(info.name));
                 OnHrefClick.Invoke(info.name);
                 return;
             }

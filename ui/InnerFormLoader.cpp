@@ -1,8 +1,8 @@
 #include "ui/InnerFormLoader.h"
 
 #include "data/CUtility.h"
-#include "framework/Log.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/ResourceExtension.h"
 #include "ui/InnerForm.h"
 
@@ -21,7 +21,7 @@ void InnerFormLoader::LoadInnerForm() {
     InnerForm* inner = asset ? CUtility::Mono::Instantiate(asset, transform()) : nullptr;
     if (!inner) {
         m_Loaded = false;
-        gf::Log::Error("Load Inner Form Fail,innerformId=" + std::to_string(innerformId));
+        GameLog().Error("Load Inner Form Fail,innerformId=" + std::to_string(innerformId));
         return;
     }
     m_innerForm = inner;

@@ -20,7 +20,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "framework/ConfigComponent.h"
-#include "framework/Log.h"
 #include "framework/SettingComponent.h"
 #include "framework/UIComponent.h"
 #include "services/ABTestManager.h"
@@ -28,6 +27,7 @@
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/MainController.h"
 #include "shell/ProcedurePreload.h"
 #include "ui/Gradient.h"
@@ -62,7 +62,7 @@ void StartStep(const char* label, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        eng::Debug::LogError(std::string("LaunchPage start-up failed: ").append(label).append(": ").append(e.what()));
+        GameLog().Error(std::string("LaunchPage start-up failed: ").append(label).append(": ").append(e.what()));
         eng::CrashReporter::ReportException(label, e.what());
     }
 }
@@ -101,13 +101,13 @@ void LaunchPage::Reflect(eng::Reflector<LaunchPage>& r) {
 void LaunchPage::OnInit(const std::any& userData) {
     UGuiForm::OnInit(userData);
     if (eng::Slider* bar = m_Process.get()) bar->gameObject()->SetActive(false);
-    else eng::Debug::LogError("LaunchPage: the asset has no progress bar (m_Process)");
+    else GameLog().Error("LaunchPage: the asset has no progress bar (m_Process)");
     if (eng::GameObject* panel = firstLaunch.get()) panel->SetActive(false);
-    else eng::Debug::LogError("LaunchPage: the asset has no first-launch panel (firstLaunch)");
+    else GameLog().Error("LaunchPage: the asset has no first-launch panel (firstLaunch)");
 
     m_PreLoadState = PreloadFrom(userData);
     if (!m_PreLoadState && userData.has_value())
-        eng::Debug::LogError("LaunchPage: the user data is not the preload procedure");
+        GameLog().Error("LaunchPage: the user data is not the preload procedure");
 
     m_progress = 0;
     if (eng::Slider* bar = m_Process.get()) bar->set_value(0);
@@ -175,7 +175,7 @@ void LaunchPage::StartServicesAfterConsent() {
     });
     StartStep("AdManager.Init", [] {
         if (AdManager* ads = AdManager::Instance()) ads->Init();
-        else eng::Debug::LogError("LaunchPage: no ads manager");
+        else GameLog().Error("LaunchPage: no ads manager");
     });
     StartStep("DravoTuCache.Init", [] { DravoTuCache::Instance().Init(MainController::Main()); });
     StartStep("ABTestManager.Init", [] { ABTestManager::Instance().Init(); });

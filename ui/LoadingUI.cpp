@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UIComponentExtend.h"
 
 namespace RKGame {
@@ -32,7 +32,7 @@ void LoadingUI::OnOpen(const std::any& userData) {
         during = *seconds;
     } else {
         if (userData.has_value())
-            eng::Debug::LogError("LoadingUI: the time-out is not a float; the form stays until it is closed");
+            GameLog().Error("LoadingUI: the time-out is not a float; the form stays until it is closed");
         during = NoTimeout;
     }
     timer.Cancel();

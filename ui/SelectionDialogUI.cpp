@@ -1,9 +1,9 @@
 #include "ui/SelectionDialogUI.h"
 
-#include "engine/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -35,7 +35,7 @@ void SelectionDialogUI::OnOpen(const std::any& userData) {
     if (auto* data = std::any_cast<std::shared_ptr<SelectionDialogData>>(&userData); data && *data)
         selectionDialogData = *data;
     if (!selectionDialogData) {
-        eng::Debug::LogError("SelectionDialogUI: opened without a SelectionDialogData");
+        GameLog().Error("SelectionDialogUI: opened without a SelectionDialogData");
         UGuiForm::Close(true);
         return;
     }

@@ -10,12 +10,12 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/Log.h"
 #include "framework/SoundComponent.h"
 #include "framework/UIComponent.h"
 #include "framework/UIForm.h"
 #include "shell/Constant.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/InnerForm.h"
 #include "ui/InnerFormLoader.h"
 #include "ui/UIComponentExtend.h"
@@ -104,7 +104,7 @@ void UGuiForm::OpenUIForm(int formType) { UIComponentExtend::OpenUIForm(GameEntr
 
 void UGuiForm::SetMainFont(std::shared_ptr<eng::Font> mainFont) {
     if (!mainFont) {
-        gf::Log::Error("Main font is invalid.");
+        GameLog().Error("Main font is invalid.");
         return;
     }
     s_MainFont = std::move(mainFont);

@@ -7,9 +7,9 @@
 #include "data/MathTool.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/ProxyManager.h"
-#include "engine/Log.h"
 #include "engine/ui/Text.h"
 #include "framework/Text.h"
+#include "shell/GameLog.h"
 #include "world/GameManager.h"
 
 namespace RKGame {
@@ -30,7 +30,7 @@ int UIBoxOfCash::ComputeOffer() {
             if (!pad) continue;
             const PriceFloorPoolTransform* layout = gm->GetPriceFloorPoolTransform(pad->id);
             if (!layout) {
-                eng::Debug::LogWarning(gf::Text::Format("UIBoxOfCash: open pad {0} has no layout record; left out of the offer", pad->id));
+                GameLog().Warning(gf::Text::Format("UIBoxOfCash: open pad {0} has no layout record; left out of the offer", pad->id));
                 continue;
             }
             if (layout->Price < lowest) lowest = layout->Price;

@@ -1,9 +1,9 @@
 #include "ui/UICommonDialog.h"
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/ui/Text.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UIComponentExtend.h"
 
 namespace RKGame {
@@ -41,7 +41,7 @@ void UICommonDialog::OnOpen(const std::any& userData) {
     UGuiForm::OnOpen(userData);
     CommonDialogData* const* data = std::any_cast<CommonDialogData*>(&userData);
     if (!data || !*data) {
-        eng::Debug::LogError("UICommonDialog Open Fail data is null");
+        GameLog().Error("UICommonDialog Open Fail data is null");
         m_DialogData = nullptr;
         UIComponentExtend::CloseUIForm(GameEntry::UI(), this);
         return;

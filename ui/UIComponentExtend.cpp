@@ -6,12 +6,12 @@
 #include "framework/DataTable.h"
 #include "framework/Event.h"
 #include "framework/FrameworkEvents.h"
-#include "framework/Log.h"
 #include "framework/Text.h"
 #include "framework/UIComponent.h"
 #include "framework/UIForm.h"
 #include "shell/AssetTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UGuiForm.h"
 
 namespace RKGame {
@@ -67,12 +67,12 @@ int UIComponentExtend::FormIdFromAssetName(const std::string& assetName) {
 
 std::optional<int> UIComponentExtend::OpenUIForm(gf::UIComponent* ui, int formId, std::any userData, bool isEnQueue) {
     if (!ui) {
-        gf::Log::Error("UI component is invalid; UI form '{0}' is not opened.", formId);
+        GameLog().Error("UI component is invalid; UI form '{0}' is not opened.", formId);
         return std::nullopt;
     }
     const DRUIForm* row = GetFormRow(formId);
     if (!row) {
-        gf::Log::Warning("Can not load UI form '{0}' from data table.", formId);
+        GameLog().Warning("Can not load UI form '{0}' from data table.", formId);
         return std::nullopt;
     }
     if (row->Mutex() && isEnQueue && HasMutexUI(ui)) {
@@ -146,7 +146,7 @@ void UIComponentExtend::ReleaseQueuedUIForm(gf::UIComponent* ui) {
         gf::SingleUIInfo next = std::move(queue.front());
         queue.pop_front();
         if (OpenUIForm(ui, next.uiType, next.userData, false)) return;
-        gf::Log::Warning("Queued UI form '{0}' could not open and is dropped.", next.uiType);
+        GameLog().Warning("Queued UI form '{0}' could not open and is dropped.", next.uiType);
         if (s_droppedHandler) s_droppedHandler(next.uiType, next.userData);
     }
 }

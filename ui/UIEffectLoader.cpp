@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "shell/Constant.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/ResourceExtension.h"
 #include "ui/UIDepth.h"
 
@@ -30,12 +30,12 @@ void UIEffectLoader::LoadEffect() {
     eng::GameObject* prefab = ResourceExtension::LoadAssetSync<eng::GameObject>(GameEntry::Resource(), EffectAssetId);
     if (!prefab) {
         loaded_ = false;
-        eng::Debug::LogError("Load Effect Fail,EffectAssetId=" + std::to_string(EffectAssetId));
+        GameLog().Error("Load Effect Fail,EffectAssetId=" + std::to_string(EffectAssetId));
         return;
     }
     eng::GameObject* effect = eng::Instantiate(*prefab, transform());
     if (!effect) {
-        eng::Debug::LogError("Load Effect Fail,EffectAssetId=" + std::to_string(EffectAssetId));
+        GameLog().Error("Load Effect Fail,EffectAssetId=" + std::to_string(EffectAssetId));
         return;
     }
     effect->transform()->set_localPosition(eng::Vector3());

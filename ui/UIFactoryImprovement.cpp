@@ -8,7 +8,6 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -16,6 +15,7 @@
 #include "services/TLog.h"
 #include "shell/Constant.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "tween/Tween.h"
 #include "ui/UIBoxOfCash.h"
 #include "ui/UIBoxOfDiamond.h"
@@ -224,7 +224,7 @@ void UIFactoryImprovementItem::BuyWithCoins() {
     if (MakeDeal(kind, false)) {
         if (ItemProxy* items = ProxyManager::ItemProxy()) items->UseItem(kCoins, *price);
     } else {
-        eng::Debug::LogWarning(gf::Text::Format("UIFactoryImprovement: step of kind {0} on level {1} not sold", static_cast<int>(kind), level));
+        GameLog().Warning(gf::Text::Format("UIFactoryImprovement: step of kind {0} on level {1} not sold", static_cast<int>(kind), level));
     }
     if (UIFactoryImprovement* o = owner.get()) o->FreshItems();
 }
@@ -232,21 +232,21 @@ void UIFactoryImprovementItem::BuyWithCoins() {
 bool UIFactoryImprovementItem::MakeDeal(FactoryUpgradeType type, bool isAd) {
     FactoryImprovementProxy* factory = ProxyManager::FactoryImprovementProxy();
     if (!factory) {
-        eng::Debug::LogError("UIFactoryImprovement: no factory-improvement record; nothing bought");
+        GameLog().Error("UIFactoryImprovement: no factory-improvement record; nothing bought");
         return false;
     }
     if (levelNum_ != PlayerLevel()) {
-        eng::Debug::LogWarning(gf::Text::Format("UIFactoryImprovement: the row is for level {0}, the player is on {1}; nothing bought",
+        GameLog().Warning(gf::Text::Format("UIFactoryImprovement: the row is for level {0}, the player is on {1}; nothing bought",
                                                 levelNum_, PlayerLevel()));
         return false;
     }
     if (factory->IsUpgradeMax(levelNum_, type)) {
-        eng::Debug::LogWarning(gf::Text::Format("UIFactoryImprovement: kind {0} on level {1} is at its last step; nothing bought",
+        GameLog().Warning(gf::Text::Format("UIFactoryImprovement: kind {0} on level {1} is at its last step; nothing bought",
                                                 static_cast<int>(type), levelNum_));
         return false;
     }
     if (!UIFactoryImprovement::NextStepPrice(levelNum_, type, factory->GetCurrentUpgradeLevel(levelNum_, type))) {
-        eng::Debug::LogError(gf::Text::Format("UIFactoryImprovement: no price row for the next step of kind {0} on level {1}; nothing bought",
+        GameLog().Error(gf::Text::Format("UIFactoryImprovement: no price row for the next step of kind {0} on level {1}; nothing bought",
                                               static_cast<int>(type), levelNum_));
         return false;
     }
@@ -302,7 +302,7 @@ void UIFactoryImprovement::FreshItems() {
         const int current = factory ? factory->GetCurrentUpgradeLevel(level, kind) : 0;
         std::optional<int> price = NextStepPrice(level, kind, current);
         if (!price && factory && !factory->IsUpgradeMax(level, kind))
-            eng::Debug::LogError(gf::Text::Format("UIFactoryImprovement: no price row for step {0} of kind {1} on level {2}; the step is not offered",
+            GameLog().Error(gf::Text::Format("UIFactoryImprovement: no price row for step {0} of kind {1} on level {2}; the step is not offered",
                                                   current + 1, static_cast<int>(kind), level));
         row->SetItem(kind, level, price, this, false);
     }

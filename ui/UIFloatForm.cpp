@@ -3,6 +3,7 @@
 #include "actors/Joystick.h"
 #include "actors/JoystickUI.h"
 #include "engine/GameObject.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -12,7 +13,7 @@ void UIFloatForm::OnOpen(const std::any& userData) {
     UGuiForm::OnOpen(userData);
     JoystickUI* visuals = joystickUI.get();
     if (!visuals) {
-        eng::Debug::LogError("UIFloatForm has no joystickUI");
+        GameLog().Error("UIFloatForm has no joystickUI");
         return;
     }
     if (Joystick* joystick = Joystick::Instance()) joystick->joystickUI = visuals;

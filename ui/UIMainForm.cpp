@@ -5,13 +5,13 @@
 #include "data/records/UserProxy.h"
 #include "engine/Asset.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/ui/Selectable.h"
 #include "framework/SettingComponent.h"
 #include "services/TLog.h"
 #include "shell/Constant.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/ResourceExtension.h"
 #include "tween/Tween.h"
 #include "ui/CurrencyCell.h"
@@ -97,12 +97,12 @@ void UIMainForm::Introduce(eng::Transform* button, int pictureAssetId, std::func
     eng::GameObject* picture = prefab && prefab->root() ? eng::Instantiate(*prefab->root(), transform()) : nullptr;
     if (!picture) {
         // Without the picture the button still grows in.
-        eng::Debug::LogError(std::string("Introduction picture missing, asset ").append(std::to_string(pictureAssetId)));
+        GameLog().Error(std::string("Introduction picture missing, asset ").append(std::to_string(pictureAssetId)));
         grownButton().SetTarget(button).OnComplete(std::move(onDone));
         return;
     }
     if (!picture->GetComponent<TransportGuideUI>())
-        eng::Debug::LogWarning(std::string("Asset ").append(std::to_string(pictureAssetId)).append(" has no TransportGuideUI"));
+        GameLog().Warning(std::string("Asset ").append(std::to_string(pictureAssetId)).append(" has no TransportGuideUI"));
     eng::Transform* pic = picture->transform();
     pic->set_localScale({0, 0, 0});
     eng::Ref<eng::GameObject> pictureRef(picture);
@@ -122,7 +122,7 @@ void UIMainForm::Introduce(eng::Transform* button, int pictureAssetId, std::func
 void UIMainForm::ShowTransportGuide() {
     TransportButton* button = btnTransport.get();
     if (!button) {
-        eng::Debug::LogError("UIMainForm has no btnTransport");
+        GameLog().Error("UIMainForm has no btnTransport");
         return;
     }
     Introduce(button->transform(), TransportGuideAssetId, {});
@@ -136,7 +136,7 @@ void UIMainForm::ShowSkinGuide() {
     SkinButton* button = btnSkin.get();
     if (!button) {
         // Never leave the game stuck in the guide state.
-        eng::Debug::LogError("UIMainForm has no btnSkin");
+        GameLog().Error("UIMainForm has no btnSkin");
         backToPlay();
         return;
     }

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -82,7 +82,7 @@ void UIRoot::Awake() {
     mCanvasScaler = GetComponent<eng::CanvasScaler>();
     float refH = CanvasStandardResolution().y;
     if (!(refH > 0 && refH < MAX_UI_HEIGHT))
-        eng::Debug::LogError(std::string("UIRoot: reference height ")
+        GameLog().Error(std::string("UIRoot: reference height ")
                                  .append(Num(refH))
                                  .append(" is out of range, using ")
                                  .append(Num(FALLBACK_UI_HEIGHT)));
@@ -121,7 +121,7 @@ eng::Routine UIRoot::CheckSafeArea() {
         InitSafeArea();
         break;
     }
-    if (Unavailable(eng::Screen::safeArea())) eng::Debug::LogError("UIRoot InitSafeArea Failed!");
+    if (Unavailable(eng::Screen::safeArea())) GameLog().Error("UIRoot InitSafeArea Failed!");
 }
 
 void UIRoot::InitSafeArea() {
@@ -156,7 +156,7 @@ void UIRoot::DebugUIInfo(std::string_view title) const {
     line.append("UIRect: ").append(rect(mCanvasRect));
     line.append("CanvasSafeArea: ").append(rect(mCanvasSafeArea));
     line.append("CanvasSafeAreaTopDist: (").append(Num(CanvasSafeAreaTopDist())).append(")");
-    eng::Debug::Log(line);
+    GameLog().Info(line);
 }
 
 }  // namespace RKGame

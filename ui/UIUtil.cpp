@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Screen.h"
 #include "engine/render/Renderer.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "shell/GameLog.h"
 #include "tween/Tween.h"
 #include "ui/UGUIEventListener.h"
 #include "ui/UIRoot.h"
@@ -67,7 +67,7 @@ std::string GuideFailure(const eng::Transform* rt, std::string_view tail) {
 
 void UIUtil::AddEvent(eng::Button* btn, std::function<void()> callback, bool playSound, bool playAnim) {
     if (!btn) {
-        eng::Debug::LogError("!!!!!AddEvent to a NULL button!!!!!!!!");
+        GameLog().Error("!!!!!AddEvent to a NULL button!!!!!!!!");
         return;
     }
     btn->onClick.AddListener(std::move(callback));
@@ -280,7 +280,7 @@ eng::Transform* UIUtil::GetRootPanel(eng::Transform* t) {
 bool UIUtil::CheckUICurrentClickable(eng::RectTransform* rt) {
     if (!rt) return false;
     if (!rt->gameObject()->activeInHierarchy()) {
-        eng::Debug::LogError(GuideFailure(rt, ") isn't active"));
+        GameLog().Error(GuideFailure(rt, ") isn't active"));
         return false;
     }
     eng::Transform* panel = GetRootPanel(rt);
@@ -288,7 +288,7 @@ bool UIUtil::CheckUICurrentClickable(eng::RectTransform* rt) {
     if (hits.empty()) {
         if (!rt->gameObject()->GetComponent<eng::Button>() &&
             !eng::ExecuteEvents::CanHandleEvent<eng::IPointerClickHandler>(rt->gameObject()))
-            eng::Debug::LogError(GuideFailure(rt, ") Has No Button or No IPointerClickHandler"));
+            GameLog().Error(GuideFailure(rt, ") Has No Button or No IPointerClickHandler"));
         return false;
     }
     return GetRootPanel(hits.front()->transform()) == panel;

@@ -1,9 +1,9 @@
 #include "ui/Underline.h"
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -47,7 +47,7 @@ eng::Vector2 Underline::StarUV() const {
     const eng::Text* t = text.get();
     eng::CharacterInfo info;
     if (!t || !t->font() || !t->font()->GetCharacterInfo(kStar, info, t->fontSize(), t->fontStyle())) {
-        eng::Debug::LogWarning("GetCharacterInfo failed");
+        GameLog().Warning("GetCharacterInfo failed");
         return {0, 0};
     }
     return (info.uvBottomLeft + info.uvBottomRight + info.uvTopRight + info.uvTopLeft) * 0.25f;

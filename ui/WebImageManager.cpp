@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "engine/Log.h"
 #include "engine/Player.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 namespace {
@@ -16,7 +16,7 @@ void WebImageManager::Init(int actionLimit) {
     const std::filesystem::path folder = CacheFolder();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     if (folder.empty() || ec)
-        eng::Debug::LogWarning("WebImageManager: cannot create the image cache folder " + folder.string() + ": " +
+        GameLog().Warning("WebImageManager: cannot create the image cache folder " + folder.string() + ": " +
                                ec.message());
 }
 
@@ -24,7 +24,7 @@ void WebImageManager::LateUpdate() {
     // The queue is empty until a loader asks for an image.
 }
 
-void WebImageManager::SaveCachedImages() { eng::Debug::Log("SaveCachedImages"); }
+void WebImageManager::SaveCachedImages() { GameLog().Info("SaveCachedImages"); }
 
 int WebImageManager::ActionLimit() { return g_actionLimit; }
 

@@ -8,12 +8,12 @@
 #include "data/GameUtil.h"
 #include "data/records/ProxyManager.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "services/TLog.h"
+#include "shell/GameLog.h"
 #include "world/EffectBase.h"
 #include "world/GameManager.h"
 #include "world/LevelColorMgr.h"
@@ -133,7 +133,7 @@ void AiPorterPlatform::ShowAiPorter() {
     TUnit* unit = gm ? gm->CreatAIPorter(AiPorterTransf ? AiPorterTransf.get() : transform()) : nullptr;
     auto* porter = dynamic_cast<RKGame::AIPorter*>(unit);
     if (!porter) {
-        eng::Debug::LogError(std::string("AiPorterPlatform: no AI porter for pad ").append(std::to_string(AiPorterPlatformId)));
+        GameLog().Error(std::string("AiPorterPlatform: no AI porter for pad ").append(std::to_string(AiPorterPlatformId)));
         if (unit) unit->DoRecycle();
         return;
     }
@@ -314,7 +314,7 @@ void Recruitment::InitAiPorterPlatform() {
         if (!row) continue;
         AiPorterPlatform* platform = gm->CreatAIPorterPlatform(transform(), row->InitPosition(), row->InitEular());
         if (!platform) {
-            eng::Debug::LogError(std::string("Recruitment: no porter pad for porter ").append(std::to_string(id)));
+            GameLog().Error(std::string("Recruitment: no porter pad for porter ").append(std::to_string(id)));
             continue;
         }
         platform->AiPorterPlatformInit(id);

@@ -14,13 +14,13 @@
 #include "data/records/RecruitmentProxy.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshBoxSource.h"
+#include "shell/GameLog.h"
 #include "world/ResourceItem.h"
 #include "engine/render/Camera.h"
 #include "framework/SettingComponent.h"
@@ -125,17 +125,17 @@ std::optional<GameManager::FloorAssets> GameManager::ResolveFloor(int level) con
     auto usable = [&](int l) -> std::optional<FloorAssets> {
         const DRLevel* row = levels ? levels->GetDataRow(l) : nullptr;
         if (!row) {
-            eng::Debug::LogWarning(std::string("GameManager: no \"Level\" row for level ").append(Num(l)));
+            GameLog().Warning(std::string("GameManager: no \"Level\" row for level ").append(Num(l)));
             return std::nullopt;
         }
         auto* layout = ResourceExtension::LoadAssetSync<LevelConfigAsset>(resource, LayoutAssetBase + l);
         if (!layout) {
-            eng::Debug::LogWarning(std::string("GameManager: no layout ").append(Num(LayoutAssetBase + l)));
+            GameLog().Warning(std::string("GameManager: no layout ").append(Num(LayoutAssetBase + l)));
             return std::nullopt;
         }
         eng::GameObject* scenery = ResourceExtension::LoadAssetSync<eng::GameObject>(resource, row->EnvironmentAssetId());
         if (!scenery || !scenery->GetComponent<LevelEnvironment>()) {
-            eng::Debug::LogWarning(std::string("GameManager: no scenery ").append(Num(row->EnvironmentAssetId()))
+            GameLog().Warning(std::string("GameManager: no scenery ").append(Num(row->EnvironmentAssetId()))
                                        .append(" for level ").append(Num(l)));
             return std::nullopt;
         }
@@ -153,7 +153,7 @@ std::optional<GameManager::FloorAssets> GameManager::ResolveFloor(int level) con
 bool GameManager::LoadFloor(int level) {
     auto floor = ResolveFloor(level);
     if (!floor) {
-        eng::Debug::LogWarning(std::string("GameManager: no level can be built; level ").append(Num(level)).append(" stays empty"));
+        GameLog().Warning(std::string("GameManager: no level can be built; level ").append(Num(level)).append(" stays empty"));
         return false;
     }
     BuildingProxy* saved = ProxyManager::BuildingProxy();
@@ -161,7 +161,7 @@ bool GameManager::LoadFloor(int level) {
     if (floor->level != level) {
         // A packaging fault, not the player's doing: the record keeps its level and floor for a repaired
         // package, and the stand-in floor is played without being saved.
-        eng::Debug::LogError(std::string("GameManager: level ").append(Num(level)).append(" cannot be built; level ")
+        GameLog().Error(std::string("GameManager: level ").append(Num(level)).append(" cannot be built; level ")
                                  .append(Num(floor->level)).append(" is played instead, and the saved level and floor are kept"));
         if (auto* user = ProxyManager::UserProxy()) user->PlayStandIn(floor->level);
         // A saved floor belongs to the level it was saved on.
@@ -171,7 +171,7 @@ bool GameManager::LoadFloor(int level) {
     currentLevel_ = floor->row;
     m_currentLevelConfig = std::move(floor->layout);
     for (const auto& problem : m_currentLevelConfig.Inconsistencies())
-        eng::Debug::LogWarning(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
+        GameLog().Warning(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
                                    .append(" has no record for ").append(problem));
     return true;
 }
@@ -180,7 +180,7 @@ void GameManager::StartOfPlay() {
     UserProxy* user = ProxyManager::UserProxy();
     BuildingProxy* saved = ProxyManager::BuildingProxy();
     if (!user || !saved) {
-        eng::Debug::LogError("GameManager: the player record is not loaded; no floor is built");
+        GameLog().Error("GameManager: the player record is not loaded; no floor is built");
         return;
     }
     gf::SettingComponent* setting = GameEntry::Setting();
@@ -220,7 +220,7 @@ void GameManager::EnterNewLevel(bool addLevel) {
     ClearRes();
     UserProxy* user = ProxyManager::UserProxy();
     if (!user || !ProxyManager::BuildingProxy()) {
-        eng::Debug::LogError("GameManager: the player record is not loaded; no floor is built");
+        GameLog().Error("GameManager: the player record is not loaded; no floor is built");
         return;
     }
     if (user->Level() == 2)
@@ -293,7 +293,7 @@ static void BuildFloorNavigation(eng::GameObject& scenery) {
         nav->Clear();
         return;
     }
-    if (!nav->Build(input)) eng::Debug::LogError(std::string("GameManager: no navigation mesh for '").append(scenery.name()).append("'"));
+    if (!nav->Build(input)) GameLog().Error(std::string("GameManager: no navigation mesh for '").append(scenery.name()).append("'"));
 }
 
 void GameManager::InitEnvironment(bool liftdown) {
@@ -304,7 +304,7 @@ void GameManager::InitEnvironment(bool liftdown) {
     eng::GameObject* scenery =
         ResourceExtension::LoadAssetSync<eng::GameObject>(GameEntry::Resource(), currentLevel_->EnvironmentAssetId());
     if (!scenery) {
-        eng::Debug::LogError(std::string("GameManager: no scenery ").append(Num(currentLevel_->EnvironmentAssetId())));
+        GameLog().Error(std::string("GameManager: no scenery ").append(Num(currentLevel_->EnvironmentAssetId())));
         return;
     }
     eng::GameObject* copy = eng::Instantiate(*scenery, Root());
@@ -340,7 +340,7 @@ void GameManager::InitBuildings(bool fromLayout) {
     BuildingProxy* saved = ProxyManager::BuildingProxy();
     if (!saved) return;
     if (!fromLayout && !SavedFloorMatchesLayout()) {
-        eng::Debug::LogWarning(std::string("GameManager: the saved floor does not match layout ")
+        GameLog().Warning(std::string("GameManager: the saved floor does not match layout ")
                                    .append(Num(LayoutAssetBase + currentLevelNumber_)).append("; the floor is built afresh"));
         ClearRes();
         if (auto* setting = GameEntry::Setting()) setting->SetBool(HasBoxOfDiamondsInNewFloor, true);
@@ -351,7 +351,7 @@ void GameManager::InitBuildings(bool fromLayout) {
     for (const auto& data : buildings) {
         if (!data) continue;
         if (!GetBuildingPoolTransform(data->id)) {
-            eng::Debug::LogError(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
+            GameLog().Error(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
                                      .append(" has no building ").append(Num(data->id)).append("; skipped"));
             continue;
         }
@@ -362,7 +362,7 @@ void GameManager::InitBuildings(bool fromLayout) {
         if (!data) continue;
         const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(data->id);
         if (!found) {
-            eng::Debug::LogError(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
+            GameLog().Error(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
                                      .append(" has no pad ").append(Num(data->id)).append("; skipped"));
             continue;
         }
@@ -392,7 +392,7 @@ void GameManager::InitPlayer(std::optional<eng::Vector3> position) {
         if (!rows.empty()) skin = rows[at >= 0 && at < static_cast<int>(rows.size()) ? static_cast<size_t>(at) : 0];
     }
     if (!skin) {
-        eng::Debug::LogError("GameManager: no skin to make the boss from");
+        GameLog().Error("GameManager: no skin to make the boss from");
         return;
     }
     TUnit* unit = UnitCreator::Instance().CreateUnit(skin->AssetId(), nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false);
@@ -412,7 +412,7 @@ void GameManager::ChangeTransportation() {
         auto* vehicles = Table<DRTransportation>();
         const DRTransportation* row = vehicles ? vehicles->GetDataRow(id) : nullptr;
         if (!row) {
-            eng::Debug::LogWarning(std::string("GameManager: no \"Transportation\" row ").append(Num(id)));
+            GameLog().Warning(std::string("GameManager: no \"Transportation\" row ").append(Num(id)));
         } else if (boss) {
             const eng::Vector3 p = boss->transform()->position();
             transportation_ =
@@ -580,7 +580,7 @@ void GameManager::MountBoss(const DRTransportation& row) {
     auto* vehicle = dynamic_cast<Transportation*>(transportation_.get());
     if (!boss || !vehicle) {
         if (transportation_.get() && !vehicle)
-            eng::Debug::LogError(std::string("GameManager: asset ").append(Num(row.AssetId())).append(" is not a vehicle"));
+            GameLog().Error(std::string("GameManager: asset ").append(Num(row.AssetId())).append(" is not a vehicle"));
         return;
     }
     boss->SetCurTransportation(vehicle);

@@ -7,7 +7,6 @@
 #include "actors/Porter.h"
 #include "data/SoundExtension.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
@@ -15,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "tween/Tween.h"
 #include "world/CameraSetting.h"
 #include "world/EffectBase.h"
@@ -57,7 +57,7 @@ void GearSettlementPart::Reflect(eng::Reflector<GearSettlementPart>& r) {
 void GearSettlementPart::OnSpawn(PrefabPoolManager& ppm) {
     Building::OnSpawn(ppm);
     if (needs.size() != fadeCarParts.size() || normalCarParts.size() != fadeCarParts.size())
-        eng::Debug::LogError(std::string(TAG).append(": ").append(std::to_string(fadeCarParts.size())).append(" ghost parts, ")
+        GameLog().Error(std::string(TAG).append(": ").append(std::to_string(fadeCarParts.size())).append(" ghost parts, ")
                                  .append(std::to_string(needs.size())).append(" needs, ")
                                  .append(std::to_string(normalCarParts.size())).append(" finished parts"));
     ResetCarState();
@@ -202,7 +202,7 @@ void GearSettlementPart::ResetCarState() {
 
 eng::Vector3 GearSettlementPart::GetAiPorterFindPos() {
     if (aiPorterFindPos.empty()) {
-        eng::Debug::LogError(std::string(TAG).append(": no delivery spot for AI porters"));
+        GameLog().Error(std::string(TAG).append(": no delivery spot for AI porters"));
         return transform()->position();
     }
     const auto& spot = aiPorterFindPos[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(aiPorterFindPos.size())))];
@@ -222,7 +222,7 @@ void GearSettlementPart::PlayUnlockEffect() {
 
 void GearSettlementPart::Sell(Treasury* treasury) {
     if (!treasury) {
-        eng::Debug::LogError(std::string(TAG).append(": no treasury for the sale of ").append(std::to_string(price)));
+        GameLog().Error(std::string(TAG).append(": no treasury for the sale of ").append(std::to_string(price)));
         return;
     }
     treasury->Sell(price, Treasury::SaleCoins::None);
@@ -241,7 +241,7 @@ void CarMakingPart::Init(std::shared_ptr<BuildingData> data, const BuildingPoolT
     if (Treasury* t = curTreasury.get())
         t->Init(buildingData, 0);
     else
-        eng::Debug::LogError(std::string(TAG).append(": car part without a treasury"));
+        GameLog().Error(std::string(TAG).append(": car part without a treasury"));
 }
 
 void CarMakingPart::KillDrive() {
@@ -302,7 +302,7 @@ void PlaneMakingPart::Reflect(eng::Reflector<PlaneMakingPart>& r) {
 
 void PlaneMakingPart::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransform& config) {
     Building::Init(std::move(data), config);
-    if (treasuries.empty()) eng::Debug::LogError(std::string(TAG).append(": plane part without a treasury"));
+    if (treasuries.empty()) GameLog().Error(std::string(TAG).append(": plane part without a treasury"));
     for (size_t i = 0; i < treasuries.size(); ++i)
         if (Treasury* t = treasuries[i].get()) t->Init(buildingData, static_cast<int>(i));
 }
@@ -330,7 +330,7 @@ bool PlaneMakingPart::CheckFinishACar() {
         h->Fly();
     } else {
         // Without the flight nothing would ever reset the vehicle.
-        eng::Debug::LogError(std::string(TAG).append(": no helicopter; the vehicle is reset at once"));
+        GameLog().Error(std::string(TAG).append(": no helicopter; the vehicle is reset at once"));
         SpawnRef<PlaneMakingPart> self(this);
         Later(0, [self] {
             if (PlaneMakingPart* part = self.get()) part->ResetCarState();
@@ -358,7 +358,7 @@ void Helicopter::Fly() {
     if (eng::Animator* a = animator.get())
         a->Play(FlyState);
     else
-        eng::Debug::LogError("Helicopter: no animator to fly");
+        GameLog().Error("Helicopter: no animator to fly");
     PlaySound(FlySound);
 }
 

@@ -1,13 +1,13 @@
 #include "world/ItemConverter.h"
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "tween/Tween.h"
 #include "world/ResourceItem.h"
 #include "world/UnitCreator.h"
@@ -29,7 +29,7 @@ TUnit* ItemConverter::Convert(ResourceItem& item) {
     auto* items = tables ? tables->GetDataTable<DRItem>() : nullptr;
     const DRItem* row = items ? items->GetDataRow(item.transformItemId()) : nullptr;
     if (!row) {
-        eng::Debug::LogError(std::string("ItemConverter: no item row ").append(std::to_string(item.transformItemId())));
+        GameLog().Error(std::string("ItemConverter: no item row ").append(std::to_string(item.transformItemId())));
         return nullptr;
     }
     eng::Transform* old = item.transform();

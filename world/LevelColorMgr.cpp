@@ -6,9 +6,9 @@
 #include "data/DRLevelColorConfig.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
-#include "engine/Log.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -66,7 +66,7 @@ eng::Color LevelColorMgr::GetColor(LevelColorType type) const {
     auto* colours = tables ? tables->GetDataTable<DRLevelColorConfig>() : nullptr;
     const DRLevelColorConfig* row = user && colours ? colours->GetDataRow(user->Level()) : nullptr;
     if (!row) {
-        eng::Debug::LogWarning(std::string("LevelColorMgr: no colours for level ")
+        GameLog().Warning(std::string("LevelColorMgr: no colours for level ")
                                    .append(std::to_string(user ? user->Level() : 0)));
         return fallback;
     }

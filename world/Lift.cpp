@@ -10,7 +10,6 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
@@ -22,6 +21,7 @@
 #include "services/TLog.h"
 #include "shell/Constant.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/PrefabPoolManager.h"
 #include "ui/UGuiForm.h"
 #include "ui/UIComponentExtend.h"
@@ -302,12 +302,12 @@ bool ComingSoonCollider::ShowNotice() {
     PrefabPoolManager* pools = PrefabPoolManager::Instance();
     auto* notice = pools ? pools->Spawn<ComingSoonUI>(NoticeAssetId) : nullptr;
     if (!notice) {
-        eng::Debug::LogError("ComingSoonCollider: no coming-soon notice to show");
+        GameLog().Error("ComingSoonCollider: no coming-soon notice to show");
         return false;
     }
     UGuiForm* hud = UIComponentExtend::GetUIForm(GameEntry::UI(), UIFormType::UIMainForm);
     if (!hud) {
-        eng::Debug::LogWarning("ComingSoonCollider: the main HUD is not open; no notice");
+        GameLog().Warning("ComingSoonCollider: the main HUD is not open; no notice");
         pools->Despawn(notice);
         return false;
     }

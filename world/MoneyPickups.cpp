@@ -12,7 +12,6 @@
 #include "data/records/UserProxy.h"
 #include "data/SoundExtension.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
@@ -20,6 +19,7 @@
 #include "framework/DataTable.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
 #include "world/EffectBase.h"
@@ -99,7 +99,7 @@ void ReceiveItem::FlyToPriceFloor(eng::Transform* destination, std::function<voi
 
 void ReceiveItem::Start(Flight flight) {
     if (!IsSpawned() || !gameObject()->activeInHierarchy()) {
-        eng::Debug::LogWarning("ReceiveItem: a pickup that is not on the floor cannot fly");
+        GameLog().Warning("ReceiveItem: a pickup that is not on the floor cannot fly");
         return;
     }
     if (flying_) StopCoroutine(flight_);
@@ -221,10 +221,10 @@ void InitCoinPlace::Init(std::shared_ptr<BuildingData> data, const BuildingPoolT
         auto* items = tables ? tables->GetDataTable<DRItem>() : nullptr;
         const DRItem* row = items ? items->GetDataRow(itemId) : nullptr;
         if (!row) {
-            eng::Debug::LogError(std::string("InitCoinPlace: no \"Item\" row ").append(std::to_string(itemId)).append(" for the start pile"));
+            GameLog().Error(std::string("InitCoinPlace: no \"Item\" row ").append(std::to_string(itemId)).append(" for the start pile"));
         } else {
             if (count > MaxShownCoins)
-                eng::Debug::LogWarning(std::string("InitCoinPlace: ").append(std::to_string(count)).append(" coins saved; showing ")
+                GameLog().Warning(std::string("InitCoinPlace: ").append(std::to_string(count)).append(" coins saved; showing ")
                                            .append(std::to_string(MaxShownCoins)));
             const int shown = std::min(count, MaxShownCoins);
             if (auto* pools = PrefabPoolManager::Instance()) pools->Reserve(row->ItemAssetId(), shown);
@@ -233,7 +233,7 @@ void InitCoinPlace::Init(std::shared_ptr<BuildingData> data, const BuildingPoolT
                                                                  {1, 1, 1}, true, false);
                 auto* coin = dynamic_cast<ReceiveItem*>(unit);
                 if (!coin) {
-                    eng::Debug::LogError(std::string("InitCoinPlace: asset ").append(std::to_string(row->ItemAssetId()))
+                    GameLog().Error(std::string("InitCoinPlace: asset ").append(std::to_string(row->ItemAssetId()))
                                              .append(" is not a money pickup"));
                     if (unit) unit->DoRecycle();
                     break;
@@ -256,7 +256,7 @@ void InitCoinPlace::CreateBoxOfDiamonds() {
                                                      {0, 0, 0}, {1, 1, 1}, false, true);
     auto* box = unit ? unit->GetComponent<BoxOfDiamond>() : nullptr;
     if (!box) {
-        if (unit) eng::Debug::LogError("InitCoinPlace: asset 405 is not a box of diamonds");
+        if (unit) GameLog().Error("InitCoinPlace: asset 405 is not a box of diamonds");
         return;
     }
     box->diamondCount = gm->currentLevelConfig().InitDiamond;
@@ -279,7 +279,7 @@ void InitCoinPlace::TriggerEnter(eng::Collider& other) {
     if (ItemProxy* items = ProxyManager::ItemProxy())
         items->AddItem(CoinItemId, count);
     else
-        eng::Debug::LogError("InitCoinPlace: no inventory; the start pile is kept");
+        GameLog().Error("InitCoinPlace: no inventory; the start pile is kept");
     if (ProxyManager::ItemProxy()) {
         if (BuildingProxy* floor = ProxyManager::BuildingProxy()) floor->SetResourceCount(*buildingData, 0, 0);
     }

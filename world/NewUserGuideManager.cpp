@@ -7,7 +7,6 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "framework/FrameworkEvents.h"
 #include "framework/SettingComponent.h"
@@ -15,6 +14,7 @@
 #include "services/TLog.h"
 #include "shell/Constant.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UINormalGuide.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
@@ -77,7 +77,7 @@ int NewUserGuideManager::currentGuideIndex() const {
 void NewUserGuideManager::set_currentGuideIndex(int index) {
     gf::SettingComponent* setting = GameEntry::Setting();
     if (!setting) {
-        eng::Debug::LogError("NewUserGuideManager: no settings store; the guide step is not kept");
+        GameLog().Error("NewUserGuideManager: no settings store; the guide step is not kept");
         return;
     }
     setting->SetInt(CurrentGuideIndexKey, index);
@@ -254,7 +254,7 @@ void NewUserGuideManager::OnBuildingCreated(const EventArgs& args) {
 void NewUserGuideManager::OnUnlockAnItem(const EventArgs& args) {
     const int* id = args.empty() ? nullptr : std::any_cast<int>(&args.front());
     if (!id) {
-        eng::Debug::LogError("NewUserGuideManager: an unlock came without its id");
+        GameLog().Error("NewUserGuideManager: an unlock came without its id");
         return;
     }
     OnUnlock(*id);

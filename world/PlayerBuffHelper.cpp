@@ -6,9 +6,9 @@
 #include "actors/CarryItemHelper.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
-#include "engine/Log.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "world/GameManager.h"
 
 namespace RKGame {
@@ -18,12 +18,12 @@ void ReadBuffs(const std::vector<int32_t>& types, const std::vector<int32_t>& va
                std::map<PlayerBuffType, float>& into, const char* what, int id) {
     for (size_t i = 0; i < types.size() && types[i] != -1; ++i) {
         if (i >= values.size()) {
-            eng::Debug::LogError(std::string("PlayerBuffHelper: ").append(what).append(" ").append(std::to_string(id))
+            GameLog().Error(std::string("PlayerBuffHelper: ").append(what).append(" ").append(std::to_string(id))
                                      .append(" has fewer buff values than buff types"));
             break;
         }
         if (types[i] < 0 || types[i] > static_cast<int>(PlayerBuffType::Carry)) {
-            eng::Debug::LogWarning(std::string("PlayerBuffHelper: unknown buff type ").append(std::to_string(types[i])));
+            GameLog().Warning(std::string("PlayerBuffHelper: unknown buff type ").append(std::to_string(types[i])));
             continue;
         }
         const auto type = static_cast<PlayerBuffType>(types[i]);

@@ -14,7 +14,6 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Player.h"
 #include "engine/Transform.h"
@@ -27,6 +26,7 @@
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UIMainForm.h"
 #include "world/EffectBase.h"
 #include "world/GameManager.h"
@@ -424,22 +424,22 @@ void AdPriceFloor::OnDeSpawn(PrefabPoolManager& ppm) {
 void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved) {
     BuildingProxy* floor = ProxyManager::BuildingProxy();
     if (!saved || !floor) {
-        eng::Debug::LogError("CreateUnlockBuilding: no pad record");
+        GameLog().Error("CreateUnlockBuilding: no pad record");
         return;
     }
     const int id = saved->id;
     if (floor->IsUnlocked(id)) {
-        eng::Debug::LogWarning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is already unlocked"));
+        GameLog().Warning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is already unlocked"));
         return;
     }
     // A pad of a floor that was left meanwhile is no longer among the open pads.
     if (!floor->IsOpen(*saved)) {
-        eng::Debug::LogWarning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is not open on this floor"));
+        GameLog().Warning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is not open on this floor"));
         return;
     }
     const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(id);
     if (!found) {
-        eng::Debug::LogError(std::string("CreateUnlockBuilding: the layout has no pad ").append(Num(id)));
+        GameLog().Error(std::string("CreateUnlockBuilding: the layout has no pad ").append(Num(id)));
         return;
     }
     const PriceFloorPoolTransform record = *found;
@@ -447,7 +447,7 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
     eng::Transform* root = buildingRoot ? buildingRoot.get() : transform();
     for (int buildingId : record.UnlockItems) {
         if (!GetBuildingPoolTransform(buildingId)) {
-            eng::Debug::LogError(std::string("CreateUnlockBuilding: the layout has no building ").append(Num(buildingId))
+            GameLog().Error(std::string("CreateUnlockBuilding: the layout has no building ").append(Num(buildingId))
                                      .append(" for pad ").append(Num(id)).append("; skipped"));
             continue;
         }
@@ -488,7 +488,7 @@ void GameManager::CheckUnlockDependence(const PriceFloorPoolTransform& record) {
         if (floor->IsUnlocked(padId) || floor->IsOpen(padId)) continue;
         const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(padId);
         if (!found) {
-            eng::Debug::LogError(std::string("CheckUnlockDependence: the layout has no pad ").append(Num(padId)).append("; skipped"));
+            GameLog().Error(std::string("CheckUnlockDependence: the layout has no pad ").append(Num(padId)).append("; skipped"));
             continue;
         }
         const PriceFloorPoolTransform next = *found;
@@ -497,7 +497,7 @@ void GameManager::CheckUnlockDependence(const PriceFloorPoolTransform& record) {
         TUnit* unit = UnitCreator::Instance().CreateUnit(next.AssetId, root, next.LocalPos, next.LocalRotation.eulerAngles(),
                                                          next.LocalScale, true, true);
         if (auto* pad = dynamic_cast<PriceFloor*>(unit)) pad->Init(next, data);
-        else if (unit) eng::Debug::LogError(std::string("CheckUnlockDependence: asset ").append(Num(next.AssetId)).append(" is not a pad"));
+        else if (unit) GameLog().Error(std::string("CheckUnlockDependence: asset ").append(Num(next.AssetId)).append(" is not a pad"));
     }
 }
 

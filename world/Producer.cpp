@@ -5,11 +5,11 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
 #include "world/Building.h"
@@ -18,7 +18,6 @@
 #include "world/UnitCreator.h"
 #include "actors/Porter.h"
 #include "ads/ZNAdManager.h"
-#include "engine/Log.h"
 #include "services/TLog.h"
 #include "world/GameManager.h"
 #include "world/RewardedPropsManager.h"
@@ -61,20 +60,20 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
         const auto& types = buildingData->resourceType;
         const auto& counts = buildingData->resourceCount;
         if (types.size() != counts.size())
-            eng::Debug::LogError(std::string("Producer: mismatched saved counts of building ").append(std::to_string(buildingId)));
+            GameLog().Error(std::string("Producer: mismatched saved counts of building ").append(std::to_string(buildingId)));
         auto* tables = GameEntry::DataTable();
         auto* items = tables ? tables->GetDataTable<DRItem>() : nullptr;
         for (size_t i = 0; i < std::min(types.size(), counts.size()); ++i) {
             const DRItem* row = items ? items->GetDataRow(types[i]) : nullptr;
             if (!row) {
-                eng::Debug::LogError(std::string("Producer: no item row ").append(std::to_string(types[i])));
+                GameLog().Error(std::string("Producer: no item row ").append(std::to_string(types[i])));
                 continue;
             }
             // A count a little above capacity is restored as saved; a damaged or tampered one must not
             // build millions of units.
             const int room = std::max(0, std::max(capacity(), MaxRestoredItems) - ItemCount());
             if (counts[i] > room) {
-                eng::Debug::LogWarning(std::string("Producer: saved count ").append(std::to_string(counts[i]))
+                GameLog().Warning(std::string("Producer: saved count ").append(std::to_string(counts[i]))
                                            .append(" of item ").append(std::to_string(types[i]))
                                            .append(" in building ").append(std::to_string(buildingId))
                                            .append(" is more than fits; keeping ").append(std::to_string(room)));
@@ -141,7 +140,7 @@ bool Producer::AddItem(ResourceItem& item) {
 
 void Producer::OnItemLeave(int index) {
     if (index < 0 || index >= ItemCount()) {
-        eng::Debug::LogError(std::string("Producer: no stored item at ").append(std::to_string(index)));
+        GameLog().Error(std::string("Producer: no stored item at ").append(std::to_string(index)));
         return;
     }
     ResourceItem* item = resourceItems[static_cast<size_t>(index)].get();
@@ -288,7 +287,7 @@ void GoodsStorage::TriggerExit(eng::Collider& other) {
     porter->OnRecycleAction = nullptr;
     if (other.CompareTag("Player") && delayedAd) {
         StopDelayedAd();
-        eng::Debug::LogWarning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
+        GameLog().Warning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
     }
 }
 
@@ -303,9 +302,9 @@ void GoodsStorage::StopDelayedAd() {
 }
 
 eng::Routine GoodsStorage::DelayShowInterstitial() {
-    eng::Debug::Log(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
+    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
     co_await eng::WaitSeconds(InterstitialDelay);
-    eng::Debug::Log(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
+    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
     ShowInterstitial(InterstitialPlacement);
     delayedAd = {};
 }

@@ -14,12 +14,12 @@
 #include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "shell/PrefabPool.h"
 #include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
@@ -86,7 +86,7 @@ void Treasury::Init(std::shared_ptr<BuildingData> data, int at) {
     index = std::max(0, at);
     isBossInsideTreasury = false;
     if (!buildingData) {
-        eng::Debug::LogError(std::string(TAG).append(": no building record"));
+        GameLog().Error(std::string(TAG).append(": no building record"));
         floatCoin = 0;
         SetCashText();
         return;
@@ -95,14 +95,14 @@ void Treasury::Init(std::shared_ptr<BuildingData> data, int at) {
     if (floor) floor->ReserveSlots(*buildingData, static_cast<size_t>(index) + 1, coinAssetId);
     int saved = SavedAmount();
     if (saved < 0) {
-        eng::Debug::LogError(std::string(TAG).append(": negative saved amount ").append(std::to_string(saved)).append(", reset to 0"));
+        GameLog().Error(std::string(TAG).append(": negative saved amount ").append(std::to_string(saved)).append(", reset to 0"));
         saved = 0;
         if (floor) floor->SetResourceCount(*buildingData, static_cast<size_t>(index), 0);
     }
     floatCoin = saved;
     const DRItem* row = CoinRow();
     if (!row) {
-        eng::Debug::LogError(std::string(TAG).append(": no \"Item\" row 1 for the coins"));
+        GameLog().Error(std::string(TAG).append(": no \"Item\" row 1 for the coins"));
     } else {
         eng::Transform* pile = storagePoint ? storagePoint.get() : transform();
         if (auto* pools = PrefabPoolManager::Instance()) pools->Reserve(row->ItemAssetId(), std::min(saved, MaxShownCashes));
@@ -111,7 +111,7 @@ void Treasury::Init(std::shared_ptr<BuildingData> data, int at) {
             auto* coin = dynamic_cast<ReceiveItem*>(unit);
             if (!coin) {
                 if (unit) {
-                    eng::Debug::LogError(std::string(TAG).append(": coin asset is not a money pickup"));
+                    GameLog().Error(std::string(TAG).append(": coin asset is not a money pickup"));
                     unit->DoRecycle();
                 }
                 break;
@@ -158,14 +158,14 @@ void Treasury::SaveAmount(int amount) {
 
 void Treasury::Sell(int price, SaleCoins shown) {
     if (price < 0) {
-        eng::Debug::LogError(std::string(TAG).append(": negative sale ").append(std::to_string(price)).append(" ignored"));
+        GameLog().Error(std::string(TAG).append(": negative sale ").append(std::to_string(price)).append(" ignored"));
         return;
     }
     if (isBossInsideTreasury) {
         if (ItemProxy* items = ProxyManager::ItemProxy())
             items->AddItem(ItemProxy::kCoinId, price);
         else
-            eng::Debug::LogError(std::string(TAG).append(": no inventory for the sale"));
+            GameLog().Error(std::string(TAG).append(": no inventory for the sale"));
         if (shown == SaleCoins::None) return;
     }
     AddCoin(price);
@@ -173,7 +173,7 @@ void Treasury::Sell(int price, SaleCoins shown) {
 
 void Treasury::AddCoin(int coin) {
     if (coin < 0) {
-        eng::Debug::LogError(std::string(TAG).append(": negative sale ").append(std::to_string(coin)).append(" ignored"));
+        GameLog().Error(std::string(TAG).append(": negative sale ").append(std::to_string(coin)).append(" ignored"));
         return;
     }
     if (coin <= CoinBatch) {
@@ -204,7 +204,7 @@ void Treasury::CreateACoin() {
     if (static_cast<int>(coins.size()) >= MaxShownCashes) return;
     const DRItem* row = CoinRow();
     if (!row) {
-        eng::Debug::LogError(std::string(TAG).append(": no \"Item\" row 1 for the coins"));
+        GameLog().Error(std::string(TAG).append(": no \"Item\" row 1 for the coins"));
         return;
     }
     eng::Transform* pile = storagePoint ? storagePoint.get() : transform();
@@ -217,7 +217,7 @@ void Treasury::CreateACoin() {
     auto* coin = dynamic_cast<ReceiveItem*>(unit);
     if (!coin) {
         if (unit) {
-            eng::Debug::LogError(std::string(TAG).append(": coin asset ").append(std::to_string(asset)).append(" is not a money pickup"));
+            GameLog().Error(std::string(TAG).append(": coin asset ").append(std::to_string(asset)).append(" is not a money pickup"));
             unit->DoRecycle();
         }
         return;
@@ -259,7 +259,7 @@ void Treasury::BossEnter() {
         if (ItemProxy* items = ProxyManager::ItemProxy())
             items->AddItem(1, amount);
         else
-            eng::Debug::LogError(std::string(TAG).append(": no inventory; the amount is kept"));
+            GameLog().Error(std::string(TAG).append(": no inventory; the amount is kept"));
     }
     if (ProxyManager::ItemProxy() && buildingData) {
         floatCoin = 0;
@@ -283,14 +283,14 @@ void Treasury::BossExit() {
     SetCashText();
     if (delayedAd) {
         StopDelayedAd();
-        eng::Debug::LogWarning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
+        GameLog().Warning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
     }
 }
 
 eng::Routine Treasury::DelayShowInterstitial() {
-    eng::Debug::Log(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
+    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
     co_await eng::WaitSeconds(InterstitialDelay);
-    eng::Debug::Log(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
+    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
     delayedAd = {};
     if (ZNAdManager* ads = ZNAdManager::Instance()) ads->showInterstitialAD(InterstitialPlacement, nullptr);
 }

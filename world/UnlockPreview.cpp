@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider.h"
+#include "shell/GameLog.h"
 #include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
 #include "world/Building.h"
@@ -112,7 +112,7 @@ void GameManager::ShowBuildingUnlockBubble(const PriceFloorPoolTransform& record
         else if (reference) at = layout->LocalPos - reference->LocalPos;
         Building* copy = pools ? pools->Spawn<Building>(layout->AssetId) : nullptr;
         if (!copy) {
-            eng::Debug::LogWarning(std::string("ShowBuildingUnlockBubble: no building to picture for asset ")
+            GameLog().Warning(std::string("ShowBuildingUnlockBubble: no building to picture for asset ")
                                        .append(std::to_string(layout->AssetId)));
             continue;
         }

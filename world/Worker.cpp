@@ -13,11 +13,11 @@
 #include "framework/SoundComponent.h"
 #include "framework/SoundGroup.h"
 #include "data/SoundExtension.h"
+#include "shell/GameLog.h"
 #include "tween/Tween.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
 #include "shell/PrefabPoolManager.h"
-#include "engine/Log.h"
 #include "world/EffectBase.h"
 #include "ui/UINormalGuide.h"
 #include "engine/render/ParticleSystem.h"
@@ -186,7 +186,7 @@ void Worker::OnCuttingStart() {
 TUnit* Worker::MakeItem(eng::Transform* parent, eng::Vector3 position, eng::Vector3 eular, bool local) {
     const DRItem* row = ItemRow(createItemId);
     if (!row) {
-        eng::Debug::LogError(std::string("Worker: no item row ").append(std::to_string(createItemId)));
+        GameLog().Error(std::string("Worker: no item row ").append(std::to_string(createItemId)));
         return nullptr;
     }
     TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), parent, position, eular, {1, 1, 1}, local, false);

@@ -1,8 +1,8 @@
 #include "data/records/AdProxy.h"
 
 #include "engine/Json.h"
-#include "engine/Log.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/ImageLoader.h"
 
 namespace RKGame {
@@ -14,7 +14,7 @@ AdProxy::AdProxy() : BaseProxy(NAME) {
     auto stored = ReadModel<AdModel>();
     auto* tables = GameEntry::DataTable();
     VideoTable = tables ? tables->GetDataTable<DRVideoConfig>() : nullptr;
-    if (!VideoTable) eng::Debug::LogError("AdProxy: the \"VideoConfig\" table is not loaded.");
+    if (!VideoTable) GameLog().Error("AdProxy: the \"VideoConfig\" table is not loaded.");
     if (stored) {
         m_model = *stored;
         if (m_model.AdIndex < 0) m_model.AdIndex = 0;
@@ -83,9 +83,9 @@ void AdProxy::OnRemoteConfig(std::string_view config) {
         m_allVideoConfigs.clear();
         for (auto& r : m_remoteRows) m_allVideoConfigs.push_back(r.get());
         Refresh();
-        eng::Debug::Log("======== Video Config Update Success!! ");
+        GameLog().Info("======== Video Config Update Success!! ");
     } catch (const std::exception& e) {
-        eng::Debug::LogError(e.what());
+        GameLog().Error(e.what());
     }
 }
 

@@ -1,11 +1,11 @@
 #include "data/records/BaseProxy.h"
 
-#include "engine/Log.h"
 #include "engine/StoreHealth.h"
 #include "data/records/DataSavingHelper.h"
 #include "data/records/ProxyManager.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -16,7 +16,7 @@ void BaseProxy::FlushStore() { DataSavingHelper::FlushStore(); }
 void BaseProxy::ScheduleWrite() {
     auto* helper = DataSavingHelper::Instance();
     if (!helper) {
-        eng::Debug::LogError("Saved record '" + m_proxyName + "' could not be queued: no player runs.");
+        GameLog().Error("Saved record '" + m_proxyName + "' could not be queued: no player runs.");
         return;
     }
     helper->Save(m_proxyName, [name = m_proxyName] {
@@ -48,7 +48,7 @@ void BaseProxy::KeepDamaged(const std::string& text, const std::string& why) {
     std::string msg = "Saved record '";
     msg.append(m_proxyName).append("' could not be read (").append(why).append("); it is kept under '");
     msg.append(sideKey).append("' and a new record starts.");
-    eng::Debug::LogError(msg);
+    GameLog().Error(msg);
     eng::StoreHealth::KeptAside(m_proxyName);
 }
 

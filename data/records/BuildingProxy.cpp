@@ -6,10 +6,10 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/RecruitmentProxy.h"
 #include "data/records/UserProxy.h"
-#include "engine/Log.h"
 #include "framework/SettingComponent.h"
 #include "services/TLog.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -71,7 +71,7 @@ void BuildingProxy::BoundStoredValues() {
         for (auto& u : *m_model.m_unlockBuildings)
             if (u->paid < 0) u->paid = 0, fixed = true;
     }
-    if (fixed) eng::Debug::LogWarning("BuildingProxy: the stored floor held empty entries or bad amounts; they were mended.");
+    if (fixed) GameLog().Warning("BuildingProxy: the stored floor held empty entries or bad amounts; they were mended.");
 }
 
 void BuildingProxy::Save() {
@@ -148,7 +148,7 @@ void BuildingProxy::AddUnlockBuilding(std::shared_ptr<UnlockBuildingData> data) 
 
 void BuildingProxy::SetResourceCount(BuildingData& data, size_t slot, int count) {
     if (slot >= data.resourceCount.size()) {
-        eng::Debug::LogError("BuildingProxy: building " + std::to_string(data.id) + " has no count " + std::to_string(slot) + "; nothing is set.");
+        GameLog().Error("BuildingProxy: building " + std::to_string(data.id) + " has no count " + std::to_string(slot) + "; nothing is set.");
         return;
     }
     data.resourceCount[slot] = count;

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/Log.h"
 #include "engine/Player.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -43,7 +43,7 @@ void DataSavingHelper::RunBatch(Pred due) {
         try {
             op();
         } catch (const std::exception& e) {
-            eng::Debug::LogException(e);
+            GameLog().Exception(e);
         }
     }
     if (--s_batchDepth == 0 && s_flushWanted) {

@@ -4,9 +4,9 @@
 
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
-#include "engine/Log.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -15,7 +15,7 @@ std::vector<DRFactoryUpgradeConfig*> FetchRows() {
     auto* tables = GameEntry::DataTable();
     auto* table = tables ? tables->GetDataTable<DRFactoryUpgradeConfig>() : nullptr;
     if (!table) {
-        eng::Debug::LogError("FactoryImprovementProxy: the \"FactoryUpgradeConfig\" table is not loaded.");
+        GameLog().Error("FactoryImprovementProxy: the \"FactoryUpgradeConfig\" table is not loaded.");
         return {};
     }
     return table->GetAllDataRows();
@@ -93,7 +93,7 @@ void FactoryImprovementProxy::SetDataLevelUp(int level, FactoryUpgradeType type)
 
 void FactoryImprovementProxy::TestDelete_FactoryLevelDataListData() {
     if (!m_model.FactoryLevelDataList.empty()) m_model.FactoryLevelDataList.pop_back();
-    eng::Debug::Log("     TestDelete_FactoryLevelDataListData.RecruitmentLevelDataList:" +
+    GameLog().Info("     TestDelete_FactoryLevelDataListData.RecruitmentLevelDataList:" +
                     std::to_string(m_model.FactoryLevelDataList.size()));
     Save();
 }

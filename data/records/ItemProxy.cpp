@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "engine/Log.h"
 #include "services/TLog.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -35,7 +35,7 @@ ItemProxy::ItemProxy() : BaseProxy(NAME) {
 void ItemProxy::FetchTable() {
     auto* tables = GameEntry::DataTable();
     ItemTables = tables ? tables->GetDataTable<DRItem>() : nullptr;
-    if (!ItemTables) eng::Debug::LogError("ItemProxy: the \"Item\" table is not loaded.");
+    if (!ItemTables) GameLog().Error("ItemProxy: the \"Item\" table is not loaded.");
 }
 
 void ItemProxy::OnRegister() { FetchTable(); }

@@ -6,8 +6,8 @@
 #include "data/records/ItemProxy.h"
 #include "data/records/RecruitmentProxy.h"
 #include "data/records/UserProxy.h"
-#include "engine/Log.h"
 #include "services/TLog.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -70,7 +70,7 @@ bool ProxyManager::HasProxy(const std::string& name) const {
 }
 
 void ProxyManager::WrongType(const std::string& name) {
-    eng::Debug::LogError("ProxyManager: the proxy '" + name + "' is not of the class asked for.");
+    GameLog().Error("ProxyManager: the proxy '" + name + "' is not of the class asked for.");
 }
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
-#include "engine/Log.h"
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 
 namespace RKGame {
 
@@ -24,7 +24,7 @@ void RecruitmentProxy::FetchRows() {
     auto* tables = GameEntry::DataTable();
     auto* table = tables ? tables->GetDataTable<DRRecruitmentConfig>() : nullptr;
     if (!table) {
-        eng::Debug::LogError("RecruitmentProxy: the \"RecruitmentConfig\" table is not loaded.");
+        GameLog().Error("RecruitmentProxy: the \"RecruitmentConfig\" table is not loaded.");
         RecruitmentConfigArray.clear();
         return;
     }
@@ -82,7 +82,7 @@ RecruitmentProxy::AiPorterUpgardeInfo RecruitmentProxy::GetUpgardeNextInfo(int p
     const DRRecruitmentConfig* row = GetDRPorterConfig(porterId);
     if (!row) {
         // No price to ask: offer nothing rather than a free step.
-        eng::Debug::LogError("RecruitmentProxy: no \"RecruitmentConfig\" row for porter " + std::to_string(porterId) + ".");
+        GameLog().Error("RecruitmentProxy: no \"RecruitmentConfig\" row for porter " + std::to_string(porterId) + ".");
         info.IsMax = true;
         return info;
     }

@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "ads/ZNAdManager.h"
-#include "engine/Log.h"
 #include "framework/SettingComponent.h"
 #include "services/TLog.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "world/GameManager.h"
 #include "world/PlayerBuffHelper.h"
 
@@ -59,7 +59,7 @@ void UserProxy::OnRegister() {
     }
     transportationDataArray = transportationTable ? transportationTable->GetAllDataRows() : std::vector<DRTransportation*>{};
     skinDataArray = skinTable ? skinTable->GetAllDataRows() : std::vector<DRSkin*>{};
-    if (!levelTable) eng::Debug::LogError("UserProxy: the \"Level\" table is not loaded.");
+    if (!levelTable) GameLog().Error("UserProxy: the \"Level\" table is not loaded.");
     BoundStoredValues();
 
     if (m_model.Level > 2) {
@@ -79,13 +79,13 @@ void UserProxy::BoundStoredValues() {
     int level = std::max(m_model.Level, 1);
     if (levels > 0) level = std::min(level, levels);
     if (level != m_model.Level) {
-        eng::Debug::LogWarning("UserProxy: stored level " + std::to_string(m_model.Level) + " is outside the levels 1.." +
+        GameLog().Warning("UserProxy: stored level " + std::to_string(m_model.Level) + " is outside the levels 1.." +
                                std::to_string(levels) + "; using " + std::to_string(level) + ".");
         m_model.Level = level;
     }
     auto notNegative = [](int& v, const char* what) {
         if (v >= 0) return;
-        eng::Debug::LogWarning(std::string("UserProxy: stored ") + what + " " + std::to_string(v) + " is negative; using 0.");
+        GameLog().Warning(std::string("UserProxy: stored ") + what + " " + std::to_string(v) + " is negative; using 0.");
         v = 0;
     };
     notNegative(m_model.LevelSuccessPaid, "LevelSuccessPaid");

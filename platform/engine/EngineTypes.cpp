@@ -19,6 +19,7 @@ void RegisterEngineTypes() {
         RegisterSkeletonTypes();
         RegisterControllerLoader();
         RegisterUiTypes();
+        RegisterVideoTypes();
         return true;
     }();
     (void)done;

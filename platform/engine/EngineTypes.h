@@ -26,5 +26,6 @@ void RegisterTextTypes();
 void RegisterTextureLoader();
 void RegisterSpriteLoaders();
 void RegisterFontLoader();
+void RegisterVideoTypes();
 
 }  // namespace eng

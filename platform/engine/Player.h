@@ -2,7 +2,8 @@
 // The runtime: owns the scenes, services and schedulers, and runs one frame at a time.
 //
 // One frame (Player::Frame), in this order:
-//  1. the host or a test sets this frame's input and passes the frame time; Input systems run;
+//  1. the host or a test sets this frame's input and passes the frame time; Input systems run
+//     (input, the sound and video clocks, web requests finished since the last frame);
 //  2. Start of components that became active;
 //  3. fixed steps of fixedDeltaTime from an accumulator: FixedUpdate, then the Physics systems,
 //     then routines waiting for the fixed step;

@@ -1,6 +1,7 @@
 // The desktop executable end to end: a virtual display shows the launch page, a scripted click on
-// play leads to the floor with the HUD on top, and a resized window keeps the HUD's layout. The
-// window runs need Xvfb (installed by scripts/setup) and are skipped without it.
+// play leads to the floor with the HUD on top, a resized window keeps the HUD's layout, and a video
+// plays over the window. The window runs need Xvfb (installed by scripts/setup) and are skipped
+// without it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 
 #include "engine/Json.h"
 #include "engine/ui/Texture2D.h"
+#include "platform/MediaFiles.h"
 #include "support/Headless.h"
 
 namespace {
@@ -39,6 +41,11 @@ protected:
         std::string cmd = "SDL_AUDIODRIVER=dummy ";
         // Parallel test processes start their displays from different numbers, so that -a's
         // search for a free one does not race.
+#if defined(__SANITIZE_ADDRESS__)
+        // The display's client libraries (D-Bus, the GL driver, unloaded before the report) leave a few
+        // allocations behind; the game's own leaks are caught by the headless runs.
+        if (window) cmd.append("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ");
+#endif
         if (window)
             cmd.append("xvfb-run -a -n ").append(std::to_string(100 + getpid() % 800)).append(" -s '-screen 0 1400x1800x24' ");
         cmd.append(TW_HOST_EXE).append(" --fast --mute --user-dir '").append(userDir.path().string()).append("' ");
@@ -109,9 +116,6 @@ protected:
 };
 
 TEST_F(HostWindowTest, PlayLeadsFromTheLaunchPageToTheFloorWithTheHudOnTop) {
-#ifdef TW_HOST_NO_WINDOW_RUN
-    GTEST_SKIP() << "the window run is left to the release build";
-#endif
     if (!HaveDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
     ASSERT_EQ(Host(std::string(kToHud) + At("--screenshot", "launch.png", "30") + At("--dump-ui", "launch.json", "30") +
                    At("--screenshot", "game.png", "+20") + At("--dump-ui", "game.json", "+20")),
@@ -156,9 +160,6 @@ TEST_F(HostWindowTest, PlayLeadsFromTheLaunchPageToTheFloorWithTheHudOnTop) {
 }
 
 TEST_F(HostWindowTest, AResizedWindowKeepsTheHudLayout) {
-#ifdef TW_HOST_NO_WINDOW_RUN
-    GTEST_SKIP() << "the window run is left to the release build";
-#endif
     if (!HaveDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
     ASSERT_EQ(Host(std::string(kToHud) + At("--dump-ui", "before.json", "+30") + "--resize 720x1280@+31 " +
                    At("--dump-ui", "after.json", "+70") + At("--screenshot", "after.png", "+70")),
@@ -204,3 +205,29 @@ TEST_F(HostWindowTest, AClickTargetThatNeverAppearsFailsTheRun) {
 }
 
 }  // namespace
+
+TEST_F(HostWindowTest, AVideoPlaysOverTheWindowAndItsPicturesChange) {
+#ifdef TW_HOST_NO_WINDOW_RUN
+    GTEST_SKIP() << "the window run is left to the release build";
+#endif
+    if (!HaveDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    // The ramp video: red rises and blue falls over its two seconds.
+    const std::string video = test::MediaFiles::Get().ramp.string();
+    ASSERT_EQ(Host("--frames 40 --video '" + video + "' " + At("--screenshot", "early.png", "3") +
+                   At("--screenshot", "late.png", "40")),
+              0)
+        << Log();
+    const Shot early = Png("early.png"), late = Png("late.png");
+    ASSERT_EQ(early.width, 540);
+    ASSERT_EQ(late.width, 540);
+    const eng::Color32 a = early.At(270, 600), b = late.At(270, 600);
+    EXPECT_LT(int(a.r), 40);
+    EXPECT_GT(int(a.b), 215);
+    EXPECT_LT(int(a.g), 30);
+    EXPECT_LT(int(b.g), 30);
+    EXPECT_GT(int(b.r), int(a.r) + 40);
+    EXPECT_LT(int(b.b), int(a.b) - 40);
+    // The picture covers the window, the launch page under it hidden.
+    EXPECT_LT(Distance(early.At(5, 5), a), 0.1f);
+    EXPECT_LT(Distance(late.At(530, 1190), b), 0.1f);
+}

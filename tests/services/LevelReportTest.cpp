@@ -1,7 +1,7 @@
 #include <chrono>
 
 #include "ServicesFixture.h"
-#include "TlsServer.h"
+#include "support/TlsServer.h"
 #include "engine/GameObject.h"
 #include "framework/ConfigComponent.h"
 #include "framework/Framework.h"

@@ -31,9 +31,6 @@ using namespace RKGame;
 class PlaythroughTest : public PlaythroughDriver {};
 
 TEST_F(PlaythroughTest, FloorOneFromTheStartPileToTheSecondFloorWithARestart) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a whole floor of play is too slow with sanitizers";
-#endif
     ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
     const float start = eng::Time::time();
     ASSERT_EQ(GM().currentLevelNumber(), 1);
@@ -129,7 +126,7 @@ std::vector<eng::OrderedJson> UsageRecords(const std::string& event) {
 
 TEST_F(PlaythroughTest, FloorsOneToThreeWithTheTutorialUpToTheFourthFloor) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "whole floors of play are too slow with sanitizers";
+    GTEST_SKIP() << "three floors of play take minutes with sanitizers; floor 1 and the soak run there";
 #endif
     userDir.Write("kelbo_ads.json", R"({"seed": 7})");
     ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());

@@ -15,9 +15,6 @@ using namespace RKGame;
 class Soak : public PlaythroughDriver, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Soak, TheBotPlaysTheFloorWithoutAFault) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "not yet checked under the sanitizers";
-#endif
     const int floor = GetParam();
     const eng::Json settings = {{"UserProxy", eng::Json({{"Level", floor}}).dump()}};
     userDir.Write("settings.json", settings.dump());

@@ -211,9 +211,6 @@ TEST_F(TouchPlayTest, WorldLabelsReadUprightFromTheGameCamera) {
 }
 
 TEST_F(TouchPlayTest, ReusedWorkersAndBeltsStartAfreshOnTheNextFloor) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "minutes of play are too slow with sanitizers";
-#endif
     ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
     UnlockEveryPad();
     // Left alone, the first floor's workers fall asleep and its full storages pause their belts.
@@ -254,9 +251,6 @@ TEST_F(TouchPlayTest, ReusedWorkersAndBeltsStartAfreshOnTheNextFloor) {
 }
 
 TEST_F(TouchPlayTest, AHiredPorterBringsGearsToTheCarPartOnTheFourthFloor) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "minutes of play are too slow with sanitizers";
-#endif
     ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
     ASSERT_NO_FATAL_FAILURE(GoToLevel(4));
     UnlockEveryPad();
@@ -279,7 +273,7 @@ TEST_F(TouchPlayTest, AHiredPorterBringsGearsToTheCarPartOnTheFourthFloor) {
 
 TEST_F(TouchPlayTest, ASessionOnTheTenthFloorFitsItsPools) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "minutes of play are too slow with sanitizers";
+    GTEST_SKIP() << "six minutes of a full floor take too long with sanitizers";
 #endif
     ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
     ASSERT_NO_FATAL_FAILURE(GoToLevel(10));

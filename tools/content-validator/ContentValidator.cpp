@@ -8,10 +8,22 @@
 
 #include "data/CsvConfigHelper.h"
 #include "data/DataTableHelper.h"
-#include "framework/Log.h"
+#include "engine/Log.h"
 #include "framework/Text.h"
 
 namespace RKGame {
+
+LogCollector::LogCollector() {
+    eng::Debug::SetEchoToStderr(false);
+    subscription_ = eng::Debug::Subscribe([this](const eng::LogEntry& e) {
+        if (e.type != eng::LogType::Log) lines.push_back(e.message);
+    });
+}
+
+LogCollector::~LogCollector() {
+    eng::Debug::Unsubscribe(subscription_);
+    eng::Debug::SetEchoToStderr(true);
+}
 
 namespace fs = std::filesystem;
 
@@ -23,27 +35,6 @@ constexpr int kLuckySpinPrizes = 8;
 constexpr int kLevelCount = 10;
 constexpr int kFirstGoodsItem = 12;
 const std::set<std::string, std::less<>> kSoundGroups = {"Music", "Sound", "UISound", "SleepBGMusic"};
-
-// Collects the readers' warnings and errors while the content loads.
-class CollectingLogHelper final : public gf::ILogHelper {
-public:
-    explicit CollectingLogHelper(std::vector<std::string>& lines) : lines_(lines) {}
-    void Log(gf::LogLevel level, std::string_view message) override {
-        if (level >= gf::LogLevel::Warning) lines_.emplace_back(message);
-    }
-
-private:
-    std::vector<std::string>& lines_;
-};
-
-class LogCollector {
-public:
-    LogCollector() { gf::Log::SetHelper(std::make_unique<CollectingLogHelper>(lines)); }
-    ~LogCollector() { gf::Log::SetHelper(nullptr); }
-    LogCollector(const LogCollector&) = delete;
-    LogCollector& operator=(const LogCollector&) = delete;
-    std::vector<std::string> lines;
-};
 
 bool ReadFile(const fs::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);

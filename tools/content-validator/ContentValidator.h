@@ -25,6 +25,20 @@
 
 namespace RKGame {
 
+/// Collects the warnings and errors the game's readers log while it lives, and keeps them off the
+/// console: they come back as violations.
+class LogCollector {
+public:
+    LogCollector();
+    ~LogCollector();
+    LogCollector(const LogCollector&) = delete;
+    LogCollector& operator=(const LogCollector&) = delete;
+    std::vector<std::string> lines;
+
+private:
+    int subscription_ = 0;
+};
+
 template <class T>
 using ContentTable = std::unique_ptr<gf::DataTable<T>>;
 

@@ -6,7 +6,6 @@
 
 #include "data/CsvLocalizationHelper.h"
 #include "framework/LocalizationComponent.h"
-#include "framework/Log.h"
 #include "framework/Text.h"
 #include "tools/content-validator/ContentValidator.h"
 
@@ -22,17 +21,6 @@ constexpr gf::Language kLanguages[] = {
     gf::Language::PortuguesePortugal, gf::Language::Spanish, gf::Language::Indonesian,
     gf::Language::Russian,  gf::Language::Thai,     gf::Language::Korean,
     gf::Language::French,
-};
-
-class CollectingLog final : public gf::ILogHelper {
-public:
-    explicit CollectingLog(std::vector<std::string>& lines) : lines_(lines) {}
-    void Log(gf::LogLevel level, std::string_view message) override {
-        if (level >= gf::LogLevel::Warning) lines_.emplace_back(message);
-    }
-
-private:
-    std::vector<std::string>& lines_;
 };
 
 // Key to the text as the game stores it.
@@ -51,14 +39,12 @@ bool ReadDictionary(const fs::path& path, gf::Language language, const std::stri
     auto dictionary = std::make_unique<gf::LocalizationComponent>();
     dictionary->SetLanguage(language);
     CsvLocalizationHelper helper;
-    std::vector<std::string> complaints;
     bool ok;
     {
-        gf::Log::SetHelper(std::make_unique<CollectingLog>(complaints));
+        LogCollector log;
         ok = helper.ParseData(*dictionary, std::string_view(text), {});
-        gf::Log::SetHelper(nullptr);
+        for (auto& line : log.lines) out.push_back(label + ": " + line);
     }
-    for (auto& line : complaints) out.push_back(label + ": " + line);
     if (!ok) {
         out.push_back(label + ": dictionary does not parse");
         return false;

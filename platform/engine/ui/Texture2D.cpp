@@ -54,22 +54,30 @@ void Texture2D::Reinitialize(int width, int height) {
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, bool markNonReadable) {
+    std::string error;
+    if (TryLoadImage(bytes, markNonReadable, kMaxSide, error)) return true;
+    Debug::LogError(Label(*this) + ": LoadImage" + error);
+    return false;
+}
+
+bool Texture2D::TryLoadImage(std::span<const uint8_t> bytes, bool markNonReadable, int maxSide, std::string& error) {
     if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
-        Debug::LogError(Label(*this) + ": LoadImage got " + (bytes.empty() ? "no bytes" : "too many bytes"));
+        error = bytes.empty() ? " got no bytes" : " got too many bytes";
         return false;
     }
+    maxSide = std::clamp(maxSide, 1, kMaxSide);
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &comp)) {
-        Debug::LogError(Label(*this) + ": LoadImage: not a PNG or JPEG picture (" + stbi_failure_reason() + ")");
+        error = std::string(": not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
         return false;
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || int64_t(w) * h > kMaxPixels) {
-        Debug::LogError(Label(*this) + ": LoadImage: refused a picture of " + std::to_string(w) + "x" + std::to_string(h));
+    if (w <= 0 || h <= 0 || w > maxSide || h > maxSide || int64_t(w) * h > kMaxPixels) {
+        error = ": refused a picture of " + std::to_string(w) + "x" + std::to_string(h);
         return false;
     }
     unsigned char* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &comp, 4);
     if (!decoded) {
-        Debug::LogError(Label(*this) + ": LoadImage: damaged picture (" + stbi_failure_reason() + ")");
+        error = std::string(": damaged picture (") + stbi_failure_reason() + ")";
         return false;
     }
     width_ = w;
@@ -82,6 +90,16 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, bool markNonReadable) 
     format_ = TextureFormat::RGBA32;
     readable_ = !markNonReadable;
     ++version_;
+    return true;
+}
+
+bool Texture2D::LoadRawTextureData(std::span<const uint8_t> rgba) {
+    if (rgba.size() != pixels_.size()) {
+        Debug::LogError(Label(*this) + ": LoadRawTextureData got " + std::to_string(rgba.size()) + " bytes for " +
+                        std::to_string(width_) + "x" + std::to_string(height_));
+        return false;
+    }
+    std::memcpy(pixels_.data(), rgba.data(), rgba.size());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -30,6 +31,11 @@ public:
     /// Replaces size and pixels with a decoded PNG or JPEG; false (with an error, the texture left
     /// as it was) when the bytes are not a picture.
     bool LoadImage(std::span<const uint8_t> bytes, bool markNonReadable = false);
+    /// As LoadImage, refusing pictures wider or taller than `maxSide` and logging nothing: false with
+    /// the reason in `error`. Safe on a worker thread for a texture no other thread sees yet.
+    bool TryLoadImage(std::span<const uint8_t> bytes, bool markNonReadable, int maxSide, std::string& error);
+    /// Takes width x height RGBA pixels, bottom row first; another size is refused with an error.
+    bool LoadRawTextureData(std::span<const uint8_t> rgba);
     /// The pixels as a PNG file; empty (with an error) when the texture is not readable.
     std::vector<uint8_t> EncodeToPNG() const;
 

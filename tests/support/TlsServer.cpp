@@ -1,4 +1,4 @@
-#include "TlsServer.h"
+#include "support/TlsServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -30,6 +32,7 @@ void AddExtension(X509* cert, int nid, const char* value) {
 const char* Reason(int status) {
     switch (status) {
         case 200: return "OK";
+        case 301: return "Moved Permanently";
         case 302: return "Found";
         case 404: return "Not Found";
         case 500: return "Internal Server Error";
@@ -40,6 +43,8 @@ const char* Reason(int status) {
 }  // namespace
 
 TlsServer::TlsServer() {
+    // A client that hangs up on a large answer must not end the test program.
+    std::signal(SIGPIPE, SIG_IGN);
     // A self-signed certificate for 127.0.0.1, trusted by the client through caFile().
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();
@@ -84,6 +89,11 @@ TlsServer::TlsServer() {
 }
 
 TlsServer::~TlsServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
     (void)!write(wake_[1], "x", 1);
     thread_.join();
     close(listen_);
@@ -95,6 +105,19 @@ TlsServer::~TlsServer() {
 void TlsServer::SetAnswer(Answer a) {
     std::lock_guard lock(mutex_);
     answer_ = std::move(a);
+}
+
+void TlsServer::SetRoute(const std::string& path, Answer a) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = std::move(a);
+}
+
+void TlsServer::Release() {
+    {
+        std::lock_guard lock(mutex_);
+        release_ = true;
+    }
+    released_.notify_all();
 }
 
 std::vector<std::string> TlsServer::Requests() const {
@@ -117,6 +140,7 @@ void TlsServer::Serve() {
 void TlsServer::Handle(int client) {
     timeval tv{5, 0};  // a stuck client never holds the server for long
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ctx_));
     SSL_set_fd(ssl, client);
     if (SSL_accept(ssl) != 1) {
@@ -139,18 +163,36 @@ void TlsServer::Handle(int client) {
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
-        answer = answer_;
+        // "GET /path?query HTTP/1.1"
+        const size_t from = request.find(' ') + 1, to = request.find_first_of(" ?", from);
+        auto route = routes_.find(request.substr(from, to - from));
+        answer = route != routes_.end() ? route->second : answer_;
     }
     if (answer.hang) {
         // Until the client gives up (or the server stops).
         pollfd fds[2] = {{client, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         poll(fds, 2, 10000);
     } else {
-        std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) +
-                            (answer.location.empty() ? "" : "\r\nLocation: " + answer.location) +
-                            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(answer.body.size()) +
-                            "\r\nConnection: close\r\n\r\n" + answer.body;
-        SSL_write(ssl, reply.data(), int(reply.size()));
+        std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) +
+                           (answer.location.empty() ? "" : "\r\nLocation: " + answer.location) +
+                           "\r\nContent-Type: " + answer.contentType +
+                           (answer.noLength ? "" : "\r\nContent-Length: " + std::to_string(answer.body.size())) +
+                           "\r\nConnection: close\r\n\r\n";
+        const size_t first = answer.holdAfter ? std::min(answer.holdAfter, answer.body.size()) : answer.body.size();
+        std::string reply = head + answer.body.substr(0, first);
+        bool sent = SSL_write(ssl, reply.data(), int(reply.size())) > 0;
+        if (sent && first < answer.body.size()) {
+            {
+                std::unique_lock lock(mutex_);
+                released_.wait(lock, [this] { return release_ || stopping_; });
+                release_ = false;
+            }
+            // Large bodies go in pieces: SSL_write takes at most INT_MAX at once.
+            for (size_t at = first; sent && at < answer.body.size(); at += size_t(1) << 20) {
+                const size_t n = std::min(size_t(1) << 20, answer.body.size() - at);
+                sent = SSL_write(ssl, answer.body.data() + at, int(n)) > 0;
+            }
+        }
         SSL_shutdown(ssl);
     }
     SSL_free(ssl);
