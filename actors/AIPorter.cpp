@@ -136,7 +136,7 @@ void AIPorter::InitAIPorter(int porterId) {
 void AIPorter::InitFsm(const std::string& name) {
     gf::FsmComponent* fsms = GameEntry::Fsm();
     if (!fsms) {
-        GameLog().Error("AIPorter: no state machine component; the porter does not work");
+        GameLog("AIPorter").Error("no state machine component; the porter does not work");
         return;
     }
     if (fsms->CreateFsm<AIPorter, AiSearchState, AiMoveToResoure, AiMoveToSettlement, AiWaitSettlement, AiNoneState,

@@ -51,7 +51,7 @@ void BossContorl::InitFsm(const std::string& name) {
     gf::FsmComponent* fsms = GameEntry::Fsm();
     Boss* owner = boss_.get();
     if (!fsms || !owner) {
-        GameLog().Error("BossContorl: no state machine component or owner; the boss has no machine");
+        GameLog("BossContorl").Error("no state machine component or owner; the boss has no machine");
         return;
     }
     if (fsms->CreateFsm<Boss, BossIdleState, BossHitWorkerState, BossTakeLiftState, BossMoveState, BossTransportState>(

@@ -200,8 +200,7 @@ ResourceItem* CarryItemHelper::ReduceReceiveItem(const DRItem& row) {
     auto* money = dynamic_cast<ResourceItem*>(unit);
     if (!money) {
         if (unit) {
-            GameLog().Error(std::string("CarryItemHelper: asset ").append(std::to_string(row.ItemAssetId()))
-                                     .append(" is not a money pickup"));
+            GameLog("CarryItemHelper").Error("asset {0} is not a money pickup", row.ItemAssetId());
             unit->DoRecycle();
         }
         return nullptr;
@@ -232,7 +231,7 @@ void CarryItemHelper::InitItems() {
     for (const Item& entry : entries) {
         const DRItem* row = rows->GetDataRow(entry.itemId);
         if (!row) {
-            GameLog().Warning(std::string("CarryItemHelper: no \"Item\" row ").append(std::to_string(entry.itemId)));
+            GameLog("CarryItemHelper").Warning("no \"Item\" row {0}", entry.itemId);
             continue;
         }
         if (row->Type() == static_cast<int>(ItemCollectType::Receive)) continue;
@@ -240,9 +239,7 @@ void CarryItemHelper::InitItems() {
         const int room = std::max(0, std::max(m_capacity, MaxRestoredStack) - static_cast<int>(items_.size()));
         int count = entry.count;
         if (count > room) {
-            GameLog().Warning(std::string("CarryItemHelper: saved count ").append(std::to_string(count))
-                                       .append(" of item ").append(std::to_string(entry.itemId))
-                                       .append(" is more than can be carried; keeping ").append(std::to_string(room)));
+            GameLog("CarryItemHelper").Warning("saved count {0} of item {1} is more than can be carried; keeping {2}", count, entry.itemId, room);
             count = room;
             record->SetItemCount(entry.itemId, count);
         }
@@ -253,8 +250,7 @@ void CarryItemHelper::InitItems() {
             auto* item = dynamic_cast<ResourceItem*>(unit);
             if (!item) {
                 if (unit) unit->DoRecycle();
-                GameLog().Warning(std::string("CarryItemHelper: no goods item for asset ")
-                                           .append(std::to_string(row->ItemAssetId())));
+                GameLog("CarryItemHelper").Warning("no goods item for asset {0}", row->ItemAssetId());
                 break;
             }
             item->Init(*row);

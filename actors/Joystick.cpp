@@ -19,7 +19,7 @@ void Joystick::Init() {
         if (ui->MainCanvasCount() > 0)
             if (eng::Canvas* canvas = ui->MainCanvas(0)) canvasScaleFactor = canvas->scaleFactor();
     if (!(canvasScaleFactor > 0) || !std::isfinite(canvasScaleFactor)) {
-        GameLog().Error("Joystick: canvas scale factor is not positive; using 1");
+        GameLog("Joystick").Error("canvas scale factor is not positive; using 1");
         canvasScaleFactor = 1;
     }
     mouseDown = false;

@@ -129,7 +129,7 @@ void Overseer::InitOverseer() {
 void Overseer::InitFsm(const std::string& fsmName) {
     gf::FsmComponent* fsms = GameEntry::Fsm();
     if (!fsms) {
-        GameLog().Error("Overseer: no state machine service");
+        GameLog("Overseer").Error("no state machine service");
         return;
     }
     if (fsms->CreateFsm<Overseer, OverseerNone, OverseerMove, OverseerJudge, OverseerBack, OverseerWait, OverseerShout>(fsmName,

@@ -47,7 +47,7 @@ void OverseerPlatform::ShowOverSeer() {
     TUnit* unit = gm ? gm->CreatOverseer(transform(), transform()->position(), {0, 0, 0}) : nullptr;
     auto* o = dynamic_cast<Overseer*>(unit);
     if (!o) {
-        GameLog().Error("OverseerPlatform: no overseer to stand on the pad");
+        GameLog("OverseerPlatform").Error("no overseer to stand on the pad");
         if (unit) unit->DoRecycle();
         return;
     }

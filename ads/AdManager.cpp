@@ -9,7 +9,6 @@
 #include "data/Utils.h"
 #include "engine/CrashReporter.h"
 #include "engine/Json.h"
-#include "framework/Text.h"
 #include "services/ABTestManager.h"
 #include "services/TLog.h"
 #include "shell/GameLog.h"
@@ -116,7 +115,7 @@ void AdManager::StartRewardAd(int tu, Action onDoneCallback, Action onFailCallba
         return;
     }
     const std::string pos = DefaultPosition(position);
-    GameLog().Info(gf::Text::Format("[Ad]StartRewardAd: tu:[{0}]", tu));
+    GameLog().Info("[Ad]StartRewardAd: tu:[{0}]", tu);
     if (!m_DravoHelper) {
         // Requests before consent cannot reach the SDK; they fail like any other.
         GameLog().Warning("StartRewardAd before AdManager Init");
@@ -140,7 +139,7 @@ void AdManager::StartFullscreenAd(int tu, std::vector<AdType> adTypes, Action on
         return;
     }
     const std::string pos = DefaultPosition(position);
-    GameLog().Info(gf::Text::Format("[Ad]StartFullscreenAd: tu:[{0}]", tu));
+    GameLog().Info("[Ad]StartFullscreenAd: tu:[{0}]", tu);
     if (!m_DravoHelper) {
         GameLog().Warning("StartFullscreenAd before AdManager Init");
         if (onFailCallback) onFailCallback();
@@ -170,23 +169,20 @@ void AdManager::OnAppForeground(const std::string& stateJson) {
     std::string error;
     const std::optional<AppStateModel> state = AppStateModel::Parse(stateJson, &error);
     if (!state) {
-        GameLog().Error(std::string("DravoTuCache OnAppForeground ignores a malformed message (")
-                                 .append(error)
-                                 .append("): ")
-                                 .append(stateJson));
+        GameLog().Error("DravoTuCache OnAppForeground ignores a malformed message ({0}): {1}", error, stateJson);
         return;
     }
     if (!state->isForeground) {
-        GameLog().Info(gf::Text::Format("{0} OnAppBackground with duration {1}", kTag, state->duration));
+        GameLog().Info("{0} OnAppBackground with duration {1}", kTag, state->duration);
         return;
     }
     GameLog().Info("DravoTuCache prepare check show switch ad");
     const int64_t interval = ABTestManager::Instance().GetSplashGapTime();
     if (state->duration < interval) {
-        GameLog().Warning(gf::Text::Format("{0} not show switch ad for duration {1} < {2}", kTag, state->duration, interval));
+        GameLog().Warning("{0} not show switch ad for duration {1} < {2}", kTag, state->duration, interval);
         return;
     }
-    GameLog().Info(gf::Text::Format("{0} Is show switch ad for duration {1} >= interval {2}", kTag, state->duration, interval));
+    GameLog().Info("{0} Is show switch ad for duration {1} >= interval {2}", kTag, state->duration, interval);
     if (!InterAdUtils::CouldShowAd()) {
         GameLog().Warning("DravoTuCache Is inter ad run out, don't show switch ad");
         return;
@@ -205,14 +201,14 @@ void AdManager::StartInfoFlowAd(int tu, const std::string& uniqueId, InfoFlowTyp
         return;
     }
     const std::string pos = DefaultPosition(position);
-    GameLog().Info(gf::Text::Format("[Ad]StartInfoFlowAd: tu:[{0},uniqueId:{1}]", tu, uniqueId));
+    GameLog().Info("[Ad]StartInfoFlowAd: tu:[{0},uniqueId:{1}]", tu, uniqueId);
     if (!m_DravoHelper) return;
     m_DravoHelper->ShowInfoFlowAd(tu, uniqueId, type, x, y, width, height, std::move(onShow), std::move(onClose),
                                   std::move(onClick), std::move(onFail), pos);
 }
 
 void AdManager::HideInfoFlowAd(int tu, const std::string& uniqueId, bool bCache) {
-    GameLog().Info(gf::Text::Format("[Ad]HideInfoFlowAd: tu:[{0},uniqueId:{1}]", tu, uniqueId));
+    GameLog().Info("[Ad]HideInfoFlowAd: tu:[{0},uniqueId:{1}]", tu, uniqueId);
     if (m_DravoHelper) m_DravoHelper->HideInfoFlowAd(tu, uniqueId, bCache);
 }
 
@@ -236,7 +232,7 @@ void AdManager::HideBannerAd(int tu) {
 }
 
 void AdManager::StartLumaroAd(int tu, Action onDoneCallback, Action onFailCallback) {
-    GameLog().Info(gf::Text::Format("[Ad]StartLumaroAd: tu:[{0}]", tu));
+    GameLog().Info("[Ad]StartLumaroAd: tu:[{0}]", tu);
     if (m_DravoHelper) m_DravoHelper->StartLumaroAd(tu, std::move(onDoneCallback), std::move(onFailCallback));
 }
 
@@ -263,7 +259,7 @@ void AdManager::DrainTaskQueue() {
             action();
         } catch (const std::exception& e) {
             // The rest wait for the next frame.
-            GameLog().Error(std::string("AdManager action failed: ").append(e.what()));
+            GameLog().Error("AdManager action failed: {0}", e.what());
             eng::CrashReporter::ReportException("AdManager.TaskQueue", e.what());
             return;
         } catch (...) {

@@ -22,7 +22,7 @@ eng::AndroidJavaObject Take(const char* what, Get get) {
     try {
         return get();
     } catch (const eng::AndroidJavaException& e) {
-        GameLog().Error(std::string("Ads: ").append(what).append(" failed: ").append(e.what()));
+        GameLog("Ads").Error("{0} failed: {1}", what, e.what());
         return {};
     }
 }

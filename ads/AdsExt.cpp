@@ -23,7 +23,7 @@ eng::AndroidJavaObject Take(const char* what, Get get) {
     try {
         return get();
     } catch (const eng::AndroidJavaException& e) {
-        GameLog().Error(std::string("AdsExt: ").append(what).append(" failed: ").append(e.what()));
+        GameLog("AdsExt").Error("{0} failed: {1}", what, e.what());
         return {};
     }
 }
@@ -51,14 +51,14 @@ AdsExt::AdsExt()
 void AdsExt::SetPrivacyPolicyState(bool hasAccepted) {
     eng::AndroidJavaClass(K::kKelbo).CallStatic("setPrivacyPolicyState", hasAccepted);
     eng::AndroidJavaClass(K::kKelboExt).CallStatic("initAfterPrivacyPolicyAccepted");
-    GameLog().Info(std::string("SetPrivacyPolicyState called ").append(hasAccepted ? "True" : "False"));
+    GameLog().Info("SetPrivacyPolicyState called {0}", hasAccepted ? "True" : "False");
 }
 
 eng::AndroidJavaObject AdsExt::MediationManager() const { return mNativeAds.Call<eng::AndroidJavaObject>("getMediationManager"); }
 
 void AdsExt::CreateSources(const char* operation, const char* javaMethod, const char* errorPrefix,
                            const std::vector<int>& tuArray, bool embedded) {
-    GameLog().Info(std::string(operation).append(" called"));
+    GameLog().Info("{0} called", operation);
     try {
         auto manager = MediationManager();
         for (int tu : tuArray) {
@@ -66,7 +66,7 @@ void AdsExt::CreateSources(const char* operation, const char* javaMethod, const 
             else manager.Call(javaMethod, tu);
         }
     } catch (const std::exception& e) {
-        GameLog().Error(std::string(errorPrefix).append(e.what()));
+        GameLog().Error("{0}{1}", errorPrefix, e.what());
     }
 }
 
@@ -92,7 +92,7 @@ void AdsExt::SetCacheTuList(const std::vector<int>& tuList) {
         auto strategy = std::shared_ptr<eng::AndroidJavaProxy>(std::make_shared<CacheTuRequestStrategy>(120));
         MediationManager().Call("setCacheTuList", Utility::ToJavaAnyList(tuList), strategy);
     } catch (const std::exception& e) {
-        GameLog().Error(std::string("SetCacheTuList error").append(e.what()));
+        GameLog().Error("SetCacheTuList error{0}", e.what());
     }
 }
 
@@ -100,18 +100,18 @@ double AdsExt::PeekMaterialEcpm(int tu) {
     try {
         return MediationManager().Call<double>("peekMaterialEcpm", tu);
     } catch (const std::exception& e) {
-        GameLog().Error(std::string("PeekMaterialEcpm error").append(e.what()));
+        GameLog().Error("PeekMaterialEcpm error{0}", e.what());
         return -2;
     }
 }
 
 void AdsExt::LoadSplashAd(int tu, std::shared_ptr<VKAdLoadListener> listener) {
-    GameLog().Info("LoadSplashAd called " + std::to_string(tu));
+    GameLog().Info("LoadSplashAd called {0}", tu);
     Dravo::Instance().ads.Request_With_Callback(tu, std::move(listener));
 }
 
 void AdsExt::ShowSplashAd(int tu, Action onShown, Action onShowFail, Action onClose, const std::optional<Dictionary>&) {
-    GameLog().Info("AdsExt ShowSplashAd called " + std::to_string(tu));
+    GameLog().Info("AdsExt ShowSplashAd called {0}", tu);
     auto listener = std::shared_ptr<eng::AndroidJavaProxy>(
         std::make_shared<SplashAdListener>(std::move(onShown), std::move(onShowFail), std::move(onClose)));
     mActivity.Call("showCutScreenAd", std::to_string(tu), listener);

@@ -39,7 +39,7 @@ bool DravoAdLoader::Join(int tu, ListenerPtr listener, const char* kindName) {
     const bool wasLoading = IsLoading(tu);
     AppendToListenerList(tu, std::move(listener));
     if (wasLoading) {
-        GameLog().Info(gf::Text::Format("{0} conflict load for {1} {2}", kTag, kindName, tu));
+        GameLog().Info("{0} conflict load for {1} {2}", kTag, kindName, tu);
         return false;
     }
     return true;
@@ -89,10 +89,10 @@ void DravoAdLoader::NotifyAdLoadListener(int tu, bool isSuccess) {
             if (isSuccess) listener->onSuccess();
             else listener->onFailed();
         } catch (const std::exception& e) {
-            GameLog().Error(gf::Text::Format("{0} load listener of {1} failed: {2}", kTag, tu, std::string(e.what())));
+            GameLog().Error("{0} load listener of {1} failed: {2}", kTag, tu, std::string(e.what()));
             eng::CrashReporter::ReportException("DravoAdLoader Error", e.what());
         } catch (...) {
-            GameLog().Error(gf::Text::Format("{0} load listener of {1} failed", kTag, tu));
+            GameLog().Error("{0} load listener of {1} failed", kTag, tu);
             eng::CrashReporter::ReportException("DravoAdLoader Error", "unknown exception");
         }
     }
@@ -101,7 +101,7 @@ void DravoAdLoader::NotifyAdLoadListener(int tu, bool isSuccess) {
 void DravoAdLoader::Dump() const {
     std::lock_guard lock(s_Mutex);
     for (const auto& [tu, list] : DicAdLoadListener)
-        if (!list.empty()) GameLog().Info(gf::Text::Format("{0} Listener load listener {1} : {2}", kTag, tu, list.size()));
+        if (!list.empty()) GameLog().Info("{0} Listener load listener {1} : {2}", kTag, tu, list.size());
 }
 
 size_t DravoAdLoader::WaitingCount(int tu) {

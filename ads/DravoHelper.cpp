@@ -9,7 +9,6 @@
 #include "ads/InterAdUtils.h"
 #include "engine/Player.h"
 #include "engine/Random.h"
-#include "framework/Text.h"
 #include "services/ABTestManager.h"
 #include "services/Dictionary.h"
 #include "services/TLog.h"
@@ -255,7 +254,7 @@ void DravoHelper::LogPoint(const std::string& position, int status, int tu, AdTy
 
 void DravoHelper::StartRewardAd(int tu, Action onAdDone, Action onVideoAdFailed, bool showLoading,
                                 const std::string& position) {
-    GameLog().Info(gf::Text::Format("{0} StartReward tu {1}", kTag, tu));
+    GameLog().Info("{0} StartReward tu {1}", kTag, tu);
     adTimeDic[position] = eng::Time::realtimeSinceStartup();
     auto show = [tu, onAdDone, onVideoAdFailed, position] {
         std::vector<AdType> kinds{AdType::RewardedVideo, AdType::Interstitial, AdType::FullScreen};
@@ -298,9 +297,9 @@ void DravoHelper::DoShowFullScreenAd(int tu, const std::vector<AdType>& adTypes,
     if (playType != AdType::RewardedVideo) playType = adTypes[eng::Random::Range(0, static_cast<int>(adTypes.size()))];
     if (auto kind = KindOf(winner)) playType = Convert(*kind);
 
-    GameLog().Info(gf::Text::Format("{0} final play TU：{1} AdType as：{2}", kTag, winner, Name(playType)));
+    GameLog().Info("{0} final play TU：{1} AdType as：{2}", kTag, winner, Name(playType));
     LogAdPoint(position, kStatusRequest, winner, playType);
-    GameLog().Info(gf::Text::Format("[DRAVO]:StartFullScreenAd:tu:{0}", winner));
+    GameLog().Info("[DRAVO]:StartFullScreenAd:tu:{0}", winner);
     const Dictionary extra = Extra(position);
 
     if (!VKAdManager::Instance().hasCache(winner)) {
@@ -367,7 +366,7 @@ void DravoHelper::DoShowRewardAd(int tu, Action onAdDone, Action onVideoAdFailed
     auto end = std::make_shared<AdRequestEnd>(std::move(onAdDone), std::move(onVideoAdFailed));
     int winner = DravoTuCache::Instance().FindHighestEcpmTu(tu, {CacheTuType::reward});
     if (winner <= 0) winner = tu;
-    GameLog().Info(gf::Text::Format("[DRAVO]:StartRequestRewardAd:tu:{0}", winner));
+    GameLog().Info("[DRAVO]:StartRequestRewardAd:tu:{0}", winner);
     LogAdPoint(position, kStatusRequest, winner, AdType::RewardedVideo);
     if (!VKAdManager::Instance().hasCache(winner)) {
         GameLog().Error("DravoTuCache origin TU and cache TU all pull failed.");
@@ -408,8 +407,7 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
         return;
     }
     LogAdPoint(position, kStatusRequest, winner, Convert(*kind));
-    GameLog().Info(gf::Text::Format("{0} targetTuEcpm:{1} with ecpmLimit:{2}", kTag, cache.PeekEcpmTu(winner),
-                                     ABTestManager::Instance().GetSplashEcpmLimit()));
+    GameLog().Info("{0} targetTuEcpm:{1} with ecpmLimit:{2}", kTag, cache.PeekEcpmTu(winner), ABTestManager::Instance().GetSplashEcpmLimit());
     const Dictionary extra = Extra(position);
     switch (*kind) {
         case CacheTuType::fullscreen:
@@ -472,7 +470,7 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
 
 void DravoHelper::StartNativePopupAd(int tu, const std::string& /*layoutName*/, Action onClick, Action onShow,
                                      Action onClose, Action onFail, const std::string& position) {
-    GameLog().Info(gf::Text::Format("{0} StartNativePopupAd tu:{1}", kTag, tu));
+    GameLog().Info("{0} StartNativePopupAd tu:{1}", kTag, tu);
     auto end = std::make_shared<AdRequestEnd>(std::move(onClose), std::move(onFail));
     auto shown = [onShow, position, tu] {
         if (onShow) onShow();
@@ -495,7 +493,7 @@ void DravoHelper::StartNativePopupAd(int tu, const std::string& /*layoutName*/, 
 
 int DravoHelper::showBannerAd(int tu, int gravity, Action onShow, const std::string& position) {
     VKAdManager::Instance().removeBannerAd();
-    GameLog().Info(gf::Text::Format("[DRAVO]:showBannerAd:tu:{0},gravity:{1}", tu, gravity));
+    GameLog().Info("[DRAVO]:showBannerAd:tu:{0},gravity:{1}", tu, gravity);
     int unit = DravoTuCache::Instance().FindHighestEcpmTu(tu, {CacheTuType::banner});
     if (unit < 1) unit = tu;
     lastBannerTu = unit;
@@ -517,7 +515,7 @@ int DravoHelper::showBannerAd(int tu, int gravity, Action onShow, const std::str
 }
 
 void DravoHelper::hideBannerAd(int tu) {
-    GameLog().Info(gf::Text::Format("hideBannerAd:{0}", tu));
+    GameLog().Info("hideBannerAd:{0}", tu);
     VKAdManager::Instance().removeBannerAd();
     if (lastBannerTu != 0) DravoTuCache::Instance().TryCacheTu(lastBannerTu, CacheTuType::banner);
 }
@@ -545,8 +543,7 @@ void DravoHelper::DoShowInfoFlowAd(int tu, const std::string& uniqueId, AdManage
                                    std::function<void(int)> onClick, std::function<void(int)> onClose,
                                    std::function<void(int)> onFail, const std::string& position) {
     VKAdManager::Instance().removeNativeAd();
-    GameLog().Info(
-        gf::Text::Format("[DRAVO]:showInfoFlowAd:tu:{0},x:{1},y:{2},width:{3},height:{4}", tu, x, y, width, height));
+    GameLog().Info("[DRAVO]:showInfoFlowAd:tu:{0},x:{1},y:{2},width:{3},height:{4}", tu, x, y, width, height);
     int unit = DravoTuCache::Instance().FindHighestEcpmTu(tu, {CacheTuType::native_short});
     if (unit <= 0) unit = tu;
     mLastNativeTu = unit;
@@ -583,7 +580,7 @@ void DravoHelper::HideInfoFlowAd(int /*tu*/, const std::string& uniqueId, bool b
 }
 
 void DravoHelper::StartLumaroAd(int tu, Action onAdDone, Action onAdFailed) {
-    GameLog().Info(gf::Text::Format("[Ad]DravoHelper StartLumaroAd: tu:[{0}]", tu));
+    GameLog().Info("[Ad]DravoHelper StartLumaroAd: tu:[{0}]", tu);
     if (!VKAdManager::Instance().allowRequestMaterial(tu)) {
         if (onAdFailed) onAdFailed();
         return;

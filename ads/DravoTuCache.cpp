@@ -153,7 +153,7 @@ void DravoTuCache::InitData() {
 
 void DravoTuCache::LoadCacheTuConfigFromFd() {
     const std::string value = Dravo::Instance().abtest.GetParamStringValue("cache_tu_configure", "");
-    GameLog().Info("DravoTuCache: load tu config from fd " + value);
+    GameLog("DravoTuCache").Info("load tu config from fd {0}", value);
     if (!value.empty()) {
         try {
             const CacheTuConfigModel m = ParseModel(value);
@@ -231,10 +231,10 @@ DravoTuCache::CacheTuType DravoTuCache::FindTuType(int tu) const {
 
 void DravoTuCache::CacheTu(int tu, CacheTuType type) {
     if (mLoadingTu.count(tu)) {
-        GameLog().Warning(gf::Text::Format("{0} CacheTu {1} _ {2} is loading so do nothing.", TAG, tu, TypeName(type)));
+        GameLog().Warning("{0} CacheTu {1} _ {2} is loading so do nothing.", TAG, tu, TypeName(type));
         return;
     }
-    GameLog().Info(gf::Text::Format("{0} CacheTu begin: {1} _ {2}", TAG, tu, TypeName(type)));
+    GameLog().Info("{0} CacheTu begin: {1} _ {2}", TAG, tu, TypeName(type));
     mLoadingTu.insert(tu);
     std::weak_ptr<int> alive = mAlive;
     auto end = [this, alive, tu, type](bool success) {
@@ -256,13 +256,13 @@ void DravoTuCache::CacheTu(int tu, CacheTuType type) {
 
 void DravoTuCache::OnCacheTuEnd(int tu, CacheTuType type, bool success) {
     mLoadingTu.erase(tu);
-    GameLog().Info(gf::Text::Format("{0} CacheTu end: {1} _ {2} load {3}", TAG, tu, TypeName(type), success ? "suc" : "fail"));
+    GameLog().Info("{0} CacheTu end: {1} _ {2} load {3}", TAG, tu, TypeName(type), success ? "suc" : "fail");
 }
 
 void DravoTuCache::TryCacheTu(int tu, CacheTuType tryType) {
-    GameLog().Info(gf::Text::Format("{0} TryCacheTu: {1} with {2}", TAG, tu, TypeName(tryType)));
+    GameLog().Info("{0} TryCacheTu: {1} with {2}", TAG, tu, TypeName(tryType));
     if (mCacheQueue.empty()) {
-        GameLog().Warning(gf::Text::Format("{0} don't cache {1} with {2} for cache queue is empty", TAG, tu, TypeName(tryType)));
+        GameLog().Warning("{0} don't cache {1} with {2} for cache queue is empty", TAG, tu, TypeName(tryType));
         return;
     }
     CacheTuType type = tryType;
@@ -270,7 +270,7 @@ void DravoTuCache::TryCacheTu(int tu, CacheTuType tryType) {
         type = FindTuType(tu);
         CacheTu(tu, type);
     } catch (const TuTypeError&) {
-        GameLog().Warning(gf::Text::Format("{0} try cache TU {1} failed for not in Cache Config List", TAG, tu));
+        GameLog().Warning("{0} try cache TU {1} failed for not in Cache Config List", TAG, tu);
     }
     for (CacheTuType k : MapCacheTuTypes(type)) StartRoutine(CheckFillCacheGap(k));
 }
@@ -286,7 +286,7 @@ eng::Routine DravoTuCache::CoCacheAllTu() {
             try {
                 CacheTu(tu, FindTuType(tu));
             } catch (const TuTypeError& e) {
-                GameLog().Warning(gf::Text::Format("{0} CoCacheAllTu {1} {2} for type not found", TAG, tu, e.what()));
+                GameLog().Warning("{0} CoCacheAllTu {1} {2} for type not found", TAG, tu, e.what());
             }
             co_await eng::WaitSeconds(kUnitGap);
             if (alive.expired()) co_return;
@@ -304,10 +304,10 @@ eng::Routine DravoTuCache::StartListener() {
         GameLog().Warning("DravoTuCache don't have any tu to cache");
         co_return;
     }
-    GameLog().Info(gf::Text::Format("{0}:cachetuManager startListener, mrewardCount:{1},mfullscreenCount:{2},", TAG,
-                                     mRewardTuTimes.size(), mFullScreenTuTimes.size())
-                        .append(gf::Text::Format("mBannerCount:{0},mNativeWideCount:{1},mNativeHighCount:{2}", mBannerTuTimes.size(),
-                                                 mNativeTuShortTimes.size(), mNativeTuTallTimes.size())));
+    GameLog().Info("{0}:cachetuManager startListener, mrewardCount:{1},mfullscreenCount:{2},mBannerCount:{3},mNativeWideCount:{4},"
+                   "mNativeHighCount:{5}",
+                   TAG, mRewardTuTimes.size(), mFullScreenTuTimes.size(), mBannerTuTimes.size(), mNativeTuShortTimes.size(),
+                   mNativeTuTallTimes.size());
     const std::pair<CacheTuType, const char*> sweep[] = {
         {T::reward, "RewardAd"},     {T::fullscreen, "FullScreenAd"}, {T::interstitial, "TableScreenTu"}, {T::banner, "BannerAd"},
         {T::native_popup, "NativeAd"}, {T::native_short, "NativeAd"},   {T::splash, "SplashAd"}};
@@ -320,8 +320,8 @@ eng::Routine DravoTuCache::StartListener() {
                 const auto it = times.find(tu);
                 const int64_t last = it == times.end() ? 0 : it->second;
                 if (!(now < last || now >= last + VideoAdRefreshLimit)) continue;
-                GameLog().Info(gf::Text::Format(std::string("{0} ").append(label).append(" {1} refresh for time limit: lastTime {2} & nowTime {3}"),
-                                                 TAG, tu, ReadTimestampS(last), ReadTimestampS(now)));
+                GameLog().Info("{0} {1} {2} refresh for time limit: lastTime {3} & nowTime {4}", TAG, label, tu, ReadTimestampS(last),
+                               ReadTimestampS(now));
                 CacheTu(tu, type);
             }
         }
@@ -332,16 +332,16 @@ eng::Routine DravoTuCache::StartListener() {
 
 eng::Routine DravoTuCache::CheckFillCacheGap(CacheTuType type) {
     std::weak_ptr<int> alive = mAlive;
-    GameLog().Info(gf::Text::Format("{0} CheckFillCacheGap {1} 查找是否有空缺的缓存位，重新缓存", TAG, TypeName(type)));
+    GameLog().Info("{0} CheckFillCacheGap {1} 查找是否有空缺的缓存位，重新缓存", TAG, TypeName(type));
     const std::set<int> units = RefreshTuList(type);
     for (int tu : units) {
         if (type == T::splash) {
             if (HasCacheTu(tu)) continue;
             CacheTu(tu, type);
-            GameLog().Info(gf::Text::Format("{0} CheckFillCacheGap splash {1}", TAG, tu));
+            GameLog().Info("{0} CheckFillCacheGap splash {1}", TAG, tu);
         } else {
             const std::string name = type == T::native_popup ? "native_tall" : TypeName(type);
-            GameLog().Info(gf::Text::Format(std::string("{0} CheckFillCacheGap ").append(name).append(" {1} skipCacheCheck"), TAG, tu));
+            GameLog().Info("{0} CheckFillCacheGap {1} {2} skipCacheCheck", TAG, name, tu);
             CacheTu(tu, type);
         }
         co_await eng::WaitSeconds(kUnitGap);
@@ -355,7 +355,7 @@ bool DravoTuCache::HasCacheTu(int tu) {
     try {
         return VKAdManager::Instance().hasCache(tu);
     } catch (const std::exception& e) {
-        GameLog().Error(gf::Text::Format("{0} hasCache {1} failed: {2}", TAG, tu, e.what()));
+        GameLog().Error("{0} hasCache {1} failed: {2}", TAG, tu, e.what());
         return false;
     }
 }
@@ -364,7 +364,7 @@ double DravoTuCache::PeekEcpmTu(int tu) {
     try {
         return VKAdManager::Instance().getEcpmWithTu(tu);
     } catch (const std::exception& e) {
-        GameLog().Error(gf::Text::Format("{0} getEcpmWithTu {1} failed: {2}", TAG, tu, e.what()));
+        GameLog().Error("{0} getEcpmWithTu {1} failed: {2}", TAG, tu, e.what());
         return 0;
     }
 }
@@ -385,12 +385,11 @@ int DravoTuCache::FindHighestEcpmTu(int tu, const std::vector<CacheTuType>& kind
         if (HasCacheTu(highest)) result = highest;
     } catch (const std::exception& e) {
         // A failing SDK query must not leave the request without an end: show the asked unit.
-        GameLog().Error(gf::Text::Format("{0} getHighestEcpmMaterialSpace failed: {1}", TAG, e.what()));
+        GameLog().Error("{0} getHighestEcpmMaterialSpace failed: {1}", TAG, e.what());
     }
     std::string kindNames;
     for (CacheTuType k : kinds) kindNames.append(kindNames.empty() ? "" : ",").append(TypeName(k));
-    GameLog().Info(gf::Text::Format("{0} 原始TU：{1},是否拉取到了：{2};Max ecpm TU：{3};参与比价的TU：{4};参与比价的类型：{5}", TAG, tu,
-                                     HasCacheTu(tu), result, Join(candidates), kindNames));
+    GameLog().Info("{0} 原始TU：{1},是否拉取到了：{2};Max ecpm TU：{3};参与比价的TU：{4};参与比价的类型：{5}", TAG, tu, HasCacheTu(tu), result, Join(candidates), kindNames);
     return result;
 }
 
@@ -413,12 +412,11 @@ void DravoTuCache::Dump() {
     for (auto& [set, times, format, separator] : kinds) {
         for (int tu : *set) {
             const auto it = times->find(tu);
-            GameLog().Info(gf::Text::Format(format, TAG, tu, HasCacheTu(tu), ReadTimestampS(it == times->end() ? 0 : it->second),
-                                             ext.PeekMaterialEcpm(tu)));
+            GameLog().Info(format, TAG, tu, HasCacheTu(tu), ReadTimestampS(it == times->end() ? 0 : it->second), ext.PeekMaterialEcpm(tu));
         }
         GameLog().Info(separator);
     }
-    GameLog().Info("DravoTuCache Loading TU : " + JoinSet(mLoadingTu));
+    GameLog().Info("DravoTuCache Loading TU : {0}", JoinSet(mLoadingTu));
     GameLog().Info("DravoTuCache -------------------END-------------------------- ");
 }
 

@@ -56,7 +56,7 @@ void IAPDiamondAdButton::OnEnable() {
     const std::string stored = setting ? setting->GetString(Constant::Setting::IAPDiamondAdButtonTimeStamp, "0") : "0";
     int64_t parsed = 0;
     if (!ParseInt64(stored, parsed) || !TimeUtil::IsStoredTimestampS(parsed)) {
-        GameLog().Warning(std::string("IAPDiamondAdButton resets a damaged time stamp: ").append(stored));
+        GameLog().Warning("IAPDiamondAdButton resets a damaged time stamp: {0}", stored);
         if (setting) setting->SetString(Constant::Setting::IAPDiamondAdButtonTimeStamp, "0");
         timestamp = 0;
         EnterAdState();

@@ -32,7 +32,7 @@ std::string ShortestDecimal(float amount) {
     return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
 }
 
-void VKAdListenerBase::LogLine(const std::string& text) const { GameLog().Info(std::to_string(adSlot.load()).append(text)); }
+void VKAdListenerBase::LogLine(const std::string& text) const { GameLog().Info("{0}{1}", adSlot.load(), text); }
 
 namespace {
 std::string ShowFailedText(VKAdError error) { return " onShowFailed" + VKAdErrorName(error); }

@@ -43,7 +43,7 @@ void GameRootTime::HandleOnlineTime() {
     if (mGameResumeTime == 0) return;
     PlatformPrefs* prefs = Prefs();
     if (!prefs) {
-        GameLog().Warning("GameRootTime: no play-time record to add to");
+        GameLog("GameRootTime").Warning("no play-time record to add to");
         return;
     }
     const int64_t now = TimeUtil::GetNowTimestampS();

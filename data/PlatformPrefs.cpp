@@ -22,8 +22,7 @@ void PlatformPrefs::Deserialize(std::string_view json) {
     if (!json.empty()) {
         j = eng::TryParseJson(json);
         if (j.is_discarded() || !j.is_object()) {
-            GameLog().Warning(std::string("PlatformPrefs: stored record is not a JSON object, starting a new day: ") +
-                                   std::string(json));
+            GameLog("PlatformPrefs").Warning("stored record is not a JSON object, starting a new day: {0}", std::string(json));
             j = eng::Json::object();
         }
     }
@@ -32,8 +31,7 @@ void PlatformPrefs::Deserialize(std::string_view json) {
     else if (!j["OnlineDate"].is_number())
         nOnlineDate = 0;
     else if (!eng::JsonToNumber(j["OnlineDate"], nOnlineDate) || !TimeUtil::IsStoredTimestampS(nOnlineDate)) {
-        GameLog().Warning("PlatformPrefs: OnlineDate is not a time stamp, counting from the earliest day: " +
-                               j["OnlineDate"].dump());
+        GameLog("PlatformPrefs").Warning("OnlineDate is not a time stamp, counting from the earliest day: {0}", j["OnlineDate"].dump());
         nOnlineDate = 0;
     }
 
@@ -45,7 +43,7 @@ void PlatformPrefs::Deserialize(std::string_view json) {
             t.get<int64_t>() <= std::numeric_limits<int>::max())
             nOnlineTime = static_cast<int>(t.get<int64_t>());
         else
-            GameLog().Warning("PlatformPrefs: OnlineTime is not an integer: " + t.dump());
+            GameLog("PlatformPrefs").Warning("OnlineTime is not an integer: {0}", t.dump());
     }
 }
 

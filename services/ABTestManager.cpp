@@ -72,7 +72,7 @@ std::string ABTestManager::Text(const char* name, const char* defaultText) { ret
 int ABTestManager::GetParamIntValue(const std::string& paramName, int defaultValue) {
     std::string def = std::to_string(defaultValue);
     std::string value = Param(paramName.c_str(), def);
-    GameLog().Info("GetParamIntValue() param: " + paramName + ", strValue: " + value + ", defaultValue: " + def);
+    GameLog().Info("GetParamIntValue() param: {0}, strValue: {1}, defaultValue: {2}", paramName, value, def);
     int parsed;
     return ParseDecimalInt(value, parsed) ? parsed : defaultValue;
 }
@@ -154,7 +154,7 @@ int FdManager::GetOutsideAdInterval() {
 
 bool FdManager::IsLaunchSkipStory() {
     std::string text = Param("storyline_skip_if", "0");
-    GameLog().Info("storyline_skip_if: " + text);
+    GameLog().Info("storyline_skip_if: {0}", text);
     return text == "1";
 }
 

@@ -11,7 +11,7 @@ namespace {
 using K = eng::java::KelboClasses;
 
 void Failed(const char* what, const eng::AndroidJavaException& e) {
-    GameLog().Error(std::string(what) + " failed: " + e.what());
+    GameLog().Error("{0} failed: {1}", std::string(what), e.what());
 }
 
 // The SDK's objects, taken once; a missing one stays null and its calls fail (and are logged) later.

@@ -129,7 +129,7 @@ namespace {
 // Empty, or an https address without trailing slashes; anything else is refused with an error.
 std::string Checked(std::string address) {
     if (!address.empty() && address.rfind("https://", 0) != 0) {
-        GameLog().Error("GameServer: the server address must be an https address; no report is sent");
+        GameLog("GameServer").Error("the server address must be an https address; no report is sent");
         address.clear();
     }
     while (!address.empty() && address.back() == '/') address.pop_back();
@@ -183,7 +183,7 @@ void GameServer::SendKeyAction() {
 void GameServer::HandleNormalRequest(std::string_view urlPath, ResponseCallback dataCallback, const std::vector<std::string>& urlParam) {
     std::string token = GetToken();
     if (token.empty()) {
-        GameLog().Error("[http] CoRequestData() Invalid token or udid, token: " + token);
+        GameLog().Error("[http] CoRequestData() Invalid token or udid, token: {0}", token);
         eng::SafeInvoke([&] { dataCallback(false, eng::Json("")); });
         return;
     }
@@ -203,11 +203,11 @@ void GameServer::CoWebRequest(const std::string& url, const std::string& method,
     Redactor redact(url);
     bool isGet = method == "GET";
     if (isGet == postData.has_value()) {
-        GameLog().Error("[http] CoWebRequest() Invalid method with postData, url: " + redact.Url(url));
+        GameLog().Error("[http] CoWebRequest() Invalid method with postData, url: {0}", redact.Url(url));
         eng::SafeInvoke([&] { responseCallback(false, nullptr); });
         return;
     }
-    GameLog().Info("[http][" + method + "]: " + redact.Url(url));
+    GameLog().Info("[http][{0}]: {1}", method, redact.Url(url));
 
     auto r = std::make_shared<Request>();
     r->url = url;
@@ -217,7 +217,7 @@ void GameServer::CoWebRequest(const std::string& url, const std::string& method,
     r->transfer.method = method;
     if (postData) {
         r->transfer.body = postData->dump(-1, ' ', false, eng::Json::error_handler_t::replace);
-        GameLog().Info("Post Data: " + redact(r->transfer.body));
+        GameLog().Info("Post Data: {0}", redact(r->transfer.body));
     }
     {
         std::lock_guard lock(TheSettings().mutex);
@@ -266,11 +266,11 @@ void GameServer::Finish(Request& r) {
     // Redirects are not followed, so anything but a 2xx carries no answer to read.
     if (!res.transferred || res.status < 200 || res.status >= 300) {
         std::string error = res.transferred ? "HTTP/1.1 " + std::to_string(res.status) : res.error;
-        GameLog().Error("[Http] Request Error, url: " + shownUrl + ", Code: " + std::to_string(res.status) + ", Error: " + redact(error));
+        GameLog().Error("[Http] Request Error, url: {0}, Code: {1}, Error: {2}", shownUrl, res.status, redact(error));
         eng::SafeInvoke([&] { r.callback(false, nullptr); });
         return;
     }
-    GameLog().Info("[http] Response: " + redact(res.body) + " \nFrom Url: " + shownUrl);
+    GameLog().Info("[http] Response: {0} \nFrom Url: {1}", redact(res.body), shownUrl);
     auto result = CheckParseResponseData(r.url, res.body, r.sendRequestTime);
     eng::SafeInvoke([&] { r.callback(result.has_value(), result ? *result : eng::Json(nullptr)); });
 }
@@ -278,32 +278,32 @@ void GameServer::Finish(Request& r) {
 std::optional<eng::Json> GameServer::CheckParseResponseData(const std::string& url, const std::string& strMsg, int64_t) {
     Redactor redact(url);
     if (strMsg.empty()) {
-        GameLog().Error("[http][POST] No Response Data\n" + strMsg);
+        GameLog().Error("[http][POST] No Response Data\n{0}", strMsg);
         return std::nullopt;
     }
     auto answer = eng::TryParseJson(strMsg);
     if (answer.is_discarded() || !answer.is_object()) {
-        GameLog().Error("[http][POST] The answer is not a JSON object\n" + redact(strMsg));
+        GameLog().Error("[http][POST] The answer is not a JSON object\n{0}", redact(strMsg));
         return std::nullopt;
     }
     auto code = answer.find("result_code");
     if (code == answer.end()) {
-        GameLog().Error("[http][POST] No 'result_code' info\n" + redact(strMsg));
+        GameLog().Error("[http][POST] No 'result_code' info\n{0}", redact(strMsg));
         return std::nullopt;
     }
     if (!code->is_number_integer()) {
-        GameLog().Error("[http][POST] 'result_code' is not an integer\n" + redact(strMsg));
+        GameLog().Error("[http][POST] 'result_code' is not an integer\n{0}", redact(strMsg));
         return std::nullopt;
     }
     bool ok = code->is_number_unsigned() ? code->get<uint64_t>() == uint64_t(ServerDef::ResultCodeOK)
                                          : code->get<int64_t>() == ServerDef::ResultCodeOK;
     if (!ok) {
-        GameLog().Error("[http][POST] Error! result_code: " + code->dump());
+        GameLog().Error("[http][POST] Error! result_code: {0}", code->dump());
         return std::nullopt;
     }
     auto result = answer.find("result");
     if (result == answer.end()) {
-        GameLog().Error("[http][POST] No 'result' info\n" + redact(strMsg));
+        GameLog().Error("[http][POST] No 'result' info\n{0}", redact(strMsg));
         return std::nullopt;
     }
     return *result;
@@ -321,7 +321,7 @@ std::string GameServer::ParseUrlGetParam(const std::vector<std::string>& arr) {
 std::string GameServer::GetToken() { return Dravo::Instance().usage.getToken(); }
 
 void GameServer::OnKeyActionResponse(bool success, const eng::Json&) {
-    GameLog().Info(std::string("GameServer.OnKeyActionResponse() success: ") + (success ? "True" : "False"));
+    GameLog().Info("GameServer.OnKeyActionResponse() success: {0}", (success ? "True" : "False"));
     TLog::Add(TrackingPointPath::Default, "key_behavior_request", {"if", success ? "1" : "0"});
 }
 

@@ -145,7 +145,7 @@ void LogUtil::PrintLog(std::string_view log) {
 
 std::string LogUtil::GetFilePath() {
     std::string path = eng::Player::Current() ? eng::Application::persistentDataPath().string() : fs::current_path().string();
-    GameLog().Info("FilePath: " + path);
+    GameLog("FilePath").Info("{0}", path);
     return path;
 }
 

@@ -143,7 +143,7 @@ void CheckAgainstCatalogue(const std::string& path, const std::string& event, co
         for (auto& [k, v] : params) same = same && e.keys[i++].name == k;
         if (same) return;
     }
-    if (known) GameLog().Warning("TLog.Add(): the keys of " + event + " on " + path + " differ from the tracking catalogue");
+    if (known) GameLog().Warning("TLog.Add(): the keys of {0} on {1} differ from the tracking catalogue", event, path);
 }
 
 std::string Dump(const Dictionary& d) {
@@ -155,7 +155,7 @@ std::string Dump(const Dictionary& d) {
 void UsageExtend::recordExtend(Usage& usage, const std::string& path, const std::string& eventValue, Dictionary& dirc) {
     dirc.Set("event", eventValue);
     usage.record(path, dirc);
-    GameLog().Info("【RECORD】path=" + path + ", event=" + eventValue + ", param=" + Dump(dirc));
+    GameLog().Info("【RECORD】path={0}, event={1}, param={2}", path, eventValue, Dump(dirc));
 }
 
 void UsageExtend::recordExtend(Usage& usage, const std::string& eventValue, Dictionary& dirc) {
@@ -177,7 +177,7 @@ void TLog::SetCoinsSource(std::function<int64_t()> coins) {
 void TLog::Emit(std::string_view operation, std::initializer_list<TArg> args) {
     const TrackingEvent* e = FindOperation(operation);
     if (!e) {
-        GameLog().Error("TLog: no tracking event for the operation " + std::string(operation));
+        GameLog("TLog").Error("no tracking event for the operation {0}", std::string(operation));
         return;
     }
     Dictionary dict;
@@ -207,11 +207,11 @@ void TLog::Add(const std::string& path, const std::string& eventValue, const std
     for (size_t i = 0; i + 1 < parameters.size(); i += 2) {
         auto* key = parameters[i].Get<std::string>();
         if (!key) {
-            GameLog().Error("TLog.Add(): parameter " + std::to_string(i) + " of " + eventValue + " should be a key text");
+            GameLog().Error("TLog.Add(): parameter {0} of {1} should be a key text", i, eventValue);
             return;
         }
         if (!sDic.Add(*key, parameters[i + 1].ToText())) {
-            GameLog().Error("TLog.Add(): the key " + *key + " is given twice in " + eventValue);
+            GameLog().Error("TLog.Add(): the key {0} is given twice in {1}", *key, eventValue);
             return;
         }
     }

@@ -60,7 +60,7 @@ std::string GetChannelCode() {
     try {
         return eng::AndroidJavaObject(eng::java::KelboClasses::kKelbo).CallStatic<std::string>("getChannelCode");
     } catch (const eng::AndroidJavaException& e) {
-        GameLog().Error(std::string("Utility.GetChannelCode() failed: ") + e.what());
+        GameLog().Error("Utility.GetChannelCode() failed: {0}", e.what());
         return {};
     }
 }

@@ -28,7 +28,7 @@ std::shared_ptr<AssetInfo> AssetTable::AssetInfoByAssetID(int iAssetID) {
 bool AssetTable::RegisterReadonlyProvider(const AssetTableProviderPtr& provider) {
     auto& t = Instance();
     if (!provider || Contains(t.mReadonlyProviders, provider)) {
-        GameLog().Error(std::string("重複註冊唯讀的 AssetTableProvider : ").append(Describe(provider)));
+        GameLog().Error("重複註冊唯讀的 AssetTableProvider : {0}", Describe(provider));
         return false;
     }
     t.mReadonlyProviders.push_back(provider);
@@ -38,7 +38,7 @@ bool AssetTable::RegisterReadonlyProvider(const AssetTableProviderPtr& provider)
 bool AssetTable::RegisterProvider(const AssetTableProviderPtr& provider) {
     auto& t = Instance();
     if (!provider || Contains(t.mProviders, provider)) {
-        GameLog().Error(std::string("重複註冊 AssetTableProvider : ").append(Describe(provider)));
+        GameLog().Error("重複註冊 AssetTableProvider : {0}", Describe(provider));
         return false;
     }
     t.mProviders.push_back(provider);
@@ -54,7 +54,7 @@ bool AssetTable::UnregisterProvider(const AssetTableProviderPtr& provider) {
             return true;
         }
     }
-    GameLog().Error(std::string("取消註冊 AssetTableProvider : ").append(Describe(provider)).append(" 但這個提供者尚未註冊"));
+    GameLog().Error("取消註冊 AssetTableProvider : {0} 但這個提供者尚未註冊", Describe(provider));
     return false;
 }
 

@@ -42,12 +42,12 @@ void AssetTableXMLProvider::Parse(std::string_view text) {
     auto root = XMLParser().Parse(text);
     auto tables = root->GetNodeList(TAG_ASSET_TABLE);
     if (!tables || tables->Empty()) {
-        GameLog().Error(std::string("Can not find '").append(TAG_ASSET_TABLE).append("' node in AssetTable."));
+        GameLog().Error("Can not find '{0}' node in AssetTable.", TAG_ASSET_TABLE);
         return;
     }
     auto infos = (*tables)[0]->GetNodeList(TAG_ASSET_INFO);
     if (!infos) {
-        GameLog().Error(std::string("Can not find '").append(TAG_ASSET_INFO).append("' node in AssetTable."));
+        GameLog().Error("Can not find '{0}' node in AssetTable.", TAG_ASSET_INFO);
         return;
     }
     mAssetInfos.assign(infos->begin(), infos->end());

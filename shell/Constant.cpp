@@ -13,7 +13,7 @@ constexpr int kBuildingLayer = 8;  ///< the game's first own layer
 int GameLayer(const char* name, int slot) {
     int id = eng::LayerMask::NameToLayer(name);
     if (id < 0 && eng::LayerMask::LayerToName(slot).empty() && eng::LayerMask::SetLayerName(slot, name)) id = slot;
-    if (id < 0) GameLog().Error(std::string("Layer '").append(name).append("' is not defined."));
+    if (id < 0) GameLog().Error("Layer '{0}' is not defined.", name);
     return id;
 }
 

@@ -26,7 +26,7 @@ HubState& State() {
     return s;
 }
 
-void Banner(const std::string& what) { GameLog().Info("========== MainController " + what + " =========="); }
+void Banner(const std::string& what) { GameLog().Info("========== MainController {0} ==========", what); }
 
 }  // namespace
 

@@ -34,7 +34,7 @@ public:
     static T* CreateInstance() {
         if (s_instance) return s_instance.get();
         if (!eng::Player::Current()) {
-            GameLog().Error(std::string(T::StaticTypeName()).append(" needs a running player; none runs."));
+            GameLog().Error("{0} needs a running player; none runs.", T::StaticTypeName());
             return nullptr;
         }
         eng::GameObject* holder = eng::GameObject::Create(T::StaticTypeName());

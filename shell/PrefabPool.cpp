@@ -115,7 +115,7 @@ PoolPrefabBase* PrefabPool::New(PrefabPoolManager& ppm) {
             GameLog().Warning("Pool {0} has no template to make an instance from.", AssetId);
             return nullptr;
         }
-        GameLog().Warning(std::string("Pool too small: ").append(ToString()));
+        GameLog().Warning("Pool too small: {0}", ToString());
         eng::Transform* managerParent = ppm.transform() ? ppm.transform()->parent() : nullptr;
         inst = MakeInstance(managerParent, ppm);
         if (!inst) {

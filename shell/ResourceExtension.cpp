@@ -45,7 +45,7 @@ void ResourceExtension::LoadAsset(gf::ResourceComponent* resource, int assetId, 
 gf::AssetPtr ResourceExtension::LoadAssetSync(gf::ResourceComponent*, int assetId, gf::AssetType type) {
     auto info = AssetTable::AssetInfoByAssetID(assetId);
     if (!info) {
-        GameLog().Warning(std::string("Can not find AssetInfo from AssetTable. assetId=").append(std::to_string(assetId)));
+        GameLog().Warning("Can not find AssetInfo from AssetTable. assetId={0}", assetId);
         return nullptr;
     }
     gf::IResourceManager* manager = gf::ResourceManagerInUse("ResourceExtension");

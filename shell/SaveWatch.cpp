@@ -66,8 +66,7 @@ void SaveWatch::Update() {
         if (!s.toldFailing) {
             s.toldFailing = s.failingPending = true;
             s.lastRetry = now;
-            GameLog().Error("Progress cannot be saved (" + failing.front().string() +
-                                 "); the player is told and saving is retried every few seconds");
+            GameLog().Error("Progress cannot be saved ({0}); the player is told and saving is retried every few seconds", failing.front().string());
         } else if (now - s.lastRetry >= RetryMillis) {
             s.lastRetry = now;
             Retry(failing);

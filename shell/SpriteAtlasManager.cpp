@@ -15,15 +15,12 @@ std::shared_ptr<eng::SpriteAtlas> SpriteAtlasManager::GetSpriteAtlas(int atlasId
 std::shared_ptr<eng::Sprite> SpriteAtlasManager::GetSprite(int atlasId, std::string_view spriteName) {
     auto atlas = GetSpriteAtlas(atlasId);
     if (!atlas) {
-        GameLog().Warning(std::string("altas is null atlasId=").append(std::to_string(atlasId)));
+        GameLog().Warning("altas is null atlasId={0}", atlasId);
         return nullptr;
     }
     auto sprite = atlas->GetSprite(spriteName);
     if (!sprite)
-        GameLog().Warning(std::string("load sprite form altas is null atlasId ")
-                                   .append(std::to_string(atlasId))
-                                   .append(" spritename ")
-                                   .append(spriteName));
+        GameLog().Warning("load sprite form altas is null atlasId {0} spritename {1}", atlasId, spriteName);
     return sprite;
 }
 

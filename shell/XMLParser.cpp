@@ -98,8 +98,7 @@ std::shared_ptr<XMLNode> XMLParser::Parse(std::string_view s) {
     const auto openElement = [&](const std::string& name) {
         storeText();
         if (parents.Count() >= MaxDepth) {
-            GameLog().Error("XML elements nest deeper than " + std::to_string(MaxDepth) + " at '" + name +
-                                 "'; the rest of the text is not read");
+            GameLog().Error("XML elements nest deeper than {0} at '{1}'; the rest of the text is not read", MaxDepth, name);
             tooDeep = true;
             return;
         }

@@ -81,8 +81,7 @@ void GeneralRewardDialog::Settle(GeneralRewardData* data) {
             items->AddItem(data->ItemId, data->Count);
             EventManager::Instance().NotifyEvent(Constant::Event::GamePropChange, EventManager::EmptyArgs());
         } else {
-            GameLog().Error(gf::Text::Format("GeneralRewardDialog: no item record; reward {0} x{1} not added",
-                                                  data->ItemId, data->Count));
+            GameLog("GeneralRewardDialog").Error("no item record; reward {0} x{1} not added", data->ItemId, data->Count);
         }
     }
     // Taken out first: the action may open another popup that reuses this pooled record.
@@ -96,7 +95,7 @@ void GeneralRewardDialog::OnOpen(const std::any& userData) {
     KillTweens();
     GeneralRewardData* const* data = std::any_cast<GeneralRewardData*>(&userData);
     if (!data || !*data) {
-        GameLog().Error("GeneralRewardDialog: opened without a reward; the popup closes");
+        GameLog("GeneralRewardDialog").Error("opened without a reward; the popup closes");
         Close();
         return;
     }

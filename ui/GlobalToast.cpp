@@ -17,7 +17,7 @@ void GlobalToast::OnOpen(const std::any& userData) {
     const std::string* text = std::any_cast<std::string>(&userData);
     const char* const* literal = std::any_cast<const char*>(&userData);
     if (!text && !(literal && *literal)) {
-        GameLog().Error("GlobalToast: the user data is not a text; the toast closes");
+        GameLog("GlobalToast").Error("the user data is not a text; the toast closes");
         Close();
         return;
     }

@@ -128,7 +128,7 @@ void HyperlinkText::OnPointerClick(eng::PointerEventData& eventData) {
             box.width = std::max(box.width, MinHitWidth);
             box.height = std::max(box.height, MinHitHeight);
             if (box.Contains(local)) {
-                GameLog().Info(std::string("herf:").append(info.name));
+                GameLog().Info("herf:{0}", info.name);
                 OnHrefClick.Invoke(info.name);
                 return;
             }

@@ -4,7 +4,7 @@
 
 namespace RKGame {
 
-void ImageLoader::Preload(const std::string& address) { GameLog().Info("ImageLoader: no media cache yet for " + address); }
+void ImageLoader::Preload(const std::string& address) { GameLog("ImageLoader").Info("no media cache yet for {0}", address); }
 
 bool ImageLoader::HasFileInRAM(const std::string&) const { return false; }
 

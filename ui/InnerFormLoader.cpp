@@ -21,7 +21,7 @@ void InnerFormLoader::LoadInnerForm() {
     InnerForm* inner = asset ? CUtility::Mono::Instantiate(asset, transform()) : nullptr;
     if (!inner) {
         m_Loaded = false;
-        GameLog().Error("Load Inner Form Fail,innerformId=" + std::to_string(innerformId));
+        GameLog().Error("Load Inner Form Fail,innerformId={0}", innerformId);
         return;
     }
     m_innerForm = inner;

@@ -62,7 +62,7 @@ void StartStep(const char* label, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        GameLog().Error(std::string("LaunchPage start-up failed: ").append(label).append(": ").append(e.what()));
+        GameLog().Error("LaunchPage start-up failed: {0}: {1}", label, e.what());
         eng::CrashReporter::ReportException(label, e.what());
     }
 }
@@ -101,13 +101,13 @@ void LaunchPage::Reflect(eng::Reflector<LaunchPage>& r) {
 void LaunchPage::OnInit(const std::any& userData) {
     UGuiForm::OnInit(userData);
     if (eng::Slider* bar = m_Process.get()) bar->gameObject()->SetActive(false);
-    else GameLog().Error("LaunchPage: the asset has no progress bar (m_Process)");
+    else GameLog("LaunchPage").Error("the asset has no progress bar (m_Process)");
     if (eng::GameObject* panel = firstLaunch.get()) panel->SetActive(false);
-    else GameLog().Error("LaunchPage: the asset has no first-launch panel (firstLaunch)");
+    else GameLog("LaunchPage").Error("the asset has no first-launch panel (firstLaunch)");
 
     m_PreLoadState = PreloadFrom(userData);
     if (!m_PreLoadState && userData.has_value())
-        GameLog().Error("LaunchPage: the user data is not the preload procedure");
+        GameLog("LaunchPage").Error("the user data is not the preload procedure");
 
     m_progress = 0;
     if (eng::Slider* bar = m_Process.get()) bar->set_value(0);
@@ -175,7 +175,7 @@ void LaunchPage::StartServicesAfterConsent() {
     });
     StartStep("AdManager.Init", [] {
         if (AdManager* ads = AdManager::Instance()) ads->Init();
-        else GameLog().Error("LaunchPage: no ads manager");
+        else GameLog("LaunchPage").Error("no ads manager");
     });
     StartStep("DravoTuCache.Init", [] { DravoTuCache::Instance().Init(MainController::Main()); });
     StartStep("ABTestManager.Init", [] { ABTestManager::Instance().Init(); });

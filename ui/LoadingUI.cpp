@@ -32,7 +32,7 @@ void LoadingUI::OnOpen(const std::any& userData) {
         during = *seconds;
     } else {
         if (userData.has_value())
-            GameLog().Error("LoadingUI: the time-out is not a float; the form stays until it is closed");
+            GameLog("LoadingUI").Error("the time-out is not a float; the form stays until it is closed");
         during = NoTimeout;
     }
     timer.Cancel();

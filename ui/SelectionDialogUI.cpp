@@ -35,7 +35,7 @@ void SelectionDialogUI::OnOpen(const std::any& userData) {
     if (auto* data = std::any_cast<std::shared_ptr<SelectionDialogData>>(&userData); data && *data)
         selectionDialogData = *data;
     if (!selectionDialogData) {
-        GameLog().Error("SelectionDialogUI: opened without a SelectionDialogData");
+        GameLog("SelectionDialogUI").Error("opened without a SelectionDialogData");
         UGuiForm::Close(true);
         return;
     }

@@ -8,7 +8,6 @@
 #include "data/records/BuildingProxy.h"
 #include "data/records/ProxyManager.h"
 #include "engine/ui/Text.h"
-#include "framework/Text.h"
 #include "shell/GameLog.h"
 #include "world/GameManager.h"
 
@@ -30,7 +29,7 @@ int UIBoxOfCash::ComputeOffer() {
             if (!pad) continue;
             const PriceFloorPoolTransform* layout = gm->GetPriceFloorPoolTransform(pad->id);
             if (!layout) {
-                GameLog().Warning(gf::Text::Format("UIBoxOfCash: open pad {0} has no layout record; left out of the offer", pad->id));
+                GameLog("UIBoxOfCash").Warning("open pad {0} has no layout record; left out of the offer", pad->id);
                 continue;
             }
             if (layout->Price < lowest) lowest = layout->Price;

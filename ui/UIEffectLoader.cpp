@@ -30,12 +30,12 @@ void UIEffectLoader::LoadEffect() {
     eng::GameObject* prefab = ResourceExtension::LoadAssetSync<eng::GameObject>(GameEntry::Resource(), EffectAssetId);
     if (!prefab) {
         loaded_ = false;
-        GameLog().Error("Load Effect Fail,EffectAssetId=" + std::to_string(EffectAssetId));
+        GameLog().Error("Load Effect Fail,EffectAssetId={0}", EffectAssetId);
         return;
     }
     eng::GameObject* effect = eng::Instantiate(*prefab, transform());
     if (!effect) {
-        GameLog().Error("Load Effect Fail,EffectAssetId=" + std::to_string(EffectAssetId));
+        GameLog().Error("Load Effect Fail,EffectAssetId={0}", EffectAssetId);
         return;
     }
     effect->transform()->set_localPosition(eng::Vector3());

@@ -11,7 +11,6 @@
 #include "engine/Transform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "framework/Text.h"
 #include "services/TLog.h"
 #include "shell/Constant.h"
 #include "shell/GameEntry.h"
@@ -224,7 +223,7 @@ void UIFactoryImprovementItem::BuyWithCoins() {
     if (MakeDeal(kind, false)) {
         if (ItemProxy* items = ProxyManager::ItemProxy()) items->UseItem(kCoins, *price);
     } else {
-        GameLog().Warning(gf::Text::Format("UIFactoryImprovement: step of kind {0} on level {1} not sold", static_cast<int>(kind), level));
+        GameLog("UIFactoryImprovement").Warning("step of kind {0} on level {1} not sold", static_cast<int>(kind), level);
     }
     if (UIFactoryImprovement* o = owner.get()) o->FreshItems();
 }
@@ -232,22 +231,19 @@ void UIFactoryImprovementItem::BuyWithCoins() {
 bool UIFactoryImprovementItem::MakeDeal(FactoryUpgradeType type, bool isAd) {
     FactoryImprovementProxy* factory = ProxyManager::FactoryImprovementProxy();
     if (!factory) {
-        GameLog().Error("UIFactoryImprovement: no factory-improvement record; nothing bought");
+        GameLog("UIFactoryImprovement").Error("no factory-improvement record; nothing bought");
         return false;
     }
     if (levelNum_ != PlayerLevel()) {
-        GameLog().Warning(gf::Text::Format("UIFactoryImprovement: the row is for level {0}, the player is on {1}; nothing bought",
-                                                levelNum_, PlayerLevel()));
+        GameLog("UIFactoryImprovement").Warning("the row is for level {0}, the player is on {1}; nothing bought", levelNum_, PlayerLevel());
         return false;
     }
     if (factory->IsUpgradeMax(levelNum_, type)) {
-        GameLog().Warning(gf::Text::Format("UIFactoryImprovement: kind {0} on level {1} is at its last step; nothing bought",
-                                                static_cast<int>(type), levelNum_));
+        GameLog("UIFactoryImprovement").Warning("kind {0} on level {1} is at its last step; nothing bought", static_cast<int>(type), levelNum_);
         return false;
     }
     if (!UIFactoryImprovement::NextStepPrice(levelNum_, type, factory->GetCurrentUpgradeLevel(levelNum_, type))) {
-        GameLog().Error(gf::Text::Format("UIFactoryImprovement: no price row for the next step of kind {0} on level {1}; nothing bought",
-                                              static_cast<int>(type), levelNum_));
+        GameLog("UIFactoryImprovement").Error("no price row for the next step of kind {0} on level {1}; nothing bought", static_cast<int>(type), levelNum_);
         return false;
     }
 
@@ -302,8 +298,7 @@ void UIFactoryImprovement::FreshItems() {
         const int current = factory ? factory->GetCurrentUpgradeLevel(level, kind) : 0;
         std::optional<int> price = NextStepPrice(level, kind, current);
         if (!price && factory && !factory->IsUpgradeMax(level, kind))
-            GameLog().Error(gf::Text::Format("UIFactoryImprovement: no price row for step {0} of kind {1} on level {2}; the step is not offered",
-                                                  current + 1, static_cast<int>(kind), level));
+            GameLog("UIFactoryImprovement").Error("no price row for step {0} of kind {1} on level {2}; the step is not offered", current + 1, static_cast<int>(kind), level);
         row->SetItem(kind, level, price, this, false);
     }
 }

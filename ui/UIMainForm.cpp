@@ -97,12 +97,12 @@ void UIMainForm::Introduce(eng::Transform* button, int pictureAssetId, std::func
     eng::GameObject* picture = prefab && prefab->root() ? eng::Instantiate(*prefab->root(), transform()) : nullptr;
     if (!picture) {
         // Without the picture the button still grows in.
-        GameLog().Error(std::string("Introduction picture missing, asset ").append(std::to_string(pictureAssetId)));
+        GameLog().Error("Introduction picture missing, asset {0}", pictureAssetId);
         grownButton().SetTarget(button).OnComplete(std::move(onDone));
         return;
     }
     if (!picture->GetComponent<TransportGuideUI>())
-        GameLog().Warning(std::string("Asset ").append(std::to_string(pictureAssetId)).append(" has no TransportGuideUI"));
+        GameLog().Warning("Asset {0} has no TransportGuideUI", pictureAssetId);
     eng::Transform* pic = picture->transform();
     pic->set_localScale({0, 0, 0});
     eng::Ref<eng::GameObject> pictureRef(picture);

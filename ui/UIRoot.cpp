@@ -82,10 +82,7 @@ void UIRoot::Awake() {
     mCanvasScaler = GetComponent<eng::CanvasScaler>();
     float refH = CanvasStandardResolution().y;
     if (!(refH > 0 && refH < MAX_UI_HEIGHT))
-        GameLog().Error(std::string("UIRoot: reference height ")
-                                 .append(Num(refH))
-                                 .append(" is out of range, using ")
-                                 .append(Num(FALLBACK_UI_HEIGHT)));
+        GameLog("UIRoot").Error("reference height {0} is out of range, using {1}", Num(refH), Num(FALLBACK_UI_HEIGHT));
 }
 
 void UIRoot::OnDestroy() {

@@ -133,7 +133,7 @@ void AiPorterPlatform::ShowAiPorter() {
     TUnit* unit = gm ? gm->CreatAIPorter(AiPorterTransf ? AiPorterTransf.get() : transform()) : nullptr;
     auto* porter = dynamic_cast<RKGame::AIPorter*>(unit);
     if (!porter) {
-        GameLog().Error(std::string("AiPorterPlatform: no AI porter for pad ").append(std::to_string(AiPorterPlatformId)));
+        GameLog("AiPorterPlatform").Error("no AI porter for pad {0}", AiPorterPlatformId);
         if (unit) unit->DoRecycle();
         return;
     }
@@ -314,7 +314,7 @@ void Recruitment::InitAiPorterPlatform() {
         if (!row) continue;
         AiPorterPlatform* platform = gm->CreatAIPorterPlatform(transform(), row->InitPosition(), row->InitEular());
         if (!platform) {
-            GameLog().Error(std::string("Recruitment: no porter pad for porter ").append(std::to_string(id)));
+            GameLog("Recruitment").Error("no porter pad for porter {0}", id);
             continue;
         }
         platform->AiPorterPlatformInit(id);

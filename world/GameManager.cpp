@@ -125,18 +125,17 @@ std::optional<GameManager::FloorAssets> GameManager::ResolveFloor(int level) con
     auto usable = [&](int l) -> std::optional<FloorAssets> {
         const DRLevel* row = levels ? levels->GetDataRow(l) : nullptr;
         if (!row) {
-            GameLog().Warning(std::string("GameManager: no \"Level\" row for level ").append(Num(l)));
+            GameLog("GameManager").Warning("no \"Level\" row for level {0}", Num(l));
             return std::nullopt;
         }
         auto* layout = ResourceExtension::LoadAssetSync<LevelConfigAsset>(resource, LayoutAssetBase + l);
         if (!layout) {
-            GameLog().Warning(std::string("GameManager: no layout ").append(Num(LayoutAssetBase + l)));
+            GameLog("GameManager").Warning("no layout {0}", Num(LayoutAssetBase + l));
             return std::nullopt;
         }
         eng::GameObject* scenery = ResourceExtension::LoadAssetSync<eng::GameObject>(resource, row->EnvironmentAssetId());
         if (!scenery || !scenery->GetComponent<LevelEnvironment>()) {
-            GameLog().Warning(std::string("GameManager: no scenery ").append(Num(row->EnvironmentAssetId()))
-                                       .append(" for level ").append(Num(l)));
+            GameLog("GameManager").Warning("no scenery {0} for level {1}", Num(row->EnvironmentAssetId()), Num(l));
             return std::nullopt;
         }
         return FloorAssets{l, *row, layout->config};
@@ -153,7 +152,7 @@ std::optional<GameManager::FloorAssets> GameManager::ResolveFloor(int level) con
 bool GameManager::LoadFloor(int level) {
     auto floor = ResolveFloor(level);
     if (!floor) {
-        GameLog().Warning(std::string("GameManager: no level can be built; level ").append(Num(level)).append(" stays empty"));
+        GameLog("GameManager").Warning("no level can be built; level {0} stays empty", Num(level));
         return false;
     }
     BuildingProxy* saved = ProxyManager::BuildingProxy();
@@ -161,8 +160,7 @@ bool GameManager::LoadFloor(int level) {
     if (floor->level != level) {
         // A packaging fault, not the player's doing: the record keeps its level and floor for a repaired
         // package, and the stand-in floor is played without being saved.
-        GameLog().Error(std::string("GameManager: level ").append(Num(level)).append(" cannot be built; level ")
-                                 .append(Num(floor->level)).append(" is played instead, and the saved level and floor are kept"));
+        GameLog("GameManager").Error("level {0} cannot be built; level {1} is played instead, and the saved level and floor are kept", Num(level), Num(floor->level));
         if (auto* user = ProxyManager::UserProxy()) user->PlayStandIn(floor->level);
         // A saved floor belongs to the level it was saved on.
         if (saved) saved->ForgetFloor();
@@ -171,8 +169,7 @@ bool GameManager::LoadFloor(int level) {
     currentLevel_ = floor->row;
     m_currentLevelConfig = std::move(floor->layout);
     for (const auto& problem : m_currentLevelConfig.Inconsistencies())
-        GameLog().Warning(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
-                                   .append(" has no record for ").append(problem));
+        GameLog("GameManager").Warning("layout {0} has no record for {1}", Num(LayoutAssetBase + currentLevelNumber_), problem);
     return true;
 }
 
@@ -180,7 +177,7 @@ void GameManager::StartOfPlay() {
     UserProxy* user = ProxyManager::UserProxy();
     BuildingProxy* saved = ProxyManager::BuildingProxy();
     if (!user || !saved) {
-        GameLog().Error("GameManager: the player record is not loaded; no floor is built");
+        GameLog("GameManager").Error("the player record is not loaded; no floor is built");
         return;
     }
     gf::SettingComponent* setting = GameEntry::Setting();
@@ -220,7 +217,7 @@ void GameManager::EnterNewLevel(bool addLevel) {
     ClearRes();
     UserProxy* user = ProxyManager::UserProxy();
     if (!user || !ProxyManager::BuildingProxy()) {
-        GameLog().Error("GameManager: the player record is not loaded; no floor is built");
+        GameLog("GameManager").Error("the player record is not loaded; no floor is built");
         return;
     }
     if (user->Level() == 2)
@@ -293,7 +290,7 @@ static void BuildFloorNavigation(eng::GameObject& scenery) {
         nav->Clear();
         return;
     }
-    if (!nav->Build(input)) GameLog().Error(std::string("GameManager: no navigation mesh for '").append(scenery.name()).append("'"));
+    if (!nav->Build(input)) GameLog("GameManager").Error("no navigation mesh for '{0}'", scenery.name());
 }
 
 void GameManager::InitEnvironment(bool liftdown) {
@@ -304,7 +301,7 @@ void GameManager::InitEnvironment(bool liftdown) {
     eng::GameObject* scenery =
         ResourceExtension::LoadAssetSync<eng::GameObject>(GameEntry::Resource(), currentLevel_->EnvironmentAssetId());
     if (!scenery) {
-        GameLog().Error(std::string("GameManager: no scenery ").append(Num(currentLevel_->EnvironmentAssetId())));
+        GameLog("GameManager").Error("no scenery {0}", Num(currentLevel_->EnvironmentAssetId()));
         return;
     }
     eng::GameObject* copy = eng::Instantiate(*scenery, Root());
@@ -340,8 +337,7 @@ void GameManager::InitBuildings(bool fromLayout) {
     BuildingProxy* saved = ProxyManager::BuildingProxy();
     if (!saved) return;
     if (!fromLayout && !SavedFloorMatchesLayout()) {
-        GameLog().Warning(std::string("GameManager: the saved floor does not match layout ")
-                                   .append(Num(LayoutAssetBase + currentLevelNumber_)).append("; the floor is built afresh"));
+        GameLog("GameManager").Warning("the saved floor does not match layout {0}; the floor is built afresh", Num(LayoutAssetBase + currentLevelNumber_));
         ClearRes();
         if (auto* setting = GameEntry::Setting()) setting->SetBool(HasBoxOfDiamondsInNewFloor, true);
         BuildFreshFloor();
@@ -351,8 +347,7 @@ void GameManager::InitBuildings(bool fromLayout) {
     for (const auto& data : buildings) {
         if (!data) continue;
         if (!GetBuildingPoolTransform(data->id)) {
-            GameLog().Error(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
-                                     .append(" has no building ").append(Num(data->id)).append("; skipped"));
+            GameLog("GameManager").Error("layout {0} has no building {1}; skipped", Num(LayoutAssetBase + currentLevelNumber_), Num(data->id));
             continue;
         }
         UnitCreator::Instance().CreateBuilding(data, Root(), true, false);
@@ -362,8 +357,7 @@ void GameManager::InitBuildings(bool fromLayout) {
         if (!data) continue;
         const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(data->id);
         if (!found) {
-            GameLog().Error(std::string("GameManager: layout ").append(Num(LayoutAssetBase + currentLevelNumber_))
-                                     .append(" has no pad ").append(Num(data->id)).append("; skipped"));
+            GameLog("GameManager").Error("layout {0} has no pad {1}; skipped", Num(LayoutAssetBase + currentLevelNumber_), Num(data->id));
             continue;
         }
         const PriceFloorPoolTransform record = *found;
@@ -392,7 +386,7 @@ void GameManager::InitPlayer(std::optional<eng::Vector3> position) {
         if (!rows.empty()) skin = rows[at >= 0 && at < static_cast<int>(rows.size()) ? static_cast<size_t>(at) : 0];
     }
     if (!skin) {
-        GameLog().Error("GameManager: no skin to make the boss from");
+        GameLog("GameManager").Error("no skin to make the boss from");
         return;
     }
     TUnit* unit = UnitCreator::Instance().CreateUnit(skin->AssetId(), nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false);
@@ -412,7 +406,7 @@ void GameManager::ChangeTransportation() {
         auto* vehicles = Table<DRTransportation>();
         const DRTransportation* row = vehicles ? vehicles->GetDataRow(id) : nullptr;
         if (!row) {
-            GameLog().Warning(std::string("GameManager: no \"Transportation\" row ").append(Num(id)));
+            GameLog("GameManager").Warning("no \"Transportation\" row {0}", Num(id));
         } else if (boss) {
             const eng::Vector3 p = boss->transform()->position();
             transportation_ =
@@ -580,7 +574,7 @@ void GameManager::MountBoss(const DRTransportation& row) {
     auto* vehicle = dynamic_cast<Transportation*>(transportation_.get());
     if (!boss || !vehicle) {
         if (transportation_.get() && !vehicle)
-            GameLog().Error(std::string("GameManager: asset ").append(Num(row.AssetId())).append(" is not a vehicle"));
+            GameLog("GameManager").Error("asset {0} is not a vehicle", Num(row.AssetId()));
         return;
     }
     boss->SetCurTransportation(vehicle);

@@ -57,9 +57,7 @@ void GearSettlementPart::Reflect(eng::Reflector<GearSettlementPart>& r) {
 void GearSettlementPart::OnSpawn(PrefabPoolManager& ppm) {
     Building::OnSpawn(ppm);
     if (needs.size() != fadeCarParts.size() || normalCarParts.size() != fadeCarParts.size())
-        GameLog().Error(std::string(TAG).append(": ").append(std::to_string(fadeCarParts.size())).append(" ghost parts, ")
-                                 .append(std::to_string(needs.size())).append(" needs, ")
-                                 .append(std::to_string(normalCarParts.size())).append(" finished parts"));
+        GameLog(TAG).Error("{0} ghost parts, {1} needs, {2} finished parts", fadeCarParts.size(), needs.size(), normalCarParts.size());
     ResetCarState();
     ShowBubble(gearBubble.get(), true);
 }
@@ -202,7 +200,7 @@ void GearSettlementPart::ResetCarState() {
 
 eng::Vector3 GearSettlementPart::GetAiPorterFindPos() {
     if (aiPorterFindPos.empty()) {
-        GameLog().Error(std::string(TAG).append(": no delivery spot for AI porters"));
+        GameLog(TAG).Error("no delivery spot for AI porters");
         return transform()->position();
     }
     const auto& spot = aiPorterFindPos[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(aiPorterFindPos.size())))];
@@ -222,7 +220,7 @@ void GearSettlementPart::PlayUnlockEffect() {
 
 void GearSettlementPart::Sell(Treasury* treasury) {
     if (!treasury) {
-        GameLog().Error(std::string(TAG).append(": no treasury for the sale of ").append(std::to_string(price)));
+        GameLog(TAG).Error("no treasury for the sale of {0}", price);
         return;
     }
     treasury->Sell(price, Treasury::SaleCoins::None);
@@ -241,7 +239,7 @@ void CarMakingPart::Init(std::shared_ptr<BuildingData> data, const BuildingPoolT
     if (Treasury* t = curTreasury.get())
         t->Init(buildingData, 0);
     else
-        GameLog().Error(std::string(TAG).append(": car part without a treasury"));
+        GameLog(TAG).Error("car part without a treasury");
 }
 
 void CarMakingPart::KillDrive() {
@@ -302,7 +300,7 @@ void PlaneMakingPart::Reflect(eng::Reflector<PlaneMakingPart>& r) {
 
 void PlaneMakingPart::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransform& config) {
     Building::Init(std::move(data), config);
-    if (treasuries.empty()) GameLog().Error(std::string(TAG).append(": plane part without a treasury"));
+    if (treasuries.empty()) GameLog(TAG).Error("plane part without a treasury");
     for (size_t i = 0; i < treasuries.size(); ++i)
         if (Treasury* t = treasuries[i].get()) t->Init(buildingData, static_cast<int>(i));
 }
@@ -330,7 +328,7 @@ bool PlaneMakingPart::CheckFinishACar() {
         h->Fly();
     } else {
         // Without the flight nothing would ever reset the vehicle.
-        GameLog().Error(std::string(TAG).append(": no helicopter; the vehicle is reset at once"));
+        GameLog(TAG).Error("no helicopter; the vehicle is reset at once");
         SpawnRef<PlaneMakingPart> self(this);
         Later(0, [self] {
             if (PlaneMakingPart* part = self.get()) part->ResetCarState();
@@ -358,7 +356,7 @@ void Helicopter::Fly() {
     if (eng::Animator* a = animator.get())
         a->Play(FlyState);
     else
-        GameLog().Error("Helicopter: no animator to fly");
+        GameLog("Helicopter").Error("no animator to fly");
     PlaySound(FlySound);
 }
 

@@ -29,7 +29,7 @@ TUnit* ItemConverter::Convert(ResourceItem& item) {
     auto* items = tables ? tables->GetDataTable<DRItem>() : nullptr;
     const DRItem* row = items ? items->GetDataRow(item.transformItemId()) : nullptr;
     if (!row) {
-        GameLog().Error(std::string("ItemConverter: no item row ").append(std::to_string(item.transformItemId())));
+        GameLog("ItemConverter").Error("no item row {0}", item.transformItemId());
         return nullptr;
     }
     eng::Transform* old = item.transform();

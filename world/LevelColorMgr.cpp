@@ -66,8 +66,7 @@ eng::Color LevelColorMgr::GetColor(LevelColorType type) const {
     auto* colours = tables ? tables->GetDataTable<DRLevelColorConfig>() : nullptr;
     const DRLevelColorConfig* row = user && colours ? colours->GetDataRow(user->Level()) : nullptr;
     if (!row) {
-        GameLog().Warning(std::string("LevelColorMgr: no colours for level ")
-                                   .append(std::to_string(user ? user->Level() : 0)));
+        GameLog("LevelColorMgr").Warning("no colours for level {0}", user ? user->Level() : 0);
         return fallback;
     }
     std::string_view text;

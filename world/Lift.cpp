@@ -302,12 +302,12 @@ bool ComingSoonCollider::ShowNotice() {
     PrefabPoolManager* pools = PrefabPoolManager::Instance();
     auto* notice = pools ? pools->Spawn<ComingSoonUI>(NoticeAssetId) : nullptr;
     if (!notice) {
-        GameLog().Error("ComingSoonCollider: no coming-soon notice to show");
+        GameLog("ComingSoonCollider").Error("no coming-soon notice to show");
         return false;
     }
     UGuiForm* hud = UIComponentExtend::GetUIForm(GameEntry::UI(), UIFormType::UIMainForm);
     if (!hud) {
-        GameLog().Warning("ComingSoonCollider: the main HUD is not open; no notice");
+        GameLog("ComingSoonCollider").Warning("the main HUD is not open; no notice");
         pools->Despawn(notice);
         return false;
     }

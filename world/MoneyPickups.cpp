@@ -99,7 +99,7 @@ void ReceiveItem::FlyToPriceFloor(eng::Transform* destination, std::function<voi
 
 void ReceiveItem::Start(Flight flight) {
     if (!IsSpawned() || !gameObject()->activeInHierarchy()) {
-        GameLog().Warning("ReceiveItem: a pickup that is not on the floor cannot fly");
+        GameLog("ReceiveItem").Warning("a pickup that is not on the floor cannot fly");
         return;
     }
     if (flying_) StopCoroutine(flight_);
@@ -221,11 +221,10 @@ void InitCoinPlace::Init(std::shared_ptr<BuildingData> data, const BuildingPoolT
         auto* items = tables ? tables->GetDataTable<DRItem>() : nullptr;
         const DRItem* row = items ? items->GetDataRow(itemId) : nullptr;
         if (!row) {
-            GameLog().Error(std::string("InitCoinPlace: no \"Item\" row ").append(std::to_string(itemId)).append(" for the start pile"));
+            GameLog("InitCoinPlace").Error("no \"Item\" row {0} for the start pile", itemId);
         } else {
             if (count > MaxShownCoins)
-                GameLog().Warning(std::string("InitCoinPlace: ").append(std::to_string(count)).append(" coins saved; showing ")
-                                           .append(std::to_string(MaxShownCoins)));
+                GameLog("InitCoinPlace").Warning("{0} coins saved; showing {1}", count, MaxShownCoins);
             const int shown = std::min(count, MaxShownCoins);
             if (auto* pools = PrefabPoolManager::Instance()) pools->Reserve(row->ItemAssetId(), shown);
             for (int i = 0; i < shown; ++i) {
@@ -233,8 +232,7 @@ void InitCoinPlace::Init(std::shared_ptr<BuildingData> data, const BuildingPoolT
                                                                  {1, 1, 1}, true, false);
                 auto* coin = dynamic_cast<ReceiveItem*>(unit);
                 if (!coin) {
-                    GameLog().Error(std::string("InitCoinPlace: asset ").append(std::to_string(row->ItemAssetId()))
-                                             .append(" is not a money pickup"));
+                    GameLog("InitCoinPlace").Error("asset {0} is not a money pickup", row->ItemAssetId());
                     if (unit) unit->DoRecycle();
                     break;
                 }
@@ -256,7 +254,7 @@ void InitCoinPlace::CreateBoxOfDiamonds() {
                                                      {0, 0, 0}, {1, 1, 1}, false, true);
     auto* box = unit ? unit->GetComponent<BoxOfDiamond>() : nullptr;
     if (!box) {
-        if (unit) GameLog().Error("InitCoinPlace: asset 405 is not a box of diamonds");
+        if (unit) GameLog("InitCoinPlace").Error("asset 405 is not a box of diamonds");
         return;
     }
     box->diamondCount = gm->currentLevelConfig().InitDiamond;
@@ -279,7 +277,7 @@ void InitCoinPlace::TriggerEnter(eng::Collider& other) {
     if (ItemProxy* items = ProxyManager::ItemProxy())
         items->AddItem(CoinItemId, count);
     else
-        GameLog().Error("InitCoinPlace: no inventory; the start pile is kept");
+        GameLog("InitCoinPlace").Error("no inventory; the start pile is kept");
     if (ProxyManager::ItemProxy()) {
         if (BuildingProxy* floor = ProxyManager::BuildingProxy()) floor->SetResourceCount(*buildingData, 0, 0);
     }

@@ -77,7 +77,7 @@ int NewUserGuideManager::currentGuideIndex() const {
 void NewUserGuideManager::set_currentGuideIndex(int index) {
     gf::SettingComponent* setting = GameEntry::Setting();
     if (!setting) {
-        GameLog().Error("NewUserGuideManager: no settings store; the guide step is not kept");
+        GameLog("NewUserGuideManager").Error("no settings store; the guide step is not kept");
         return;
     }
     setting->SetInt(CurrentGuideIndexKey, index);
@@ -254,7 +254,7 @@ void NewUserGuideManager::OnBuildingCreated(const EventArgs& args) {
 void NewUserGuideManager::OnUnlockAnItem(const EventArgs& args) {
     const int* id = args.empty() ? nullptr : std::any_cast<int>(&args.front());
     if (!id) {
-        GameLog().Error("NewUserGuideManager: an unlock came without its id");
+        GameLog("NewUserGuideManager").Error("an unlock came without its id");
         return;
     }
     OnUnlock(*id);

@@ -18,12 +18,11 @@ void ReadBuffs(const std::vector<int32_t>& types, const std::vector<int32_t>& va
                std::map<PlayerBuffType, float>& into, const char* what, int id) {
     for (size_t i = 0; i < types.size() && types[i] != -1; ++i) {
         if (i >= values.size()) {
-            GameLog().Error(std::string("PlayerBuffHelper: ").append(what).append(" ").append(std::to_string(id))
-                                     .append(" has fewer buff values than buff types"));
+            GameLog("PlayerBuffHelper").Error("{0} {1} has fewer buff values than buff types", what, id);
             break;
         }
         if (types[i] < 0 || types[i] > static_cast<int>(PlayerBuffType::Carry)) {
-            GameLog().Warning(std::string("PlayerBuffHelper: unknown buff type ").append(std::to_string(types[i])));
+            GameLog("PlayerBuffHelper").Warning("unknown buff type {0}", types[i]);
             continue;
         }
         const auto type = static_cast<PlayerBuffType>(types[i]);

@@ -424,22 +424,22 @@ void AdPriceFloor::OnDeSpawn(PrefabPoolManager& ppm) {
 void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved) {
     BuildingProxy* floor = ProxyManager::BuildingProxy();
     if (!saved || !floor) {
-        GameLog().Error("CreateUnlockBuilding: no pad record");
+        GameLog("CreateUnlockBuilding").Error("no pad record");
         return;
     }
     const int id = saved->id;
     if (floor->IsUnlocked(id)) {
-        GameLog().Warning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is already unlocked"));
+        GameLog("CreateUnlockBuilding").Warning("pad {0} is already unlocked", Num(id));
         return;
     }
     // A pad of a floor that was left meanwhile is no longer among the open pads.
     if (!floor->IsOpen(*saved)) {
-        GameLog().Warning(std::string("CreateUnlockBuilding: pad ").append(Num(id)).append(" is not open on this floor"));
+        GameLog("CreateUnlockBuilding").Warning("pad {0} is not open on this floor", Num(id));
         return;
     }
     const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(id);
     if (!found) {
-        GameLog().Error(std::string("CreateUnlockBuilding: the layout has no pad ").append(Num(id)));
+        GameLog("CreateUnlockBuilding").Error("the layout has no pad {0}", Num(id));
         return;
     }
     const PriceFloorPoolTransform record = *found;
@@ -447,8 +447,7 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
     eng::Transform* root = buildingRoot ? buildingRoot.get() : transform();
     for (int buildingId : record.UnlockItems) {
         if (!GetBuildingPoolTransform(buildingId)) {
-            GameLog().Error(std::string("CreateUnlockBuilding: the layout has no building ").append(Num(buildingId))
-                                     .append(" for pad ").append(Num(id)).append("; skipped"));
+            GameLog("CreateUnlockBuilding").Error("the layout has no building {0} for pad {1}; skipped", Num(buildingId), Num(id));
             continue;
         }
         std::shared_ptr<BuildingData> data =
@@ -488,7 +487,7 @@ void GameManager::CheckUnlockDependence(const PriceFloorPoolTransform& record) {
         if (floor->IsUnlocked(padId) || floor->IsOpen(padId)) continue;
         const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(padId);
         if (!found) {
-            GameLog().Error(std::string("CheckUnlockDependence: the layout has no pad ").append(Num(padId)).append("; skipped"));
+            GameLog("CheckUnlockDependence").Error("the layout has no pad {0}; skipped", Num(padId));
             continue;
         }
         const PriceFloorPoolTransform next = *found;
@@ -497,7 +496,7 @@ void GameManager::CheckUnlockDependence(const PriceFloorPoolTransform& record) {
         TUnit* unit = UnitCreator::Instance().CreateUnit(next.AssetId, root, next.LocalPos, next.LocalRotation.eulerAngles(),
                                                          next.LocalScale, true, true);
         if (auto* pad = dynamic_cast<PriceFloor*>(unit)) pad->Init(next, data);
-        else if (unit) GameLog().Error(std::string("CheckUnlockDependence: asset ").append(Num(next.AssetId)).append(" is not a pad"));
+        else if (unit) GameLog("CheckUnlockDependence").Error("asset {0} is not a pad", Num(next.AssetId));
     }
 }
 

@@ -60,23 +60,20 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
         const auto& types = buildingData->resourceType;
         const auto& counts = buildingData->resourceCount;
         if (types.size() != counts.size())
-            GameLog().Error(std::string("Producer: mismatched saved counts of building ").append(std::to_string(buildingId)));
+            GameLog("Producer").Error("mismatched saved counts of building {0}", buildingId);
         auto* tables = GameEntry::DataTable();
         auto* items = tables ? tables->GetDataTable<DRItem>() : nullptr;
         for (size_t i = 0; i < std::min(types.size(), counts.size()); ++i) {
             const DRItem* row = items ? items->GetDataRow(types[i]) : nullptr;
             if (!row) {
-                GameLog().Error(std::string("Producer: no item row ").append(std::to_string(types[i])));
+                GameLog("Producer").Error("no item row {0}", types[i]);
                 continue;
             }
             // A count a little above capacity is restored as saved; a damaged or tampered one must not
             // build millions of units.
             const int room = std::max(0, std::max(capacity(), MaxRestoredItems) - ItemCount());
             if (counts[i] > room) {
-                GameLog().Warning(std::string("Producer: saved count ").append(std::to_string(counts[i]))
-                                           .append(" of item ").append(std::to_string(types[i]))
-                                           .append(" in building ").append(std::to_string(buildingId))
-                                           .append(" is more than fits; keeping ").append(std::to_string(room)));
+                GameLog("Producer").Warning("saved count {0} of item {1} in building {2} is more than fits; keeping {3}", counts[i], types[i], buildingId, room);
                 if (auto* floor = ProxyManager::BuildingProxy()) floor->SetResourceCount(*buildingData, i, room);
             }
             for (int n = 0; n < counts[i]; ++n) {
@@ -140,7 +137,7 @@ bool Producer::AddItem(ResourceItem& item) {
 
 void Producer::OnItemLeave(int index) {
     if (index < 0 || index >= ItemCount()) {
-        GameLog().Error(std::string("Producer: no stored item at ").append(std::to_string(index)));
+        GameLog("Producer").Error("no stored item at {0}", index);
         return;
     }
     ResourceItem* item = resourceItems[static_cast<size_t>(index)].get();
@@ -287,7 +284,7 @@ void GoodsStorage::TriggerExit(eng::Collider& other) {
     porter->OnRecycleAction = nullptr;
     if (other.CompareTag("Player") && delayedAd) {
         StopDelayedAd();
-        GameLog().Warning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
+        GameLog().Warning("DravoTuCache {0} player exit,so stop ad play coroutine", TAG);
     }
 }
 
@@ -302,9 +299,9 @@ void GoodsStorage::StopDelayedAd() {
 }
 
 eng::Routine GoodsStorage::DelayShowInterstitial() {
-    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
+    GameLog().Info("DravoTuCache {0} begin delay show interstitial ad", TAG);
     co_await eng::WaitSeconds(InterstitialDelay);
-    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
+    GameLog().Info("DravoTuCache {0} do show interstitial ad", TAG);
     ShowInterstitial(InterstitialPlacement);
     delayedAd = {};
 }

@@ -15,7 +15,6 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "framework/SettingComponent.h"
-#include "framework/Text.h"
 #include "services/TLog.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
@@ -106,7 +105,7 @@ void RewardPropsItem::FlyPickupsToBoss(int assetId, int count) {
         // The amount is booked by the prop; the pickup is only its picture and goes back to its pool.
         auto* pickup = dynamic_cast<ReceiveItem*>(unit);
         if (!pickup) {
-            GameLog().Error(gf::Text::Format("RewardPropsItem: asset {0} is not a money pickup; it cannot fly", assetId));
+            GameLog("RewardPropsItem").Error("asset {0} is not a money pickup; it cannot fly", assetId);
             unit->DoRecycle();
             continue;
         }
@@ -151,7 +150,7 @@ void BoxOfCash::OnRewarded(int amount) {
     eng::Timers::Once(this, PayDelay, [amount] {
         ItemProxy* items = ProxyManager::ItemProxy();
         if (!items) {
-            GameLog().Error("BoxOfCash: no inventory; the coins of the box are lost");
+            GameLog("BoxOfCash").Error("no inventory; the coins of the box are lost");
             return;
         }
         items->AddItem(1, amount);
@@ -200,7 +199,7 @@ void BoxOfDiamond::OnBossEnter() {
         if (main) {
             main->ShowSkinGuide();
         } else if (gm) {
-            GameLog().Warning("BoxOfDiamond: no main form for the skin guide; play goes on");
+            GameLog("BoxOfDiamond").Warning("no main form for the skin guide; play goes on");
             gm->SetGameState(GameState::Playing);
         }
     });
@@ -213,7 +212,7 @@ void BoxOfDiamond::OnRewarded(int diamond) {
     eng::Timers::Once(this, PayDelay, [diamond] {
         UserProxy* user = ProxyManager::UserProxy();
         if (!user) {
-            GameLog().Error("BoxOfDiamond: no user record; the diamonds of the box are lost");
+            GameLog("BoxOfDiamond").Error("no user record; the diamonds of the box are lost");
             return;
         }
         user->AddDiamond(diamond);
@@ -238,7 +237,7 @@ void BoxOfDiamond::CreateNextAdBox() {
         for (const auto& c : gm->SettlementClerks())
             if ((counter = c.get())) break;
     if (!counter) {
-        GameLog().Warning("BoxOfDiamond: no settlement counter on the floor; no next box of diamonds");
+        GameLog("BoxOfDiamond").Warning("no settlement counter on the floor; no next box of diamonds");
         return;
     }
     TUnit* unit = UnitCreator::Instance().CreateUnit(AdAssetId, counter->transform(), {6, 0, 1}, {0, 0, 0}, {1, 1, 1}, true, true);

@@ -122,7 +122,7 @@ void SettlementClerk::Init(std::shared_ptr<BuildingData> data, const BuildingPoo
     if (Treasury* t = treasury.get())
         t->Init(buildingData, 0);
     else
-        GameLog().Error(std::string(TAG).append(": no treasury"));
+        GameLog(TAG).Error("no treasury");
     if (PlayerLevel() < 2) return;
     RewardedPropsManager* props = RewardedPropsManager::Instance();
     if (!props) return;
@@ -183,7 +183,7 @@ void SettlementClerk::FillingItem(ResourceItem& item) {
         made = UnitCreator::Instance().CreateUnit(TruckPackageItem::AssetId, bed, t->position(), {0, 0, 0}, {1, 1, 1}, false, false);
     auto* package = dynamic_cast<TruckPackageItem*>(made);
     if (made && !package) {
-        GameLog().Error(std::string(TAG).append(": asset 22099 is not a truck package"));
+        GameLog(TAG).Error("asset 22099 is not a truck package");
         made->DoRecycle();
     }
     if (package) package->gameObject()->SetActive(false);
@@ -236,7 +236,7 @@ void SettlementClerk::TruckMoveFull() {
     TLog::truck_full();
     eng::Transform* truck = Truck.get();
     if (!truck) {
-        GameLog().Error(std::string(TAG).append(": no truck to drive off"));
+        GameLog(TAG).Error("no truck to drive off");
         DriveBack();
         return;
     }
@@ -339,7 +339,7 @@ void SettlementClerk::TriggerExit(eng::Collider& other) {
     if (eng::Transform* plate = PieceMoneyTrasf.get()) plate->set_localScale(eng::Vector3{1, 1, 1} * 0.9f);
     if (delayedAd) {
         StopDelayedAd();
-        GameLog().Warning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
+        GameLog().Warning("DravoTuCache {0} player exit,so stop ad play coroutine", TAG);
     }
 }
 
@@ -349,9 +349,9 @@ void SettlementClerk::StopDelayedAd() {
 }
 
 eng::Routine SettlementClerk::DelayShowInterstitial() {
-    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
+    GameLog().Info("DravoTuCache {0} begin delay show interstitial ad", TAG);
     co_await eng::WaitSeconds(InterstitialDelay);
-    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
+    GameLog().Info("DravoTuCache {0} do show interstitial ad", TAG);
     delayedAd = {};
     if (ZNAdManager* ads = ZNAdManager::Instance()) ads->showInterstitialAD(InterstitialPlacement, nullptr);
 }

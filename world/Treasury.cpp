@@ -86,7 +86,7 @@ void Treasury::Init(std::shared_ptr<BuildingData> data, int at) {
     index = std::max(0, at);
     isBossInsideTreasury = false;
     if (!buildingData) {
-        GameLog().Error(std::string(TAG).append(": no building record"));
+        GameLog(TAG).Error("no building record");
         floatCoin = 0;
         SetCashText();
         return;
@@ -95,14 +95,14 @@ void Treasury::Init(std::shared_ptr<BuildingData> data, int at) {
     if (floor) floor->ReserveSlots(*buildingData, static_cast<size_t>(index) + 1, coinAssetId);
     int saved = SavedAmount();
     if (saved < 0) {
-        GameLog().Error(std::string(TAG).append(": negative saved amount ").append(std::to_string(saved)).append(", reset to 0"));
+        GameLog(TAG).Error("negative saved amount {0}, reset to 0", saved);
         saved = 0;
         if (floor) floor->SetResourceCount(*buildingData, static_cast<size_t>(index), 0);
     }
     floatCoin = saved;
     const DRItem* row = CoinRow();
     if (!row) {
-        GameLog().Error(std::string(TAG).append(": no \"Item\" row 1 for the coins"));
+        GameLog(TAG).Error("no \"Item\" row 1 for the coins");
     } else {
         eng::Transform* pile = storagePoint ? storagePoint.get() : transform();
         if (auto* pools = PrefabPoolManager::Instance()) pools->Reserve(row->ItemAssetId(), std::min(saved, MaxShownCashes));
@@ -111,7 +111,7 @@ void Treasury::Init(std::shared_ptr<BuildingData> data, int at) {
             auto* coin = dynamic_cast<ReceiveItem*>(unit);
             if (!coin) {
                 if (unit) {
-                    GameLog().Error(std::string(TAG).append(": coin asset is not a money pickup"));
+                    GameLog(TAG).Error("coin asset is not a money pickup");
                     unit->DoRecycle();
                 }
                 break;
@@ -158,14 +158,14 @@ void Treasury::SaveAmount(int amount) {
 
 void Treasury::Sell(int price, SaleCoins shown) {
     if (price < 0) {
-        GameLog().Error(std::string(TAG).append(": negative sale ").append(std::to_string(price)).append(" ignored"));
+        GameLog(TAG).Error("negative sale {0} ignored", price);
         return;
     }
     if (isBossInsideTreasury) {
         if (ItemProxy* items = ProxyManager::ItemProxy())
             items->AddItem(ItemProxy::kCoinId, price);
         else
-            GameLog().Error(std::string(TAG).append(": no inventory for the sale"));
+            GameLog(TAG).Error("no inventory for the sale");
         if (shown == SaleCoins::None) return;
     }
     AddCoin(price);
@@ -173,7 +173,7 @@ void Treasury::Sell(int price, SaleCoins shown) {
 
 void Treasury::AddCoin(int coin) {
     if (coin < 0) {
-        GameLog().Error(std::string(TAG).append(": negative sale ").append(std::to_string(coin)).append(" ignored"));
+        GameLog(TAG).Error("negative sale {0} ignored", coin);
         return;
     }
     if (coin <= CoinBatch) {
@@ -204,7 +204,7 @@ void Treasury::CreateACoin() {
     if (static_cast<int>(coins.size()) >= MaxShownCashes) return;
     const DRItem* row = CoinRow();
     if (!row) {
-        GameLog().Error(std::string(TAG).append(": no \"Item\" row 1 for the coins"));
+        GameLog(TAG).Error("no \"Item\" row 1 for the coins");
         return;
     }
     eng::Transform* pile = storagePoint ? storagePoint.get() : transform();
@@ -217,7 +217,7 @@ void Treasury::CreateACoin() {
     auto* coin = dynamic_cast<ReceiveItem*>(unit);
     if (!coin) {
         if (unit) {
-            GameLog().Error(std::string(TAG).append(": coin asset ").append(std::to_string(asset)).append(" is not a money pickup"));
+            GameLog(TAG).Error("coin asset {0} is not a money pickup", asset);
             unit->DoRecycle();
         }
         return;
@@ -259,7 +259,7 @@ void Treasury::BossEnter() {
         if (ItemProxy* items = ProxyManager::ItemProxy())
             items->AddItem(1, amount);
         else
-            GameLog().Error(std::string(TAG).append(": no inventory; the amount is kept"));
+            GameLog(TAG).Error("no inventory; the amount is kept");
     }
     if (ProxyManager::ItemProxy() && buildingData) {
         floatCoin = 0;
@@ -283,14 +283,14 @@ void Treasury::BossExit() {
     SetCashText();
     if (delayedAd) {
         StopDelayedAd();
-        GameLog().Warning(std::string("DravoTuCache ").append(TAG).append(" player exit,so stop ad play coroutine"));
+        GameLog().Warning("DravoTuCache {0} player exit,so stop ad play coroutine", TAG);
     }
 }
 
 eng::Routine Treasury::DelayShowInterstitial() {
-    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" begin delay show interstitial ad"));
+    GameLog().Info("DravoTuCache {0} begin delay show interstitial ad", TAG);
     co_await eng::WaitSeconds(InterstitialDelay);
-    GameLog().Info(std::string("DravoTuCache ").append(TAG).append(" do show interstitial ad"));
+    GameLog().Info("DravoTuCache {0} do show interstitial ad", TAG);
     delayedAd = {};
     if (ZNAdManager* ads = ZNAdManager::Instance()) ads->showInterstitialAD(InterstitialPlacement, nullptr);
 }

@@ -44,7 +44,7 @@ TUnit* UnitCreator::CreateUnit(int assetId, eng::Transform* parent, eng::Vector3
     auto* unit = dynamic_cast<TUnit*>(spawned);
     if (!unit) {
         if (spawned) pools->Despawn(spawned);  // a template that is not a unit goes straight back
-        GameLog().Error(std::string(" CreateUnit error,assetid= ").append(std::to_string(assetId)));
+        GameLog().Error(" CreateUnit error,assetid= {0}", assetId);
         return nullptr;
     }
     Place(*unit, parent, position, eular, scale, local, anim);
@@ -55,12 +55,12 @@ TUnit* UnitCreator::CreateUnit(int assetId, eng::Transform* parent, eng::Vector3
 Building* UnitCreator::CreateBuilding(std::shared_ptr<BuildingData> data, eng::Transform* parent, bool local,
                                       bool anim) {
     if (!data) {
-        GameLog().Error("CreateBuilding: no building record");
+        GameLog("CreateBuilding").Error("no building record");
         return nullptr;
     }
     const BuildingPoolTransform* record = Manager ? Manager->GetBuildingPoolTransform(data->id) : nullptr;
     if (!record) {
-        GameLog().Error(std::string("CreateBuilding: the layout has no building ").append(std::to_string(data->id)));
+        GameLog("CreateBuilding").Error("the layout has no building {0}", data->id);
         return nullptr;
     }
     const BuildingPoolTransform config = *record;  // the layout may change under a rebuild
@@ -69,7 +69,7 @@ Building* UnitCreator::CreateBuilding(std::shared_ptr<BuildingData> data, eng::T
     auto* building = dynamic_cast<Building*>(spawned);
     if (!building) {
         if (spawned) pools->Despawn(spawned);
-        GameLog().Error(std::string(" Create Building error,assetid= ").append(std::to_string(config.AssetId)));
+        GameLog().Error(" Create Building error,assetid= {0}", config.AssetId);
         return nullptr;
     }
     Place(*building, parent, config.LocalPos, config.LocalRotation.eulerAngles(), config.LocalScale, local, anim);
@@ -95,7 +95,7 @@ EffectBase* UnitCreator::CreateEffect(int assetId, eng::Transform* parent) {
     auto* effect = dynamic_cast<EffectBase*>(spawned);
     if (!effect) {
         if (spawned) pools->Despawn(spawned);
-        GameLog().Error(std::string(" CreateEffect error,assetid= ").append(std::to_string(assetId)));
+        GameLog().Error(" CreateEffect error,assetid= {0}", assetId);
         return nullptr;
     }
     eng::Transform* t = effect->transform();

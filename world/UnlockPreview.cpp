@@ -112,8 +112,7 @@ void GameManager::ShowBuildingUnlockBubble(const PriceFloorPoolTransform& record
         else if (reference) at = layout->LocalPos - reference->LocalPos;
         Building* copy = pools ? pools->Spawn<Building>(layout->AssetId) : nullptr;
         if (!copy) {
-            GameLog().Warning(std::string("ShowBuildingUnlockBubble: no building to picture for asset ")
-                                       .append(std::to_string(layout->AssetId)));
+            GameLog("ShowBuildingUnlockBubble").Warning("no building to picture for asset {0}", layout->AssetId);
             continue;
         }
         eng::Transform* t = copy->transform();

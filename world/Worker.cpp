@@ -186,7 +186,7 @@ void Worker::OnCuttingStart() {
 TUnit* Worker::MakeItem(eng::Transform* parent, eng::Vector3 position, eng::Vector3 eular, bool local) {
     const DRItem* row = ItemRow(createItemId);
     if (!row) {
-        GameLog().Error(std::string("Worker: no item row ").append(std::to_string(createItemId)));
+        GameLog("Worker").Error("no item row {0}", createItemId);
         return nullptr;
     }
     TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), parent, position, eular, {1, 1, 1}, local, false);

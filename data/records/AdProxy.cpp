@@ -14,7 +14,7 @@ AdProxy::AdProxy() : BaseProxy(NAME) {
     auto stored = ReadModel<AdModel>();
     auto* tables = GameEntry::DataTable();
     VideoTable = tables ? tables->GetDataTable<DRVideoConfig>() : nullptr;
-    if (!VideoTable) GameLog().Error("AdProxy: the \"VideoConfig\" table is not loaded.");
+    if (!VideoTable) GameLog("AdProxy").Error("the \"VideoConfig\" table is not loaded.");
     if (stored) {
         m_model = *stored;
         if (m_model.AdIndex < 0) m_model.AdIndex = 0;

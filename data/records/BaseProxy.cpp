@@ -16,7 +16,7 @@ void BaseProxy::FlushStore() { DataSavingHelper::FlushStore(); }
 void BaseProxy::ScheduleWrite() {
     auto* helper = DataSavingHelper::Instance();
     if (!helper) {
-        GameLog().Error("Saved record '" + m_proxyName + "' could not be queued: no player runs.");
+        GameLog().Error("Saved record '{0}' could not be queued: no player runs.", m_proxyName);
         return;
     }
     helper->Save(m_proxyName, [name = m_proxyName] {
@@ -45,10 +45,8 @@ void BaseProxy::KeepDamaged(const std::string& text, const std::string& why) {
     std::string sideKey = m_proxyName;
     sideKey.append(DamagedSuffix);
     if (auto* setting = GameEntry::Setting()) setting->SetString(sideKey, text);
-    std::string msg = "Saved record '";
-    msg.append(m_proxyName).append("' could not be read (").append(why).append("); it is kept under '");
-    msg.append(sideKey).append("' and a new record starts.");
-    GameLog().Error(msg);
+    GameLog().Error("Saved record '{0}' could not be read ({1}); it is kept under '{2}' and a new record starts.", m_proxyName, why,
+                    sideKey);
     eng::StoreHealth::KeptAside(m_proxyName);
 }
 

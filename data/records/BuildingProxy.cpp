@@ -71,7 +71,7 @@ void BuildingProxy::BoundStoredValues() {
         for (auto& u : *m_model.m_unlockBuildings)
             if (u->paid < 0) u->paid = 0, fixed = true;
     }
-    if (fixed) GameLog().Warning("BuildingProxy: the stored floor held empty entries or bad amounts; they were mended.");
+    if (fixed) GameLog("BuildingProxy").Warning("the stored floor held empty entries or bad amounts; they were mended.");
 }
 
 void BuildingProxy::Save() {
@@ -148,7 +148,7 @@ void BuildingProxy::AddUnlockBuilding(std::shared_ptr<UnlockBuildingData> data) 
 
 void BuildingProxy::SetResourceCount(BuildingData& data, size_t slot, int count) {
     if (slot >= data.resourceCount.size()) {
-        GameLog().Error("BuildingProxy: building " + std::to_string(data.id) + " has no count " + std::to_string(slot) + "; nothing is set.");
+        GameLog("BuildingProxy").Error("building {0} has no count {1}; nothing is set.", data.id, slot);
         return;
     }
     data.resourceCount[slot] = count;

@@ -15,7 +15,7 @@ std::vector<DRFactoryUpgradeConfig*> FetchRows() {
     auto* tables = GameEntry::DataTable();
     auto* table = tables ? tables->GetDataTable<DRFactoryUpgradeConfig>() : nullptr;
     if (!table) {
-        GameLog().Error("FactoryImprovementProxy: the \"FactoryUpgradeConfig\" table is not loaded.");
+        GameLog("FactoryImprovementProxy").Error("the \"FactoryUpgradeConfig\" table is not loaded.");
         return {};
     }
     return table->GetAllDataRows();
@@ -93,8 +93,7 @@ void FactoryImprovementProxy::SetDataLevelUp(int level, FactoryUpgradeType type)
 
 void FactoryImprovementProxy::TestDelete_FactoryLevelDataListData() {
     if (!m_model.FactoryLevelDataList.empty()) m_model.FactoryLevelDataList.pop_back();
-    GameLog().Info("     TestDelete_FactoryLevelDataListData.RecruitmentLevelDataList:" +
-                    std::to_string(m_model.FactoryLevelDataList.size()));
+    GameLog().Info("     TestDelete_FactoryLevelDataListData.RecruitmentLevelDataList:{0}", m_model.FactoryLevelDataList.size());
     Save();
 }
 

@@ -35,7 +35,7 @@ ItemProxy::ItemProxy() : BaseProxy(NAME) {
 void ItemProxy::FetchTable() {
     auto* tables = GameEntry::DataTable();
     ItemTables = tables ? tables->GetDataTable<DRItem>() : nullptr;
-    if (!ItemTables) GameLog().Error("ItemProxy: the \"Item\" table is not loaded.");
+    if (!ItemTables) GameLog("ItemProxy").Error("the \"Item\" table is not loaded.");
 }
 
 void ItemProxy::OnRegister() { FetchTable(); }

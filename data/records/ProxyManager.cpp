@@ -70,7 +70,7 @@ bool ProxyManager::HasProxy(const std::string& name) const {
 }
 
 void ProxyManager::WrongType(const std::string& name) {
-    GameLog().Error("ProxyManager: the proxy '" + name + "' is not of the class asked for.");
+    GameLog("ProxyManager").Error("the proxy '{0}' is not of the class asked for.", name);
 }
 
 namespace {

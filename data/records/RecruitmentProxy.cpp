@@ -24,7 +24,7 @@ void RecruitmentProxy::FetchRows() {
     auto* tables = GameEntry::DataTable();
     auto* table = tables ? tables->GetDataTable<DRRecruitmentConfig>() : nullptr;
     if (!table) {
-        GameLog().Error("RecruitmentProxy: the \"RecruitmentConfig\" table is not loaded.");
+        GameLog("RecruitmentProxy").Error("the \"RecruitmentConfig\" table is not loaded.");
         RecruitmentConfigArray.clear();
         return;
     }
@@ -82,7 +82,7 @@ RecruitmentProxy::AiPorterUpgardeInfo RecruitmentProxy::GetUpgardeNextInfo(int p
     const DRRecruitmentConfig* row = GetDRPorterConfig(porterId);
     if (!row) {
         // No price to ask: offer nothing rather than a free step.
-        GameLog().Error("RecruitmentProxy: no \"RecruitmentConfig\" row for porter " + std::to_string(porterId) + ".");
+        GameLog("RecruitmentProxy").Error("no \"RecruitmentConfig\" row for porter {0}.", porterId);
         info.IsMax = true;
         return info;
     }

@@ -59,7 +59,7 @@ void UserProxy::OnRegister() {
     }
     transportationDataArray = transportationTable ? transportationTable->GetAllDataRows() : std::vector<DRTransportation*>{};
     skinDataArray = skinTable ? skinTable->GetAllDataRows() : std::vector<DRSkin*>{};
-    if (!levelTable) GameLog().Error("UserProxy: the \"Level\" table is not loaded.");
+    if (!levelTable) GameLog("UserProxy").Error("the \"Level\" table is not loaded.");
     BoundStoredValues();
 
     if (m_model.Level > 2) {
@@ -79,13 +79,12 @@ void UserProxy::BoundStoredValues() {
     int level = std::max(m_model.Level, 1);
     if (levels > 0) level = std::min(level, levels);
     if (level != m_model.Level) {
-        GameLog().Warning("UserProxy: stored level " + std::to_string(m_model.Level) + " is outside the levels 1.." +
-                               std::to_string(levels) + "; using " + std::to_string(level) + ".");
+        GameLog("UserProxy").Warning("stored level {0} is outside the levels 1..{1}; using {2}.", m_model.Level, levels, level);
         m_model.Level = level;
     }
     auto notNegative = [](int& v, const char* what) {
         if (v >= 0) return;
-        GameLog().Warning(std::string("UserProxy: stored ") + what + " " + std::to_string(v) + " is negative; using 0.");
+        GameLog("UserProxy").Warning("stored {0} {1} is negative; using 0.", what, v);
         v = 0;
     };
     notNegative(m_model.LevelSuccessPaid, "LevelSuccessPaid");
