@@ -18,7 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "framework/SettingComponent.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
 #include "world/GameManager.h"
 

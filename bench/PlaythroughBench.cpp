@@ -8,7 +8,7 @@
 #include "BenchPlayer.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "support/FloorBot.h"
 
 namespace {

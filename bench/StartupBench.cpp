@@ -11,9 +11,9 @@
 #include "engine/Player.h"
 #include "framework/Procedure.h"
 #include "framework/SettingComponent.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
-#include "shell/ProcedureTarnwick.h"
+#include "game/ProcedureTarnwick.h"
 
 namespace {
 

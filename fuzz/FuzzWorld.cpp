@@ -14,7 +14,7 @@
 #include "framework/ConfigComponent.h"
 #include "framework/DataTable.h"
 #include "framework/LocalizationComponent.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
 
 namespace fuzz {

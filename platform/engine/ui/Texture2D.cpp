@@ -5,12 +5,14 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/render/RenderTexture.h"
 
 namespace eng {
 namespace {
@@ -32,8 +34,12 @@ std::string Label(const Texture2D& t) { return t.name().empty() ? std::string("t
 }  // namespace
 
 void RegisterTextureLoader() {
-    Resources::RegisterLoader(typeid(Texture2D), {".png", ".jpg", ".jpeg"},
+    Resources::RegisterLoader(typeid(Texture2D), {".png", ".jpg", ".jpeg", ".rendertexture"},
                               [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
+                                  // The same object whether asked for as a texture or a render texture.
+                                  std::string ext = path.extension().string();
+                                  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+                                  if (ext == ".rendertexture") return Resources::Load(name, typeid(RenderTexture));
                                   auto bytes = AtomicFile::Read(path);
                                   if (!bytes) return nullptr;
                                   auto tex = std::make_shared<Texture2D>();
