@@ -7,6 +7,7 @@
 
 #include "shell/PoolPrefabBase.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
 #include "world/EffectBase.h"
 
 namespace eng {

@@ -21,6 +21,14 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
 
+// The decoder also reads other formats, where a header of a few bytes can claim a picture of hundreds
+// of megabytes that it then fills from nothing.
+bool PngOrJpeg(std::span<const uint8_t> b) {
+    static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() >= sizeof kPng && std::memcmp(b.data(), kPng, sizeof kPng) == 0) return true;
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
 std::string Label(const Texture2D& t) { return t.name().empty() ? std::string("texture") : "texture '" + t.name() + "'"; }
 
 }  // namespace
@@ -72,6 +80,10 @@ bool Texture2D::TryLoadImage(std::span<const uint8_t> bytes, bool markNonReadabl
         return false;
     }
     maxSide = std::clamp(maxSide, 1, kMaxSide);
+    if (!PngOrJpeg(bytes)) {
+        error = ": not a PNG or JPEG picture";
+        return false;
+    }
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &comp)) {
         error = std::string(": not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
