@@ -40,7 +40,7 @@
 #include "ui/BaseDialog.h"
 #include "ui/DebugHandler.h"
 #include "ui/EasyInput.h"
-#include "ui/ImageLoader.h"
+#include "data/ImageLoader.h"
 #include "ui/InputManager.h"
 #include "ui/MessageManager.h"
 #include "ui/UIFormMonitor.h"

@@ -28,7 +28,7 @@
 #include "support/GameServices.h"
 #include "support/Headless.h"
 #include "ui/DebugHandler.h"
-#include "ui/ImageLoader.h"
+#include "data/ImageLoader.h"
 #include "ui/InputManager.h"
 #include "ui/MessageManager.h"
 #include "ui/UIFormMonitor.h"
