@@ -8,6 +8,7 @@
 #include "ads/ZNAdManager.h"
 #include "data/MathTool.h"
 #include "data/SoundExtension.h"
+#include "data/SoundIds.h"
 #include "data/SoundManager.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/ItemProxy.h"
@@ -39,7 +40,7 @@
 
 namespace RKGame {
 namespace {
-constexpr int UnlockSoundId = 2009;
+constexpr int UnlockSoundId = SoundId::Unlock;
 constexpr int TutorialLevel = 1;
 constexpr int VehicleUnlockLevel = 2, VehicleUnlockId = 1002, DoubleRevenueUnlockId = 1001;
 constexpr int StockedBuildingLevel = 3, StockedBuildingId = 27, StockedItemId = 12, StockedCount = 20;
