@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "actors/Joystick.h"
+#include "world/actors/Joystick.h"
 #include "ads/AdsExt.h"
 #include "ads/DravoHelper.h"
 #include "ads/InterAdUtils.h"

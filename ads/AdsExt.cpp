@@ -11,7 +11,7 @@
 #include "services/Utility.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
-#include "shell/ProcedurePreload.h"
+#include "shell/ProcedureBase.h"
 
 namespace RKGame {
 namespace {
@@ -120,7 +120,8 @@ void AdsExt::ShowSplashAd(int tu, Action onShown, Action onShowFail, Action onCl
 bool AdsExt::IsTimeToShowSwitchAd() {
     gf::ProcedureComponent* procedures = GameEntry::Procedure();
     if (!procedures) return true;
-    if (dynamic_cast<ProcedurePreload*>(procedures->CurrentProcedure())) {
+    auto* current = dynamic_cast<ProcedureBase*>(procedures->CurrentProcedure());
+    if (current && current->IsPreload()) {
         GameLog().Warning("DravoTuCache current ProcedurePreload so don't show switch ad");
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "actors/Joystick.h"
+#include "world/actors/Joystick.h"
 #include "ads/AdManager.h"
 #include "ads/InterAdUtils.h"
 #include "data/GameText.h"

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "BenchPlayer.h"
@@ -26,8 +25,8 @@ size_t Workers() {
 
 void BM_ActiveUnits(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    std::random_device rd;
-    const auto user = std::filesystem::temp_directory_path() / ("tarnwick-units-" + std::to_string(rd()));
+    const BenchDir userDir("units");
+    const std::filesystem::path& user = userDir.path();
     eng::Debug::SetEchoToStderr(false);
     {
         eng::Player player(PackagedGameOptions(user));
@@ -50,8 +49,6 @@ void BM_ActiveUnits(benchmark::State& state) {
             state.counters["riding"] = static_cast<double>(riding);
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(user, ec);
 }
 BENCHMARK(BM_ActiveUnits)->ArgName("floor")->DenseRange(2, 10, 2)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 

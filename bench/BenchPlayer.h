@@ -7,27 +7,39 @@
 
 #include "engine/Player.h"
 
+/// A temporary folder of a benchmark's own, removed with everything in it when it goes.
+class BenchDir {
+public:
+    explicit BenchDir(const std::string& name) {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() / ("tarnwick-" + name + "-" + std::to_string(rd()));
+    }
+    ~BenchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    BenchDir(const BenchDir&) = delete;
+    BenchDir& operator=(const BenchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 class BenchPlayer {
 public:
-    explicit BenchPlayer(const std::string& name) {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("tarnwick-" + name + "-" + std::to_string(rd()));
+    explicit BenchPlayer(const std::string& name) : dir_(name) {
         eng::PlayerOptions options;
-        options.userDataDir = dir_ / "user";
-        options.resourcesRoot = dir_ / "resources";
-        options.scenesRoot = dir_ / "scenes";
+        options.userDataDir = dir_.path() / "user";
+        options.resourcesRoot = dir_.path() / "resources";
+        options.scenesRoot = dir_.path() / "scenes";
         player_ = std::make_unique<eng::Player>(options);
-    }
-    ~BenchPlayer() {
-        player_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     eng::Player& operator*() const { return *player_; }
     eng::Player* operator->() const { return player_.get(); }
 
 private:
-    std::filesystem::path dir_;
+    BenchDir dir_;  // declared first: the player goes before its folder
     std::unique_ptr<eng::Player> player_;
 };
 

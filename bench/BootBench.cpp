@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "BenchPlayer.h"
@@ -19,7 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "framework/SettingComponent.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
 #include "world/GameManager.h"
 
@@ -82,8 +81,8 @@ double TimeToPlayable(const std::filesystem::path& user, std::string& said) {
 }
 
 void BM_BootToPlayable(benchmark::State& state) {
-    std::random_device rd;
-    const auto user = std::filesystem::temp_directory_path() / ("tarnwick-boot-" + std::to_string(rd()));
+    const BenchDir userDir("boot");
+    const std::filesystem::path& user = userDir.path();
     eng::Debug::SetEchoToStderr(false);
     if (!PrepareReturningPlayer(user, kFloor)) {
         state.SkipWithError("the first start did not reach play");
@@ -99,8 +98,6 @@ void BM_BootToPlayable(benchmark::State& state) {
             state.SetIterationTime(seconds);
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(user, ec);
 }
 BENCHMARK(BM_BootToPlayable)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "actors/AIPorter.h"
-#include "actors/Overseer.h"
-#include "actors/OverseerPlatform.h"
+#include "world/actors/AIPorter.h"
+#include "world/actors/Overseer.h"
+#include "world/actors/OverseerPlatform.h"
 
 #include "data/records/BuildingProxy.h"
 #include "data/records/ProxyManager.h"
@@ -14,7 +14,7 @@
 #include "engine/Player.h"
 #include "engine/Transform.h"
 #include "framework/SettingComponent.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
@@ -23,7 +23,7 @@
 #include "world/PriceFloor.h"
 #include "world/Treasury.h"
 #include "world/Worker.h"
-#include "ui/UIMainForm.h"
+#include "screens/UIMainForm.h"
 
 namespace busyfloor {
 

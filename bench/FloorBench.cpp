@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "BenchPlayer.h"
@@ -22,8 +21,8 @@ constexpr int kFullPiles = -1;
 void BM_FloorFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int pile = static_cast<int>(state.range(1));
-    std::random_device rd;
-    const auto user = std::filesystem::temp_directory_path() / ("tarnwick-floor-" + std::to_string(rd()));
+    const BenchDir userDir("floor");
+    const std::filesystem::path& user = userDir.path();
     eng::Debug::SetEchoToStderr(false);
     {
         eng::Player player(PackagedGameOptions(user));
@@ -56,8 +55,6 @@ void BM_FloorFrame(benchmark::State& state) {
             state.counters["contacts"] = static_cast<double>(physics.contactCount());
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(user, ec);
 }
 BENCHMARK(BM_FloorFrame)
     ->ArgNames({"floor", "pile"})

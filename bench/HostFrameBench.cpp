@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "BenchPlayer.h"
@@ -62,8 +61,8 @@ void BM_HostFloor10Frame(benchmark::State& state) {
     const host::WindowEvents events;
     const int width = window.pixelWidth(), height = window.pixelHeight();
 
-    std::random_device rd;
-    const auto user = std::filesystem::temp_directory_path() / ("tarnwick-hostframe-" + std::to_string(rd()));
+    const BenchDir userDir("hostframe");
+    const std::filesystem::path& user = userDir.path();
     {
         eng::Player player(PackagedGameOptions(user));
         eng::Screen::SetSize(width, height);
@@ -128,8 +127,6 @@ void BM_HostFloor10Frame(benchmark::State& state) {
             if (const GLubyte* name = host::gl::GetString(GL_RENDERER)) state.SetLabel(reinterpret_cast<const char*>(name));
         }
     }
-    std::error_code ec;
-    std::filesystem::remove_all(user, ec);
 }
 // draw:0 runs the same frames in the open window without drawing them.
 BENCHMARK(BM_HostFloor10Frame)->ArgName("draw")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -3,13 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "BenchPlayer.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "support/FloorBot.h"
 
 namespace {
@@ -20,15 +19,14 @@ bool OnFloorTwo() {
 }
 
 void BM_PlaythroughFloor1(benchmark::State& state) {
-    std::random_device rd;
     eng::Debug::SetEchoToStderr(false);
     double played = 0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto user = std::filesystem::temp_directory_path() / ("tarnwick-playthrough-" + std::to_string(rd()));
         {
-            eng::Player player(PackagedGameOptions(user));
+            const BenchDir user("playthrough");
+            eng::Player player(PackagedGameOptions(user.path()));
             test::FloorBot bot;
             bot.FixWallClock();
             bot.settleSdkEachFrame = false;  // the first floor shows no ads; the game runs as it would
@@ -41,8 +39,6 @@ void BM_PlaythroughFloor1(benchmark::State& state) {
             ++runs;
             if (!failure.empty()) state.SkipWithError(failure.c_str());
         }
-        std::error_code ec;
-        std::filesystem::remove_all(user, ec);
         state.ResumeTiming();
         if (state.error_occurred()) break;
     }

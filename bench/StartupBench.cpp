@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "BenchPlayer.h"
@@ -12,9 +11,9 @@
 #include "engine/Player.h"
 #include "framework/Procedure.h"
 #include "framework/SettingComponent.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
-#include "shell/ProcedureTarnwick.h"
+#include "game/ProcedureTarnwick.h"
 
 namespace {
 
@@ -43,8 +42,8 @@ bool StartToPlay(const std::filesystem::path& user, bool agree) {
 }
 
 void BM_StartupToPlay(benchmark::State& state) {
-    std::random_device rd;
-    const auto user = std::filesystem::temp_directory_path() / ("tarnwick-startup-" + std::to_string(rd()));
+    const BenchDir userDir("startup");
+    const std::filesystem::path& user = userDir.path();
     eng::Debug::SetEchoToStderr(false);
     // A first run that agrees, so the measured starts are those of a returning player.
     if (!StartToPlay(user, true)) {
@@ -56,8 +55,6 @@ void BM_StartupToPlay(benchmark::State& state) {
             state.SkipWithError("a start did not reach play");
             break;
         }
-    std::error_code ec;
-    std::filesystem::remove_all(user, ec);
 }
 BENCHMARK(BM_StartupToPlay)->Unit(benchmark::kMillisecond);
 

@@ -2,17 +2,19 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "data/CsvConfigHelper.h"
 #include "data/CsvLocalizationHelper.h"
+#include "data/DataRowTypes.h"
 #include "data/DataTableHelper.h"
 #include "engine/Log.h"
 #include "engine/WallClock.h"
 #include "framework/ConfigComponent.h"
 #include "framework/DataTable.h"
 #include "framework/LocalizationComponent.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
 
 namespace fuzz {
@@ -33,7 +35,10 @@ World& World::Get() {
 World::World() {
     eng::Debug::SetEchoToStderr(false);
     std::random_device rd;
-    userDir_ = std::filesystem::temp_directory_path() / ("tarnwick-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    const auto base = std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
+    userDir_ = base / ("tarnwick-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(userDir_);
     g_userDir = userDir_;
     std::atexit(RemoveUserDir);
@@ -42,18 +47,26 @@ World::World() {
 }
 
 void World::Restart() {
+    MakePlayer();
+    MakeRoot();
+}
+
+void World::RestartBare() { MakePlayer(); }
+
+void World::MakePlayer() {
+    root_ = nullptr;
+    tablesLoaded_ = false;
     player_.reset();
     eng::PlayerOptions o;
     o.userDataDir = userDir_;
     o.resourcesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Resources";
     o.scenesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Scenes";
     player_ = std::make_unique<eng::Player>(o);
-    MakeRoot();
 }
 
 void World::MakeRoot() {
-    eng::GameObject* root = eng::GameObject::Create("Framework");
-    gf::AddFrameworkComponents(root);
+    root_ = eng::GameObject::Create("Framework");
+    gf::AddFrameworkComponents(root_);
     RKGame::GameEntry::InitBuiltinComponents();
     if (auto* t = Component<gf::DataTableComponent>()) t->SetDataTableHelper(std::make_unique<RKGame::DataTableHelper>());
     if (auto* c = Component<gf::ConfigComponent>()) c->SetConfigHelper(std::make_unique<RKGame::CsvConfigHelper>());
@@ -62,8 +75,24 @@ void World::MakeRoot() {
     RunFrames(1);
 }
 
+void World::Relink() { RKGame::GameEntry::InitBuiltinComponents(); }
+
 void World::RunFrames(int n) {
     for (int i = 0; i < n; ++i) player_->Frame(1.0f / 60.0f);
+}
+
+void World::LoadPackagedTables() {
+    if (tablesLoaded_) return;
+    tablesLoaded_ = true;
+    RKGame::RegisterDataRowTypes();
+    auto* tables = Component<gf::DataTableComponent>();
+    for (const char* t : {"Item", "Level", "Transportation", "Skin", "LevelColorConfig", "FactoryUpgradeConfig",
+                          "RecruitmentConfig", "VideoConfig"}) {
+        const std::string type = std::string("RKGame.DR") + t;
+        std::ifstream in(std::filesystem::path(TW_RESOURCES_DIR) / "Resources/DataTables" / (std::string(t) + ".txt"));
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (gf::DataTableBase* table = tables->CreateDataTable(type, "")) table->ParseData(text);
+    }
 }
 
 void World::WriteUserFile(const std::string& name, std::string_view content) const {

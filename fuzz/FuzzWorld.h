@@ -2,6 +2,7 @@
 // What every fuzz target shares: one headless player for the whole run on a temporary user folder and
 // the packaged resources, the game's types registered, the framework's components on a root object
 // with the game's table, configuration and dictionary readers installed. Log lines are not echoed.
+// The user folder is in memory where the system has one: stores write and sync for every input.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +24,19 @@ public:
 
     /// A new player (and framework root) on the same user folder: stores are read again.
     void Restart();
+    /// A new player without the framework root, for what lives in the player alone (the preferences).
+    void RestartBare();
+    /// Replaces the framework component T by a fresh one, which reads its store again.
+    template <class T>
+    T* Renew() {
+        if (T* old = Component<T>()) eng::DestroyImmediate(old);
+        T* fresh = root_->AddComponent<T>();
+        Relink();
+        return fresh;
+    }
     void RunFrames(int n);
+    /// Reads the packaged data tables the player records are built over (once per player).
+    void LoadPackagedTables();
     /// Writes a file below the user folder.
     void WriteUserFile(const std::string& name, std::string_view content) const;
     void RemoveUserFile(const std::string& name) const;
@@ -38,10 +51,14 @@ public:
 
 private:
     World();
+    void MakePlayer();
     void MakeRoot();
+    void Relink();
 
     std::filesystem::path userDir_;
     std::unique_ptr<eng::Player> player_;
+    eng::GameObject* root_ = nullptr;
+    bool tablesLoaded_ = false;
 };
 
 inline std::string_view Text(const uint8_t* data, size_t size) {

@@ -1,5 +1,6 @@
 // The preferences store as read from prefs.json, then used and saved; the input is also read as the
-// stored play-time record.
+// stored play-time record. The store belongs to the player, so each input gets a new player, without
+// the framework, which the preferences do not use.
 #include "FuzzWorld.h"
 #include "data/PlatformPrefs.h"
 #include "engine/PlayerPrefs.h"
@@ -8,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& world = fuzz::World::Get();
     world.ClearUserFolder();
     world.WriteUserFile("prefs.json", fuzz::Text(data, size));
-    world.Restart();
+    world.RestartBare();
     (void)eng::PlayerPrefs::GetInt("Fuzz");
     (void)eng::PlayerPrefs::GetString(RKGame::PlatformPrefs::PrefKey);
     RKGame::PlatformPrefs prefs;

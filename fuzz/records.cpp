@@ -1,45 +1,48 @@
 // The saved player records: input "<record key>\n<stored text>" (UserProxy, ItemProxy, AdProxy,
-// BuildingProxy, FlowLineProxy, RecruitmentProxy). The text is stored under that key and the six
-// records are read as at start, over the packaged tables; a new record is written.
-#include <fstream>
-#include <iterator>
+// BuildingProxy, FlowLineProxy, RecruitmentProxy). The text is stored under that key beside the
+// others' records of a first start, and the six records are read as at start, over the packaged
+// tables; a new record is written. Afterwards only what the input touched is put back.
+#include <map>
 
 #include "FuzzWorld.h"
-#include "data/DataRowTypes.h"
 #include "data/records/DataSavingHelper.h"
 #include "data/records/ProxyManager.h"
-#include "data/records/UserProxy.h"
-#include "framework/DataTable.h"
 #include "framework/SettingComponent.h"
 #include "services/TLog.h"
 
 namespace {
 
-void LoadPackagedTables(fuzz::World& world) {
-    RKGame::RegisterDataRowTypes();
-    auto* tables = world.Component<gf::DataTableComponent>();
-    for (const char* t : {"Item", "Level", "Transportation", "Skin", "LevelColorConfig", "FactoryUpgradeConfig",
-                          "RecruitmentConfig", "VideoConfig"}) {
-        std::ifstream in(std::filesystem::path(TW_RESOURCES_DIR) / "Resources/DataTables" / (std::string(t) + ".txt"));
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (gf::DataTableBase* table = tables->CreateDataTable(std::string("RKGame.DR") + t, "")) table->ParseData(text);
-    }
+void ReadRecords() {
+    RKGame::ProxyManager::InitProxy();
+    RKGame::DataSavingHelper::FlushAll();
+    RKGame::ProxyManager::DestroyInstance();
+    RKGame::TLog::SetLevelSource({});
+    RKGame::TLog::SetCoinsSource({});
+}
+
+std::map<std::string, std::string> Stored(const gf::SettingComponent& setting) {
+    std::map<std::string, std::string> values;
+    for (const std::string& name : setting.GetAllSettingNames()) values[name] = setting.GetString(name);
+    return values;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& world = fuzz::World::Get();
-    static bool loaded = (LoadPackagedTables(world), true);
-    (void)loaded;
-    auto [key, text] = fuzz::SplitHeader(fuzz::Text(data, size));
     auto* setting = world.Component<gf::SettingComponent>();
-    setting->RemoveAllSettings();
+    static const std::map<std::string, std::string> firstStart = [&] {
+        world.LoadPackagedTables();
+        setting->RemoveAllSettings();
+        ReadRecords();
+        return Stored(*setting);
+    }();
+    auto [key, text] = fuzz::SplitHeader(fuzz::Text(data, size));
     setting->SetString(key, text);
-    RKGame::ProxyManager::InitProxy();
-    RKGame::DataSavingHelper::FlushAll();
-    RKGame::ProxyManager::DestroyInstance();
-    RKGame::TLog::SetLevelSource({});
-    RKGame::TLog::SetCoinsSource({});
+    ReadRecords();
+    for (const std::string& name : setting->GetAllSettingNames())
+        if (!firstStart.contains(name)) setting->RemoveSetting(name);
+    for (const auto& [name, value] : firstStart)
+        if (setting->GetString(name) != value) setting->SetString(name, value);
     return 0;
 }

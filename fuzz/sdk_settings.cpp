@@ -1,4 +1,6 @@
-// The simulated SDK's settings files: "ads\n<kelbo_ads.json>" or "device\n<device.json>".
+// The simulated SDK's settings files: "ads\n<kelbo_ads.json>", "device\n<device.json>" or
+// "device_id\n<device_id>" (the identifier kept from the first start). The device files are read by
+// a player service, so those inputs get a new player without the framework.
 #include "FuzzWorld.h"
 #include "android/JavaRuntime.h"
 #include "android/KelboAds.h"
@@ -8,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& world = fuzz::World::Get();
     auto [file, body] = fuzz::SplitHeader(fuzz::Text(data, size));
     world.ClearUserFolder();
-    if (file == "device") {
-        world.WriteUserFile("device.json", body);
-        world.Restart();
+    if (file == "device" || file == "device_id") {
+        world.WriteUserFile(file == "device" ? "device.json" : "device_id", body);
+        world.RestartBare();
         (void)eng::SystemInfo::deviceModel();
         (void)eng::SystemInfo::deviceUniqueIdentifier();
         return 0;

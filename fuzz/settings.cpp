@@ -1,4 +1,5 @@
-// The settings store as read at start from settings.json, then used and saved.
+// The settings store as read at start from settings.json, then used and saved. Each input gets a
+// fresh store on the same player, which reads the file as at start.
 #include "FuzzWorld.h"
 #include "framework/SettingComponent.h"
 
@@ -6,8 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& world = fuzz::World::Get();
     world.ClearUserFolder();
     world.WriteUserFile("settings.json", fuzz::Text(data, size));
-    world.Restart();
-    auto* setting = world.Component<gf::SettingComponent>();
+    auto* setting = world.Renew<gf::SettingComponent>();
     for (const std::string& name : setting->GetAllSettingNames()) {
         (void)setting->GetInt(name);
         (void)setting->GetFloat(name);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "actors/Boss.h"
+#include "world/actors/Boss.h"
 #include "android/KelboAds.h"
-#include "actors/CarryItemHelper.h"
+#include "world/actors/CarryItemHelper.h"
 #include "bench/BusyFloor.h"
 #include "world/Building.h"
 #include "world/Treasury.h"

@@ -79,14 +79,6 @@ const UiRecord* FrameDrawList::FindRecord(std::string_view suffix) const {
 
 namespace {
 
-/// Every scene the player keeps, the persistent one included.
-std::vector<eng::Scene*> Scenes(eng::Player& player) {
-    std::vector<eng::Scene*> out;
-    for (auto& s : player.scenes()) out.push_back(s.get());
-    if (eng::Scene* p = player.persistentScene(); p && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
-    return out;
-}
-
 template <class T>
 T* EnabledComponent(const eng::GameObject* go) {
     for (auto& c : go->components())

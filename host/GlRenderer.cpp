@@ -222,10 +222,6 @@ uint64_t HashMesh(const eng::Mesh& m) {
 }
 
 void Uniform(int loc, const Matrix4x4& m) { gl::UniformMatrix4fv(loc, 1, GL_FALSE, &m.m[0][0]); }
-void Uniform(int loc, const eng::Color& c) {
-    const float v[4] = {c.r, c.g, c.b, c.a};
-    gl::Uniform4fv(loc, 1, v);
-}
 void Uniform(int loc, const eng::Vector3& p) {
     const float v[3] = {p.x, p.y, p.z};
     gl::Uniform3fv(loc, 1, v);
@@ -269,27 +265,26 @@ bool GlRenderer::Init(std::string& error) {
     if (!uiProgram_) return false;
     depthProgram_ = Link(kDepthVertex, kDepthFragment, error);
     if (!depthProgram_) return false;
-    uViewProj_ = gl::GetUniformLocation(meshProgram_, "uViewProj");
-    uLightViewProj_ = gl::GetUniformLocation(meshProgram_, "uLightViewProj");
-    uLightDir_ = gl::GetUniformLocation(meshProgram_, "uLightDir");
-    uLightColor_ = gl::GetUniformLocation(meshProgram_, "uLightColor");
-    uEye_ = gl::GetUniformLocation(meshProgram_, "uEye");
-    uSky_ = gl::GetUniformLocation(meshProgram_, "uSky");
-    uGround_ = gl::GetUniformLocation(meshProgram_, "uGround");
-    uFogColor_ = gl::GetUniformLocation(meshProgram_, "uFogColor");
-    uFog_ = gl::GetUniformLocation(meshProgram_, "uFog");
-    uShadows_ = gl::GetUniformLocation(meshProgram_, "uShadows");
-    uShadowMap_ = gl::GetUniformLocation(meshProgram_, "uShadowMap");
-    uPicture_ = gl::GetUniformLocation(meshProgram_, "uPicture");
-    uDepthLightViewProj_ = gl::GetUniformLocation(depthProgram_, "uLightViewProj");
+    const struct {
+        int* location;
+        unsigned program;
+        const char* name;
+    } uniforms[] = {
+        {&uViewProj_, meshProgram_, "uViewProj"},   {&uLightViewProj_, meshProgram_, "uLightViewProj"},
+        {&uLightDir_, meshProgram_, "uLightDir"},   {&uLightColor_, meshProgram_, "uLightColor"},
+        {&uEye_, meshProgram_, "uEye"},             {&uSky_, meshProgram_, "uSky"},
+        {&uGround_, meshProgram_, "uGround"},       {&uFogColor_, meshProgram_, "uFogColor"},
+        {&uFog_, meshProgram_, "uFog"},             {&uShadows_, meshProgram_, "uShadows"},
+        {&uShadowMap_, meshProgram_, "uShadowMap"}, {&uPicture_, meshProgram_, "uPicture"},
+        {&uDepthLightViewProj_, depthProgram_, "uLightViewProj"},
+        {&uMatrix_, uiProgram_, "uMatrix"},         {&uTex_, uiProgram_, "uTex"},
+        {&uMode_, uiProgram_, "uMode"},             {&uGray_, uiProgram_, "uGray"},
+    };
+    for (const auto& u : uniforms) *u.location = gl::GetUniformLocation(u.program, u.name);
     gl::GenBuffers(1, &instanceVbo_);
     // Without a shadow map the scene is drawn unshadowed rather than not at all.
     std::string shadowError;
     shadows_ = shadow_.Init(kShadowMapSize, shadowError);
-    uMatrix_ = gl::GetUniformLocation(uiProgram_, "uMatrix");
-    uTex_ = gl::GetUniformLocation(uiProgram_, "uTex");
-    uMode_ = gl::GetUniformLocation(uiProgram_, "uMode");
-    uGray_ = gl::GetUniformLocation(uiProgram_, "uGray");
 
     gl::GenVertexArrays(1, &uiVao_);
     gl::GenBuffers(1, &uiVbo_);

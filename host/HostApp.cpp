@@ -28,8 +28,8 @@
 #include "host/HostOverlay.h"
 #include "host/HostWindow.h"
 #include "host/VideoPreview.h"
-#include "shell/App.h"
-#include "shell/ProcedureLaunch.h"
+#include "game/App.h"
+#include "game/ProcedureLaunch.h"
 
 namespace host {
 

@@ -7,6 +7,9 @@ namespace host {
 
 /// A new texture of that size and format without contents, clamped at its edges.
 unsigned NewTexture(int internalFormat, unsigned format, unsigned type, int width, int height, int filter);
+/// A new framebuffer drawing into `colour` (depth only when 0) and `depth`; `complete` says whether the
+/// driver can draw into it.
+unsigned NewFramebuffer(unsigned colour, unsigned depth, bool& complete);
 
 class RenderTarget {
 public:

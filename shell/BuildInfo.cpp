@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "data/JsonHelper.h"
+#include "shell/JsonHelper.h"
 
 namespace RKGame {
 

@@ -9,7 +9,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "shell/GameLog.h"
-#include "ui/UGuiForm.h"
+#include "framework/Log.h"
+#include "framework/UIFormLogic.h"
 
 namespace RKGame {
 
@@ -79,7 +80,7 @@ void EventManager::AddEventListener(int eventId, EventDelegate eventFunc) {
     AddEventListenerImpl(eventId, std::move(eventFunc), nullptr);
 }
 
-void EventManager::AddUIEventListener(UGuiForm* uiGui, int eventId, EventDelegate eventFunc) {
+void EventManager::AddUIEventListener(gf::UIFormLogic* uiGui, int eventId, EventDelegate eventFunc) {
     AddEventListenerImpl(eventId, std::move(eventFunc), uiGui);
 }
 
@@ -87,7 +88,7 @@ void EventManager::RemoveEventListener(int eventId, const EventDelegate& eventFu
     RemoveEventListenerImpl(eventId, eventFunc, nullptr);
 }
 
-void EventManager::RemoveUIEventListener(UGuiForm* uiGui, int eventId, const EventDelegate& eventFunc) {
+void EventManager::RemoveUIEventListener(gf::UIFormLogic* uiGui, int eventId, const EventDelegate& eventFunc) {
     RemoveEventListenerImpl(eventId, eventFunc, uiGui);
 }
 
@@ -98,9 +99,9 @@ bool EventManager::IsHasEventDelegate(const std::vector<EventEntity>& list, cons
     return false;
 }
 
-void EventManager::AddEventListenerImpl(int eventId, EventDelegate eventFunc, UGuiForm* uiGui) {
+void EventManager::AddEventListenerImpl(int eventId, EventDelegate eventFunc, gf::UIFormLogic* uiGui) {
     // A destroyed form counts as none.
-    const eng::Object* form = eng::Ref<UGuiForm>(uiGui).get();
+    const eng::Object* form = eng::Ref<gf::UIFormLogic>(uiGui).get();
     std::vector<EventEntity>& list = eventHash[eventId];
     if (!eventFunc) {
         GameLog().Error("An empty listener for event {0} was refused.", eventId);
@@ -119,10 +120,10 @@ void EventManager::AddEventListenerImpl(int eventId, EventDelegate eventFunc, UG
     list.push_back(std::move(entity));
 }
 
-void EventManager::RemoveEventListenerImpl(int eventId, const EventDelegate& eventFunc, UGuiForm* uiGui) {
+void EventManager::RemoveEventListenerImpl(int eventId, const EventDelegate& eventFunc, gf::UIFormLogic* uiGui) {
     auto it = eventHash.find(eventId);
     if (it == eventHash.end()) return;
-    const eng::Object* form = eng::Ref<UGuiForm>(uiGui).get();
+    const eng::Object* form = eng::Ref<gf::UIFormLogic>(uiGui).get();
     RemoveEventDelegate(eventId, it->second, eventFunc, form);
 }
 

@@ -16,9 +16,11 @@
 #include "engine/Object.h"
 #include "shell/Singleton.h"
 
-namespace RKGame {
+namespace gf {
+class UIFormLogic;
+}
 
-class UGuiForm;
+namespace RKGame {
 
 /// The arguments of one post: boxed values, as the event's table entry lists them.
 using EventArgs = std::vector<std::any>;
@@ -92,9 +94,9 @@ public:
     using EventDelegate = RKGame::EventDelegate;
 
     void AddEventListener(int eventId, EventDelegate eventFunc);
-    void AddUIEventListener(UGuiForm* uiGui, int eventId, EventDelegate eventFunc);
+    void AddUIEventListener(gf::UIFormLogic* uiGui, int eventId, EventDelegate eventFunc);
     void RemoveEventListener(int eventId, const EventDelegate& eventFunc);
-    void RemoveUIEventListener(UGuiForm* uiGui, int eventId, const EventDelegate& eventFunc);
+    void RemoveUIEventListener(gf::UIFormLogic* uiGui, int eventId, const EventDelegate& eventFunc);
     /// Calls the id's listeners, newest first, each with the same `args`. A listener added meanwhile
     /// waits for the next post; one removed before its turn is not called.
     void NotifyEvent(int eventId, const EventArgs& args);
@@ -110,8 +112,8 @@ private:
     friend class Singleton<EventManager>;
     EventManager() = default;
 
-    void AddEventListenerImpl(int eventId, EventDelegate eventFunc, UGuiForm* uiGui);
-    void RemoveEventListenerImpl(int eventId, const EventDelegate& eventFunc, UGuiForm* uiGui);
+    void AddEventListenerImpl(int eventId, EventDelegate eventFunc, gf::UIFormLogic* uiGui);
+    void RemoveEventListenerImpl(int eventId, const EventDelegate& eventFunc, gf::UIFormLogic* uiGui);
     static bool IsHasEventDelegate(const std::vector<EventEntity>& list, const EventDelegate& eventFunc,
                                    const eng::Object* uiGui);
     bool RemoveEventDelegate(int eventId, std::vector<EventEntity>& list, const EventDelegate& eventFunc,

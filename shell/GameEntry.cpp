@@ -16,9 +16,8 @@
 #include "framework/SoundComponent.h"
 #include "framework/UIComponent.h"
 #include "engine/Scene.h"
-#include "shell/App.h"
 #include "shell/BuiltinDataComponent.h"
-#include "shell/MainController.h"
+#include "shell/GameLifecycle.h"
 
 namespace RKGame {
 namespace {
@@ -113,29 +112,39 @@ void GameEntry::Awake() {
         int index = 0;
         for (int i = 0; i < eng::SceneManager::sceneCount(); ++i)
             if (eng::SceneManager::GetSceneAt(i) == &scene) index = i;
-        MainController::OnLevelLoaded(index);
+        if (GameLifecycle* hub = GameLifecycle::Installed()) hub->OnLevelLoaded(index);
     });
 }
 
 void GameEntry::Start() {
     InitBuiltinComponents();
     InitCustomComponents();
-    // Before the framework components start: their loads read these helpers.
-    App::InstallHelpers();
-    MainController::Start(this);
+    if (GameLifecycle* hub = GameLifecycle::Installed()) hub->Start(*this);
 }
 
-void GameEntry::Update() { MainController::Update(); }
-void GameEntry::FixedUpdate() { MainController::FixedUpdate(); }
-void GameEntry::LateUpdate() { MainController::LateUpdate(); }
-void GameEntry::OnApplicationPause(bool pause) { MainController::OnPause(pause); }
-void GameEntry::OnApplicationFocus(bool focus) { MainController::OnFocus(focus); }
-void GameEntry::OnApplicationQuit() { MainController::OnQuit(); }
+void GameEntry::Update() {
+    if (GameLifecycle* hub = GameLifecycle::Installed()) hub->Update();
+}
+void GameEntry::FixedUpdate() {
+    if (GameLifecycle* hub = GameLifecycle::Installed()) hub->FixedUpdate();
+}
+void GameEntry::LateUpdate() {
+    if (GameLifecycle* hub = GameLifecycle::Installed()) hub->LateUpdate();
+}
+void GameEntry::OnApplicationPause(bool pause) {
+    if (GameLifecycle* hub = GameLifecycle::Installed()) hub->OnPause(pause);
+}
+void GameEntry::OnApplicationFocus(bool focus) {
+    if (GameLifecycle* hub = GameLifecycle::Installed()) hub->OnFocus(focus);
+}
+void GameEntry::OnApplicationQuit() {
+    if (GameLifecycle* hub = GameLifecycle::Installed()) hub->OnQuit();
+}
 
 void GameEntry::OnDestroy() {
     if (sceneLoadedCallback_) eng::SceneManager::RemoveCallback(sceneLoadedCallback_);
     sceneLoadedCallback_ = 0;
-    App::Shutdown();
+    if (GameLifecycle* hub = GameLifecycle::Installed()) hub->OnDestroy();
 }
 
 }  // namespace RKGame

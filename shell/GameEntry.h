@@ -62,7 +62,7 @@ public:
     static void InitCustomComponents();
 
 protected:
-    // The engine's calls to the entry object go to the lifecycle hub.
+    // The engine's calls to the entry object go to the installed lifecycle hub (GameLifecycle.h).
     void Awake() override;
     void Start() override;
     void Update() override;

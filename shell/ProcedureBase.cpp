@@ -5,7 +5,6 @@
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
-#include "shell/ProcedureChangeScene.h"
 
 namespace RKGame {
 
@@ -34,7 +33,8 @@ void ProcedureBase::OnDestroy(gf::ProcedureOwner& procedureOwner) {
 void ProcedureBase::SwitchScene(const std::string& sceneKey, bool needFade) {
     (void)needFade;
     gf::ProcedureComponent* procedures = GameEntry::Procedure();
-    if (procedures && dynamic_cast<ProcedureChangeScene*>(procedures->CurrentProcedure())) {
+    gf::ProcedureBase* current = procedures ? procedures->CurrentProcedure() : nullptr;
+    if (current && sceneChange_ && std::type_index(typeid(*current)) == *sceneChange_) {
         GameLog().Info("changing scene ,please wait...");
         return;
     }
@@ -42,9 +42,13 @@ void ProcedureBase::SwitchScene(const std::string& sceneKey, bool needFade) {
         GameLog().Error("Switch scene '{0}' failure: the procedure is not running.", sceneKey);
         return;
     }
+    if (!sceneChange_) {
+        GameLog().Error("Switch scene '{0}' failure: no scene-change procedure is registered.", sceneKey);
+        return;
+    }
     gf::ConfigComponent* config = GameEntry::Config();
     ownerState->SetData<int>(NextSceneIdKey, config ? config->GetInt(sceneKey) : 0);
-    ChangeState<ProcedureChangeScene>(*ownerState);
+    ChangeState(*ownerState, *sceneChange_);
 }
 
 }  // namespace RKGame

@@ -1,7 +1,9 @@
 #pragma once
 // Base of the game's procedures: keeps the machine that runs it and offers the scene switch.
 #include <any>
+#include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "framework/Procedure.h"
@@ -25,15 +27,21 @@ public:
     virtual void ClearRes(const EventArgs& args) { (void)args; }
     /// True while a native dialog stands in for the game's dialog box (start-up only).
     virtual bool UseNativeDialog() const { return false; }
+    /// True in the preload procedure, where no switch ad may show.
+    virtual bool IsPreload() const { return false; }
 
     /// Changes to the scene change with the configuration's scene id under `sceneKey`; refused while
     /// a scene change runs.
     void SwitchScene(const std::string& sceneKey, bool needFade);
 
+    /// The procedure that changes scenes; the game's entry names it when it registers the procedures.
+    static void SetSceneChangeProcedure(std::type_index type) { sceneChange_ = type; }
+
     gf::ProcedureOwner* ownerState = nullptr;
 
 private:
     bool listening_ = false;
+    static inline std::optional<std::type_index> sceneChange_;
 };
 
 }  // namespace RKGame

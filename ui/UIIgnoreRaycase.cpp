@@ -1,6 +1,6 @@
 #include "ui/UIIgnoreRaycase.h"
 
-#include "actors/EasyInput.h"
+#include "ui/EasyInput.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 

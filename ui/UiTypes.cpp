@@ -6,8 +6,6 @@
 #include "ui/InnerFormLoader.h"
 #include "ui/UGuiForm.h"
 #include "ui/UGuiGroupHelper.h"
-#include "ui/UIFactoryImprovement.h"
-#include "ui/UIMainForm.h"
 
 namespace RKGame {
 
@@ -17,9 +15,7 @@ void RegisterGameUiTypes() {
     eng::RegisterType<InnerForm>();
     eng::RegisterType<InnerFormLoader>();
     eng::RegisterType<UGuiGroupHelper>();
-    RegisterHudTypes();
     RegisterDialogTypes();
-    RegisterRewardDialogTypes();
 }
 
 }  // namespace RKGame

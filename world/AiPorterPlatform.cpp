@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "actors/AIPorter.h"
+#include "world/actors/AIPorter.h"
 #include "ads/ZNAdManager.h"
 #include "data/GameText.h"
 #include "data/GameUtil.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "actors/Joystick.h"
+#include "world/actors/Joystick.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "actors/Boss.h"
-#include "actors/BossAccessories.h"
-#include "actors/BossFSM.h"
-#include "actors/CarryItemHelper.h"
-#include "actors/CarryProgressBar.h"
-#include "actors/Joystick.h"
+#include "world/actors/Boss.h"
+#include "world/actors/BossAccessories.h"
+#include "world/actors/BossFSM.h"
+#include "world/actors/CarryItemHelper.h"
+#include "world/actors/CarryProgressBar.h"
+#include "world/actors/Joystick.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
@@ -31,10 +31,11 @@
 #include "shell/GameEntry.h"
 #include "shell/PrefabPoolManager.h"
 #include "shell/ResourceExtension.h"
-#include "ui/UIMainForm.h"
+#include "ui/UGuiForm.h"
 #include "world/AiPorterPlatform.h"
 #include "world/CameraSetting.h"
 #include "world/FactoryImprovement.h"
+#include "world/FloorHud.h"
 #include "world/GearSettlementPart.h"
 #include "world/SettlementClerk.h"
 #include "world/LevelEnvironment.h"
@@ -73,6 +74,8 @@ struct GameManager::FloorAssets {
 };
 
 GameManager* GameManager::Instance() { return current().get(); }
+
+FloorHud* GameManager::Hud() const { return dynamic_cast<FloorHud*>(mainform.get()); }
 
 void GameManager::Reflect(eng::Reflector<GameManager>& r) {
     r.Field("cameraSetting", &GameManager::cameraSetting)
@@ -228,7 +231,7 @@ void GameManager::EnterNewLevel(bool addLevel) {
     if (!LoadFloor(user->Level())) return;
     BuildFreshFloor();
     EventManager::Instance().NotifyEvent(Constant::Event::GameManagerInitiated, EventManager::EmptyArgs());
-    if (auto* form = mainform.get()) form->RefreshTransportButtonState();
+    if (FloorHud* hud = Hud()) hud->RefreshTransportButtonState();
     GameServer::Instance().SendKeyAction();
 }
 

@@ -28,8 +28,8 @@ namespace RKGame {
 class Boss;
 class CarryProgressBar;
 class DRTransportation;
-class UIMainForm;
-class UIFloatForm;
+class UGuiForm;
+class FloorHud;
 class PlayerBuffHelper;
 class PlayerCameraSetting;
 class LevelEnvironment;
@@ -64,10 +64,13 @@ public:
     eng::Ref<eng::Transform> unlockBuildingRenderCamera;
     eng::Ref<eng::Transform> unlockBuildingRenderPoint;
 
-    eng::Ref<UIMainForm> mainform;
-    eng::Ref<UIFloatForm> floatForm;
+    eng::Ref<UGuiForm> mainform;   ///< the open HUD; the floor asks it through Hud()
+    eng::Ref<UGuiForm> floatForm;
     eng::Ref<Boss> m_boss;  ///< the boss of the floor; empty while none is built
     eng::Ref<eng::Transform> cameraTarget;  ///< empty: the boss
+
+    /// The open HUD as the floor drives it; null while none is open.
+    FloorHud* Hud() const;
 
     GameState gameState() const { return gameState_; }
     /// Acts on the boss and the camera for the new state, then stores it.

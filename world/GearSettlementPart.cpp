@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "actors/Boss.h"
-#include "actors/Porter.h"
+#include "world/actors/Boss.h"
+#include "world/actors/Porter.h"
 #include "data/SoundExtension.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "actors/Boss.h"
-#include "actors/Joystick.h"
+#include "world/actors/Boss.h"
+#include "world/actors/Joystick.h"
 #include "data/SoundExtension.h"
 #include "data/TimeUtils.h"
 #include "data/records/BuildingProxy.h"

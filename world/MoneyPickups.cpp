@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/Boss.h"
+#include "world/actors/Boss.h"
 #include "data/DRItem.h"
 #include "data/TimeUtil.h"
 #include "data/records/BuildingProxy.h"

@@ -15,10 +15,10 @@
 #include "shell/Constant.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
-#include "ui/UINormalGuide.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
 #include "world/FactoryImprovement.h"
+#include "world/FloorGuide.h"
 #include "world/GameManager.h"
 #include "world/GearSettlementPart.h"
 #include "world/Lift.h"
@@ -29,8 +29,12 @@ namespace {
 
 constexpr int Key(GuideType t) { return static_cast<int>(t); }
 
-void Show(int key, eng::Vector3 point) { UINormalGuide::SetGuidePointS(key, point); }
-void Remove(int key) { UINormalGuide::RemoveGuidePointS(key); }
+void Show(int key, eng::Vector3 point) {
+    if (FloorGuide* guide = FloorGuide::Installed()) guide->SetGuidePoint(key, point);
+}
+void Remove(int key) {
+    if (FloorGuide* guide = FloorGuide::Installed()) guide->RemoveGuidePoint(key);
+}
 
 eng::Transform* BuildingRoot() {
     GameManager* gm = GameManager::Instance();
@@ -222,7 +226,8 @@ void NewUserGuideManager::Subscribe() {
         formOpened_ = framework->Subscribe<gf::OpenUIFormSuccessEventArgs>(
             [self](const void*, const gf::OpenUIFormSuccessEventArgs& e) {
                 NewUserGuideManager* guide = self.get();
-                if (guide && e.uiForm && dynamic_cast<UINormalGuide*>(e.uiForm->Logic())) guide->CheckGuideToLift();
+                FloorGuide* form = FloorGuide::Installed();
+                if (guide && e.uiForm && form && form->IsGuideForm(e.uiForm->Logic())) guide->CheckGuideToLift();
             },
             this);
     }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "actors/Boss.h"
-#include "actors/CarryItemHelper.h"
+#include "world/actors/Boss.h"
+#include "world/actors/CarryItemHelper.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "framework/DataTable.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/Boss.h"
-#include "actors/Joystick.h"
+#include "world/actors/Boss.h"
+#include "world/actors/Joystick.h"
 #include "ads/ZNAdManager.h"
 #include "data/MathTool.h"
 #include "data/SoundExtension.h"
@@ -28,8 +28,8 @@
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
-#include "ui/UIMainForm.h"
 #include "world/EffectBase.h"
+#include "world/FloorHud.h"
 #include "world/GameManager.h"
 #include "world/MoneyPickups.h"
 #include "world/NewUserGuideManager.h"
@@ -471,12 +471,12 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
     if (level == VehicleUnlockLevel && id == VehicleUnlockId) {
         if (Joystick::HasInstance()) Joystick::Instance()->StopBossMoving();
         if (setting) setting->SetBool(Constant::Setting::HasUnlockedTransportatioin, true);
-        if (UIMainForm* form = mainform.get()) form->ShowTransportGuide();
+        if (FloorHud* hud = Hud()) hud->ShowTransportGuide();
     }
     if (level == VehicleUnlockLevel && id == DoubleRevenueUnlockId) {
         ZNAdManager::SetShouldShowInterAds(true);
         if (setting) setting->SetBool(Constant::Setting::HasUnlockedDoubleRevenue, true);
-        if (UIMainForm* form = mainform.get()) form->ShowDoubleRevenueButton();
+        if (FloorHud* hud = Hud()) hud->ShowDoubleRevenueButton();
     }
 }
 

@@ -16,7 +16,7 @@
 #include "world/ItemConverter.h"
 #include "world/ResourceItem.h"
 #include "world/UnitCreator.h"
-#include "actors/Porter.h"
+#include "world/actors/Porter.h"
 #include "ads/ZNAdManager.h"
 #include "services/TLog.h"
 #include "world/GameManager.h"

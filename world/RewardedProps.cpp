@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "actors/Boss.h"
-#include "actors/Joystick.h"
+#include "world/actors/Boss.h"
+#include "world/actors/Joystick.h"
 #include "data/GameText.h"
 #include "data/GameUtil.h"
 #include "data/records/ItemProxy.h"
@@ -20,9 +20,9 @@
 #include "shell/GameLog.h"
 #include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
-#include "ui/UIBoxOfDiamond.h"
+#include "world/UIBoxOfDiamondData.h"
 #include "ui/UIComponentExtend.h"
-#include "ui/UIMainForm.h"
+#include "world/FloorHud.h"
 #include "world/GameManager.h"
 #include "world/MoneyPickups.h"
 #include "world/RewardedPropsManager.h"
@@ -195,7 +195,7 @@ void BoxOfDiamond::OnBossEnter() {
     if (GameManager* gm = GameManager::Instance()) gm->SetGameState(GameState::Guide);
     eng::Timers::Once(this, PayDelay, [] {
         GameManager* gm = GameManager::Instance();
-        UIMainForm* main = gm ? gm->mainform.get() : nullptr;
+        FloorHud* main = gm ? gm->Hud() : nullptr;
         if (main) {
             main->ShowSkinGuide();
         } else if (gm) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "actors/Boss.h"
-#include "actors/Porter.h"
+#include "world/actors/Boss.h"
+#include "world/actors/Porter.h"
 #include "ads/ZNAdManager.h"
 #include "data/SoundExtension.h"
 #include "data/SoundIds.h"

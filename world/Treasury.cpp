@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "actors/Boss.h"
-#include "actors/Porter.h"
+#include "world/actors/Boss.h"
+#include "world/actors/Porter.h"
 #include "ads/ZNAdManager.h"
 #include "data/DRItem.h"
 #include "data/MathTool.h"

@@ -19,8 +19,8 @@
 #include "shell/GameEntry.h"
 #include "shell/PrefabPoolManager.h"
 #include "world/EffectBase.h"
-#include "ui/UINormalGuide.h"
 #include "engine/render/ParticleSystem.h"
+#include "world/FloorGuide.h"
 #include "world/GameManager.h"
 #include "world/ResourceItem.h"
 #include "world/UnitCreator.h"
@@ -82,7 +82,7 @@ void Worker::OnSpawn(PrefabPoolManager& ppm) {
 void Worker::OnDeSpawn(PrefabPoolManager& ppm) {
     Building::OnDeSpawn(ppm);
     conveyorBelt.reset();
-    UINormalGuide::StopWorkerSleepGuidePoint(GuideName());
+    if (FloorGuide* guide = FloorGuide::Installed()) guide->StopWorkerSleepGuidePoint(GuideName());
 }
 
 void Worker::OnUpdate(float delta) {
@@ -92,7 +92,7 @@ void Worker::OnUpdate(float delta) {
     }
     if (curWorkerState != WorkerState::Sleeping && workingDuration != -1 && lastTouchFishTimeStamp > workingDuration) {
         ChangeWorkingState(WorkerState::Sleeping);
-        UINormalGuide::SetWorkerSleepGuidePoint(transform()->position(), GuideName());
+        if (FloorGuide* guide = FloorGuide::Installed()) guide->SetWorkerSleepGuidePoint(transform()->position(), GuideName());
     }
     if (curWorkerState == WorkerState::SpeedUp && startSpeedUpTimeStamp > speedUpDuration)
         ChangeWorkingState(WorkerState::Working);
@@ -148,7 +148,7 @@ void Worker::ChangeWorkingState(WorkerState workerState) {
             if (PrefabPoolManager::Instance())
                 if (EffectBase* fx = UnitCreator::Instance().CreateEffect(SpeedUpEffectAsset, nullptr))
                     fx->transform()->set_position(transform()->position() + eng::Vector3{0, 2, 0});
-            UINormalGuide::StopWorkerSleepGuidePoint(GuideName());
+            if (FloorGuide* guide = FloorGuide::Installed()) guide->StopWorkerSleepGuidePoint(GuideName());
             break;
         case WorkerState::Sleeping: ShowBox(false); break;
         case WorkerState::Working: FreshSpeed(false); break;

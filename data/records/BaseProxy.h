@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/JsonHelper.h"
+#include "shell/JsonHelper.h"
 
 namespace gf {
 class SettingComponent;

@@ -27,5 +27,6 @@ void RegisterTextureLoader();
 void RegisterSpriteLoaders();
 void RegisterFontLoader();
 void RegisterVideoTypes();
+void RegisterRenderTextureLoader();
 
 }  // namespace eng

@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "framework/SettingComponent.h"
 #include "shell/Constant.h"
-#include "ui/DoubleRevenueButton.h"
+#include "screens/DoubleRevenueButton.h"
 #include "world/RewardedPropsManager.h"
 
 using namespace RKGame;

@@ -313,7 +313,10 @@ TEST_F(UiGraphicsTest, PngRoundTripAndDamagedPictures) {
     ASSERT_EQ(loaded.height(), 3);
     EXPECT_EQ(loaded.GetPixels32(), original->GetPixels32());
 
-    const std::vector<uint8_t> damaged[] = {{}, {1, 2, 3, 4}, std::vector<uint8_t>(png.begin(), png.begin() + 40)};
+    // The last is the header of another format that claims a 3505 x 12547 picture in 20 bytes.
+    const std::vector<uint8_t> damaged[] = {{}, {1, 2, 3, 4}, std::vector<uint8_t>(png.begin(), png.begin() + 40),
+                                            {0x89, 0x00, 0x02, 0x86, 0x49, 0x2e, 0x41, 0x54, 0x78, 0xda, 0xed, 0xd4, 0xb1,
+                                             0x0d, 0x03, 0x31, 0x10, 0x42, 0x60, 0x69}};
     for (const auto& bytes : damaged) {
         logs->Clear();
         EXPECT_FALSE(loaded.LoadImage(bytes));

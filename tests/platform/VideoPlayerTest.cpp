@@ -7,7 +7,10 @@
 
 #include "MediaFiles.h"
 #include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
+#include "engine/ui/Image.h"
 #include "engine/video/VideoPlayer.h"
 #include "support/Headless.h"
 
@@ -129,6 +132,32 @@ TEST_F(VideoPlayerTest, SpeedPauseLoopAndSeekMoveTheClockAsAsked) {
     EXPECT_FALSE(v.isPlaying());
     EXPECT_EQ(v.time(), 0);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(VideoPlayerTest, AnAssetsPlayerAndRawImageShareTheRenderTextureTheyBothName) {
+    resources.Write("Video/Surface.rendertexture", R"({"width": 16, "height": 12})");
+    resources.Write("Video/Broken.rendertexture", R"({"width": 0, "height": 12})");
+    resources.Write("Video/Ad.prefab", R"({"name": "Ad", "rectTransform": true, "components": [
+        {"type": "RawImage", "texture": "Video/Surface"},
+        {"type": "VideoPlayer", "targetTexture": "Video/Surface", "playOnAwake": false, "url": )" +
+                                           eng::Json(test::MediaFiles::Get().ramp.string()).dump() + "}]}");
+    auto* prefab = eng::Resources::Load<eng::GameObject>("Video/Ad");
+    ASSERT_NE(prefab, nullptr);
+    eng::GameObject* ad = eng::Instantiate(*prefab);
+    auto* image = ad->GetComponent<eng::RawImage>();
+    auto* video = ad->GetComponent<VideoPlayer>();
+    ASSERT_TRUE(image && video && video->targetTexture());
+    EXPECT_EQ(image->texture().get(), video->targetTexture().get());
+    EXPECT_EQ(image->texture()->width(), 16);
+
+    video->Play();
+    player->Frame(0.1f);
+    player->Frame(1.0f);
+    EXPECT_EQ(video->frame(), 10);
+    EXPECT_NEAR(image->texture()->GetPixel32(8, 6).r, 255.0 * 10 / 20, 12.0);  // what the image shows
+
+    EXPECT_EQ(eng::Resources::Load<eng::RenderTexture>("Video/Broken"), nullptr);
+    EXPECT_TRUE(logs->Contains("RenderTexture 'Video/Broken'"));
 }
 
 TEST_F(VideoPlayerTest, WhatCannotBePlayedIsReportedAndLogged) {

@@ -8,7 +8,7 @@
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "support/Headless.h"
-#include "ui/UGuiForm.h"
+#include "framework/UIFormLogic.h"
 
 namespace RKGame {
 namespace {
@@ -41,8 +41,8 @@ protected:
         Headless::TearDown();
     }
     static EventManager& Bus() { return EventManager::Instance(); }
-    UGuiForm* MakeForm(const std::string& name) {
-        return eng::GameObject::Create(name)->AddComponent<UGuiForm>();
+    gf::UIFormLogic* MakeForm(const std::string& name) {
+        return eng::GameObject::Create(name)->AddComponent<gf::UIFormLogic>();
     }
     int Errors() const { return logs->Count(eng::LogType::Error); }
 };
@@ -83,8 +83,8 @@ TEST_F(EventBusTest, NewestFirstAndDuplicatesRefused) {
 
 TEST_F(EventBusTest, FormOwnedRegistrationsAndRemoval) {
     Listener a("a");
-    UGuiForm* x = MakeForm("FormX");
-    UGuiForm* y = MakeForm("FormY");
+    gf::UIFormLogic* x = MakeForm("FormX");
+    gf::UIFormLogic* y = MakeForm("FormY");
 
     // Form-owned then plain: the plain test ignores forms, so it is refused.
     Bus().AddUIEventListener(x, 1, a.D());
@@ -117,7 +117,7 @@ TEST_F(EventBusTest, FormOwnedRegistrationsAndRemoval) {
 
 TEST_F(EventBusTest, ListenerOfDestroyedFormIsNotCalled) {
     Listener a("a"), b("b");
-    UGuiForm* form = MakeForm("Gone");
+    gf::UIFormLogic* form = MakeForm("Gone");
     Bus().AddEventListener(5, a.D());
     Bus().AddUIEventListener(form, 5, b.D());
     eng::Destroy(form->gameObject());

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "actors/Boss.h"
-#include "actors/CarryItemHelper.h"
-#include "actors/EasyInput.h"
-#include "actors/Joystick.h"
+#include "world/actors/Boss.h"
+#include "world/actors/CarryItemHelper.h"
+#include "ui/EasyInput.h"
+#include "world/actors/Joystick.h"
 #include "android/KelboAds.h"
 #include "data/ProxyManager.h"
 #include "data/records/BuildingProxy.h"
@@ -37,9 +37,9 @@
 #include "framework/UIGroup.h"
 #include "shell/GameEntry.h"
 #include "ui/BaseDialog.h"
-#include "ui/LaunchPage.h"
-#include "ui/UIFactoryImprovement.h"
-#include "ui/UIFloatForm.h"
+#include "game/LaunchPage.h"
+#include "screens/UIFactoryImprovement.h"
+#include "screens/UIFloatForm.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
 #include "world/GameManager.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "actors/EasyInput.h"
+#include "ui/EasyInput.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/Screen.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlaythroughDriver.h"
-#include "actors/CarryItemHelper.h"
+#include "world/actors/CarryItemHelper.h"
 #include "data/GameText.h"
 #include "data/records/DataSavingHelper.h"
 #include "data/records/UserProxy.h"
@@ -22,7 +22,7 @@
 #include "engine/ui/Text.h"
 #include "framework/LocalizationComponent.h"
 #include "framework/SettingComponent.h"
-#include "shell/SaveWatch.h"
+#include "game/SaveWatch.h"
 #include "ui/GlobalToast.h"
 #include "ui/UIComponentExtend.h"
 #include "world/Building.h"

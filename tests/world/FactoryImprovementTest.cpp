@@ -8,7 +8,7 @@
 #include "engine/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Selectable.h"
-#include "ui/UIFactoryImprovement.h"
+#include "screens/UIFactoryImprovement.h"
 #include "world/FactoryImprovement.h"
 
 namespace test {

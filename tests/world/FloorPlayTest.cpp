@@ -10,9 +10,9 @@
 #include <map>
 #include <set>
 
-#include "actors/AIPorter.h"
-#include "actors/Boss.h"
-#include "actors/CarryItemHelper.h"
+#include "world/actors/AIPorter.h"
+#include "world/actors/Boss.h"
+#include "world/actors/CarryItemHelper.h"
 #include "data/DRItem.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/ProxyManager.h"
@@ -25,8 +25,8 @@
 #include "engine/physics/Collider.h"
 #include "framework/DataTable.h"
 #include "framework/SettingComponent.h"
-#include "shell/GameBoot.h"
-#include "ui/UIMainForm.h"
+#include "game/GameBoot.h"
+#include "screens/UIMainForm.h"
 #include "shell/GameEntry.h"
 #include "shell/ResourceExtension.h"
 #include "world/AiPorterPlatform.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "actors/Porter.h"
+#include "world/actors/Porter.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "actors/BossFixture.h"
+#include "world/actors/BossFixture.h"
 #include "world/MoneyPickups.h"
 #include "world/PriceFloor.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ads/InterAdUtils.h"
-#include "shell/GameBoot.h"
+#include "game/GameBoot.h"
 #include "support/FloorBot.h"
 
 namespace test {

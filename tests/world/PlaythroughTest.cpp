@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlaythroughDriver.h"
-#include "actors/AIPorter.h"
+#include "world/actors/AIPorter.h"
 #include "ads/AdManager.h"
 #include "ads/InterAdUtils.h"
 #include "android/Kelbo.h"

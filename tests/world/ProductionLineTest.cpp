@@ -8,7 +8,7 @@
 #include "engine/PrefabLoader.h"
 #include "engine/animation/Animator.h"
 #include "framework/SettingComponent.h"
-#include "ui/UINormalGuide.h"
+#include "screens/UINormalGuide.h"
 #include "world/LineFixture.h"
 
 namespace test {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/AdsTypes.h"
+#include "screens/ScreenTypes.h"
 #include "data/DRUIForm.h"
 #include "data/GameUtil.h"
 #include "data/DataRowTypes.h"
@@ -42,6 +43,7 @@ protected:
         RKGame::RegisterGameUiTypes();
         RKGame::RegisterUiFrameworkTypes();
         RKGame::RegisterAdsTypes();
+        RKGame::RegisterScreenTypes();
         World::SetUp();
         AddContent();
         RKGame::GameUtil::SetToastOpener([this](const std::string& text) { toasts.push_back(text); });

@@ -6,8 +6,8 @@
 #include "data/GameText.h"
 #include "engine/Transform.h"
 #include "framework/SettingComponent.h"
-#include "ui/UIBoxOfCash.h"
-#include "ui/UIBoxOfDiamond.h"
+#include "screens/UIBoxOfCash.h"
+#include "screens/UIBoxOfDiamond.h"
 #include "world/RewardedProps.h"
 
 namespace test {

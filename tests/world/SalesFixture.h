@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "actors/Boss.h"
-#include "actors/CarryItemHelper.h"
-#include "actors/ActorsTypes.h"
-#include "actors/Porter.h"
+#include "world/actors/Boss.h"
+#include "world/actors/CarryItemHelper.h"
+#include "world/actors/ActorsTypes.h"
+#include "world/actors/Porter.h"
 #include "engine/WallClock.h"
 #include "engine/physics/Collider.h"
 #include "world/EffectBase.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "PlaythroughDriver.h"
-#include "actors/AIPorter.h"
-#include "actors/Joystick.h"
-#include "actors/JoystickUI.h"
+#include "world/actors/AIPorter.h"
+#include "world/actors/Joystick.h"
+#include "world/actors/JoystickUI.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/UserProxy.h"
 #include "engine/Scene.h"
@@ -26,7 +26,7 @@
 #include "world/GearSettlementPart.h"
 #include "world/PriceFloor.h"
 #include "world/Worker.h"
-#include "ui/UIMainForm.h"
+#include "screens/UIMainForm.h"
 
 namespace test {
 namespace {

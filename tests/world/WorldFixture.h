@@ -15,6 +15,7 @@
 #include "shell/AssetTableXMLProvider.h"
 #include "shell/PlinthResourceComponent.h"
 #include "shell/PrefabPoolManager.h"
+#include "screens/ScreenTypes.h"
 #include "world/Building.h"
 #include "world/GameManager.h"
 #include "world/LevelEnvironment.h"
@@ -68,6 +69,7 @@ protected:
         RKGame::RegisterAssetTypes();
         RKGame::RegisterPoolTypes();
         RKGame::RegisterWorldTypes();
+        RKGame::RegisterScreenTypes();  // the floor's guide marks go to the guide form
         eng::RegisterType<ProbeBuilding>();
         levels = {"|1|12001", "|2|12001", "|3|12001"};
         skins = {"|0|0|s0|-1|0|20001", "|1|10|s1|0,2|150,3|20001"};

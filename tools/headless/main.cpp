@@ -9,7 +9,7 @@
 #include "engine/QuitSignals.h"
 #include "framework/Procedure.h"
 #include "framework/TypeName.h"
-#include "shell/App.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
 #include "world/GameManager.h"
 

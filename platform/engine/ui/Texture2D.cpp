@@ -5,12 +5,14 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/render/RenderTexture.h"
 
 namespace eng {
 namespace {
@@ -19,13 +21,25 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
 
+// The decoder also reads other formats, where a header of a few bytes can claim a picture of hundreds
+// of megabytes that it then fills from nothing.
+bool PngOrJpeg(std::span<const uint8_t> b) {
+    static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() >= sizeof kPng && std::memcmp(b.data(), kPng, sizeof kPng) == 0) return true;
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
 std::string Label(const Texture2D& t) { return t.name().empty() ? std::string("texture") : "texture '" + t.name() + "'"; }
 
 }  // namespace
 
 void RegisterTextureLoader() {
-    Resources::RegisterLoader(typeid(Texture2D), {".png", ".jpg", ".jpeg"},
+    Resources::RegisterLoader(typeid(Texture2D), {".png", ".jpg", ".jpeg", ".rendertexture"},
                               [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
+                                  // The same object whether asked for as a texture or a render texture.
+                                  std::string ext = path.extension().string();
+                                  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+                                  if (ext == ".rendertexture") return Resources::Load(name, typeid(RenderTexture));
                                   auto bytes = AtomicFile::Read(path);
                                   if (!bytes) return nullptr;
                                   auto tex = std::make_shared<Texture2D>();
@@ -66,6 +80,10 @@ bool Texture2D::TryLoadImage(std::span<const uint8_t> bytes, bool markNonReadabl
         return false;
     }
     maxSide = std::clamp(maxSide, 1, kMaxSide);
+    if (!PngOrJpeg(bytes)) {
+        error = ": not a PNG or JPEG picture";
+        return false;
+    }
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &comp)) {
         error = std::string(": not a PNG or JPEG picture (") + stbi_failure_reason() + ")";

@@ -89,6 +89,7 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
         error = "out of memory";
         return false;
     }
+    d->codec->thread_count = 1;  // no pictures held back by frame threading: each is ready when due
     if ((rc = avcodec_open2(d->codec, codec, nullptr)) < 0) {
         error = "cannot start the decoder: " + AvText(rc);
         return false;

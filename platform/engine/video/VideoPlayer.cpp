@@ -9,7 +9,10 @@
 
 namespace eng {
 
-void RegisterVideoTypes() { RegisterType<VideoPlayer>(); }
+void RegisterVideoTypes() {
+    RegisterType<VideoPlayer>();
+    RegisterRenderTextureLoader();
+}
 
 struct VideoPlayers : PlayerService {
     VideoPlayers() : last(Player::Get().time().realtimeSinceStartup) {

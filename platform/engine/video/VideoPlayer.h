@@ -86,7 +86,6 @@ private:
     bool preparing_ = false, prepared_ = false, playing_ = false, ended_ = false;
     bool playAsked_ = false, pauseAsked_ = false, startedPending_ = false;
     bool pendingFrame_ = false;  ///< a decoded picture waits for its time
-    bool seekPending_ = false;
     bool tracked_ = false;
     double time_ = 0;
     int64_t frame_ = -1;

@@ -1,9 +1,0 @@
-#include "data/JsonHelper.h"
-
-namespace RKGame {
-
-void JsonHelper::ToObject(const std::string&, std::string_view) {
-    throw std::logic_error("ToObject(Type objectType, string json)");
-}
-
-}  // namespace RKGame

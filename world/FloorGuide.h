@@ -1,0 +1,33 @@
+#pragma once
+// The tutorial's guide as the floor points it: marks by key over the floor and the sleeping-worker
+// mark. The screens install the guide form's side when they register; until then the floor shows no
+// marks.
+#include <string>
+
+#include "engine/Math.h"
+
+namespace gf {
+class UIFormLogic;
+}
+
+namespace RKGame {
+
+class FloorGuide {
+public:
+    virtual ~FloorGuide() = default;
+
+    virtual void SetGuidePoint(int key, eng::Vector3 point) = 0;
+    virtual void RemoveGuidePoint(int key) = 0;
+    virtual void SetWorkerSleepGuidePoint(eng::Vector3 point, const std::string& workerName) = 0;
+    virtual void StopWorkerSleepGuidePoint(const std::string& workerName) = 0;
+    /// True when the form is the guide form.
+    virtual bool IsGuideForm(const gf::UIFormLogic* form) const = 0;
+
+    static FloorGuide* Installed() { return installed_; }
+    static void Install(FloorGuide* guide) { installed_ = guide; }
+
+private:
+    static inline FloorGuide* installed_ = nullptr;
+};
+
+}  // namespace RKGame
