@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "world/actors/Joystick.h"
+#include "ads/AdFloor.h"
 #include "ads/AdsExt.h"
 #include "ads/DravoHelper.h"
 #include "ads/InterAdUtils.h"
@@ -18,10 +18,6 @@ namespace RKGame {
 namespace {
 constexpr const char* kTag = "DravoTuCache";
 constexpr const char* kForegroundPosition = "switch_foreground_ad";
-
-void StopBoss() {
-    if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
-}
 
 eng::Routine DelayedPost(AdManager::Action action, float delay) {
     co_await eng::WaitSeconds(delay);
@@ -188,7 +184,7 @@ void AdManager::OnAppForeground(const std::string& stateJson) {
         return;
     }
     GameLog().Info("DravoTuCache all pass through, show switch ad");
-    StopBoss();
+    AdFloor::StopBoss();
     m_DravoHelper->StartFeedsAd(AdConfig::TU_FullScreen_Common, kForegroundPosition, nullptr, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "ads/AdFloor.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/CrashReporter.h"
@@ -14,7 +15,6 @@
 #include "services/ABTestManager.h"
 #include "services/Dravo.h"
 #include "shell/GameLog.h"
-#include "world/GameManager.h"
 
 namespace RKGame {
 
@@ -74,8 +74,8 @@ int InterAdUtils::InterstitialAdBeginLevel::GetLevelLimit(std::string_view posit
 }
 
 int InterAdUtils::CurrentLevel() {
-    if (GameManager* gm = GameManager::Instance())
-        if (const DRLevel* row = gm->currentLevel()) return row->Id();
+    if (AdFloor* floor = AdFloor::Installed())
+        if (std::optional<int> level = floor->CurrentLevel()) return *level;
     if (UserProxy* user = ProxyManager::UserProxy()) return user->Level();
     return 0;
 }

@@ -15,8 +15,8 @@
 #include <atomic>
 #include <string>
 
-#include "ads/Ads.h"
-#include "ads/VKAdTypes.h"
+#include "services/Ads.h"
+#include "services/VKAdTypes.h"
 
 namespace RKGame {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/Ads.h"
+#include "services/Ads.h"
 #include "ads/VKAdListener.h"
-#include "ads/VKAdTypes.h"
+#include "services/VKAdTypes.h"
 
 namespace RKGame {
 

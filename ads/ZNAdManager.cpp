@@ -2,10 +2,11 @@
 
 #include <memory>
 
-#include "world/actors/Joystick.h"
+#include "ads/AdFloor.h"
 #include "ads/AdManager.h"
 #include "ads/InterAdUtils.h"
 #include "data/GameText.h"
+#include "data/InterAdsSetting.h"
 #include "framework/SettingComponent.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
@@ -14,28 +15,16 @@
 namespace RKGame {
 
 namespace {
-void StopBoss() {
-    if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
-}
-
 void OpenToast(std::string_view key) {
     UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::GlobalToast, GameText::Get(key), true);
 }
 }  // namespace
 
-bool ZNAdManager::s_shouldShowInterAds = false;
-
 ZNAdManager::~ZNAdManager() = default;
 
-bool ZNAdManager::ShouldShowInterAds() {
-    auto* setting = GameEntry::Setting();
-    return setting ? setting->GetBool(kShouldShowInterAds, false) : false;
-}
+bool ZNAdManager::ShouldShowInterAds() { return InterAdsSetting::Get(); }
 
-void ZNAdManager::SetShouldShowInterAds(bool value) {
-    s_shouldShowInterAds = value;
-    if (auto* setting = GameEntry::Setting()) setting->SetBool(kShouldShowInterAds, value);
-}
+void ZNAdManager::SetShouldShowInterAds(bool value) { InterAdsSetting::Set(value); }
 
 void ZNAdManager::Start() { BindToasts(); }
 
@@ -72,7 +61,7 @@ void ZNAdManager::OnAdFailedToastEvent() { OpenToast(kAdFailedToast); }
 
 void ZNAdManager::ShowRewardedAD(const std::string& pm, TextCallback /*shownCallBack*/, TextCallback /*clickCallBack*/,
                                  TextCallback closeCallBack, RewardCallback rewardCallBack, FailCallback failCallBack) {
-    StopBoss();
+    AdFloor::StopBoss();
     AdManager* ads = AdManager::Instance();
     if (!ads) {
         if (failCallBack) failCallBack("", 0);
@@ -97,12 +86,12 @@ bool ZNAdManager::showInterstitialAD(const std::string& pm, TextCallback closeCa
     AdManager* ads = AdManager::Instance();
     if (!ads) return false;
     mIsInterstitialAdLoading = true;
-    StopBoss();
+    AdFloor::StopBoss();
     GameLog().Info("DravoTuCache stop boss moving for fullscreen ad displaying");
     eng::Ref<ZNAdManager> self(this);
     AdManager::Action done = [self, closeCallBack = std::move(closeCallBack)] {
         GameLog().Info("ZNAdManager.showInterstitialAD() DoneCallback");
-        StopBoss();
+        AdFloor::StopBoss();
         InterAdUtils::OnInterAdShown();
         try {
             if (closeCallBack) closeCallBack("");
@@ -113,7 +102,7 @@ bool ZNAdManager::showInterstitialAD(const std::string& pm, TextCallback closeCa
         if (ZNAdManager* f = self.get()) f->mIsInterstitialAdLoading = false;
     };
     AdManager::Action fail = [self] {
-        StopBoss();
+        AdFloor::StopBoss();
         GameLog().Info("ZNAdManager.showInterstitialAD() FailCallback");
         if (ZNAdManager* f = self.get()) f->mIsInterstitialAdLoading = false;
     };

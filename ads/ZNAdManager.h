@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/GameText.h"
+#include "data/InterAdsSetting.h"
 #include "engine/Component.h"
 #include "shell/MonoSingleton.h"
 
@@ -55,7 +56,7 @@ public:
     using RewardCallback = std::function<void(const std::string&, const std::string&)>;
     using FailCallback = std::function<void(const std::string&, int)>;
 
-    static constexpr const char* kShouldShowInterAds = "kShouldShowInterAds";
+    static constexpr const char* kShouldShowInterAds = InterAdsSetting::Key;
     /// Dictionary keys of the two toasts.
     static constexpr std::string_view kNetworkInvalidToast = GameText::NetworkError;
     static constexpr std::string_view kAdFailedToast = GameText::AdNotReady;
@@ -80,7 +81,7 @@ public:
 
     /// The stored setting, false when absent.
     static bool ShouldShowInterAds();
-    /// Stores the value in the settings store (without a flush) and in the facade.
+    /// Stores the value in the settings store (without a flush).
     static void SetShouldShowInterAds(bool value);
 
     void OnNetworkInvalidToastEvent();
@@ -99,7 +100,6 @@ private:
     bool m_toastsBound = false;
     int m_networkToastHandle = 0;
     int m_failedToastHandle = 0;
-    static bool s_shouldShowInterAds;
 };
 
 }  // namespace RKGame

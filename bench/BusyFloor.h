@@ -18,6 +18,7 @@
 #include "shell/GameEntry.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
 #include "world/GameManager.h"
 #include "world/MoneyPickups.h"
 #include "world/PriceFloor.h"

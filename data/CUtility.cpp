@@ -4,6 +4,7 @@
 
 #include "engine/input/Device.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/NetworkCheck.h"
 
 namespace RKGame::CUtility {
 
@@ -49,7 +50,7 @@ void Mono::SortVector3(std::vector<eng::Vector3>& list, int axis, bool ascending
                      [&](const eng::Vector3& a, const eng::Vector3& b) { return Less(a, b, axis, ascending); });
 }
 
-bool Tools::HasNetwork() { return eng::Network::reachability() != eng::NetworkReachability::NotReachable; }
+bool Tools::HasNetwork() { return NetworkCheck::IsReachable(); }
 
 bool UGUITools::UIInScreen(const eng::Transform* target, const eng::Rect& area, const eng::Transform* root,
                            eng::Vector2& offset) {

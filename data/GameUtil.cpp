@@ -11,6 +11,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/input/Device.h"
 #include "shell/GameLog.h"
+#include "shell/NetworkCheck.h"
 
 namespace RKGame {
 namespace {
@@ -65,7 +66,7 @@ int64_t GameUtil::GetCreateAccountTime() {
     return TimeUtil::IsStoredTimestampS(v) ? v : 0;
 }
 
-bool GameUtil::CheckNetworkOk() { return eng::Network::reachability() != eng::NetworkReachability::NotReachable; }
+bool GameUtil::CheckNetworkOk() { return NetworkCheck::IsReachable(); }
 
 bool GameUtil::IsNormalPlaying() { return eng::Player::Current() && eng::Time::time() > 0; }
 

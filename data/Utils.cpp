@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/input/Device.h"
 #include "engine/render/Camera.h"
+#include "shell/NetworkCheck.h"
 
 namespace RKGame {
 namespace {
@@ -16,7 +17,7 @@ eng::Camera* Cached(eng::Ref<eng::Camera>& cache, const char* objectName) {
 eng::Ref<eng::Camera> g_game, g_ui;
 }  // namespace
 
-bool Utils::CheckNetworkOk() { return eng::Network::reachability() != eng::NetworkReachability::NotReachable; }
+bool Utils::CheckNetworkOk() { return NetworkCheck::IsReachable(); }
 
 eng::Camera* Utils::cameraGame() { return Cached(g_game, "Camera_game"); }
 eng::Camera* Utils::cameraUI() { return Cached(g_ui, "UI Camera"); }

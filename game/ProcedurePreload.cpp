@@ -12,7 +12,7 @@
 #include "framework/UIComponent.h"
 #include "framework/UIForm.h"
 #include "ads/AdModuleManager.h"
-#include "data/ProxyManager.h"
+#include "data/records/ProxyManager.h"
 #include "services/NativeSample.h"
 #include "shell/AssetTable.h"
 #include "shell/AssetTableXMLProvider.h"

@@ -7,6 +7,7 @@
 #include "world/actors/CarryItemHelper.h"
 #include "bench/BusyFloor.h"
 #include "world/Building.h"
+#include "world/GoodsStorage.h"
 #include "world/Treasury.h"
 
 namespace host {

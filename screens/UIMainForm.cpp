@@ -1,7 +1,7 @@
 #include "screens/UIMainForm.h"
 
 #include "world/actors/ActorsTypes.h"
-#include "data/ProxyManager.h"
+#include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/Asset.h"
 #include "engine/GameObject.h"

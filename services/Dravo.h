@@ -5,7 +5,7 @@
 // A failing SDK call is logged and answered with the empty value or the caller's default.
 #include <string>
 
-#include "ads/Ads.h"
+#include "services/Ads.h"
 #include "android/AndroidJava.h"
 #include "services/Dictionary.h"
 

@@ -13,6 +13,7 @@
 #include "services/HttpsClient.h"
 #include "services/TLog.h"
 #include "shell/GameLog.h"
+#include "shell/NetworkCheck.h"
 
 namespace RKGame {
 namespace {
@@ -173,7 +174,7 @@ void GameServer::SetCaFile(std::filesystem::path file) {
 
 void GameServer::SendKeyAction() {
     GameLog().Info("GameServer.SendKeyAction()");
-    bool online = eng::Network::reachability() != eng::NetworkReachability::NotReachable;
+    bool online = NetworkCheck::IsReachable();
     TLog::Add(TrackingPointPath::Default, "network_available", {"if", online ? "1" : "0"});
     HandleNormalRequest(
         ServerDef::UrlSendKeyEvent, [this](bool ok, const eng::Json& data) { OnKeyActionResponse(ok, data); },

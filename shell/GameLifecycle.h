@@ -1,11 +1,14 @@
 #pragma once
 // What the entry object's engine calls lead to. The game's entry, above every other folder, installs
-// its hub here when it registers its types, so the entry object needs no header from above.
+// its hub here when it registers its types, so the entry object needs no header from above; until
+// then the entry object does nothing.
+#include "shell/Installable.h"
+
 namespace RKGame {
 
 class GameEntry;
 
-class GameLifecycle {
+class GameLifecycle : public Installable<GameLifecycle> {
 public:
     virtual ~GameLifecycle() = default;
 
@@ -20,13 +23,6 @@ public:
     virtual void OnLevelLoaded(int level) = 0;
     /// The entry object goes.
     virtual void OnDestroy() = 0;
-
-    /// The installed hub; null until the game's entry installs one (the entry object then does nothing).
-    static GameLifecycle* Installed() { return installed_; }
-    static void Install(GameLifecycle* hub) { installed_ = hub; }
-
-private:
-    static inline GameLifecycle* installed_ = nullptr;
 };
 
 }  // namespace RKGame

@@ -1,7 +1,7 @@
 #include "ui/CurrencyCell.h"
 
 #include "data/MathTool.h"
-#include "data/ProxyManager.h"
+#include "data/records/ProxyManager.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/UserProxy.h"
 #include "engine/animation/Animator.h"

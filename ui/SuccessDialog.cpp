@@ -1,6 +1,6 @@
 #include "ui/SuccessDialog.h"
 
-#include "data/ProxyManager.h"
+#include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 
 namespace RKGame {

@@ -10,7 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/physics/Collider.h"
 #include "tween/Tween.h"
-#include "world/Building.h"
+#include "world/ConveyorBelt.h"
 #include "world/ItemConverter.h"
 #include "world/ResourceItem.h"
 #include "world/Worker.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "shell/Installable.h"
 
 namespace gf {
 class UIFormLogic;
@@ -12,7 +13,7 @@ class UIFormLogic;
 
 namespace RKGame {
 
-class FloorGuide {
+class FloorGuide : public Installable<FloorGuide> {
 public:
     virtual ~FloorGuide() = default;
 
@@ -22,12 +23,6 @@ public:
     virtual void StopWorkerSleepGuidePoint(const std::string& workerName) = 0;
     /// True when the form is the guide form.
     virtual bool IsGuideForm(const gf::UIFormLogic* form) const = 0;
-
-    static FloorGuide* Installed() { return installed_; }
-    static void Install(FloorGuide* guide) { installed_ = guide; }
-
-private:
-    static inline FloorGuide* installed_ = nullptr;
 };
 
 }  // namespace RKGame

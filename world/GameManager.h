@@ -13,10 +13,12 @@
 #include "engine/Object.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
+#include "world/GoodsStorage.h"
 #include "world/FactoryImprovement.h"
 #include "world/GearSettlementPart.h"
 #include "world/SettlementClerk.h"
-#include "world/LevelConfig.h"
+#include "data/LevelConfig.h"
 
 namespace eng {
 class Camera;
@@ -127,7 +129,7 @@ public:
     const BuildingPoolTransform* GetBuildingPoolTransform(int id) const;
     const PriceFloorPoolTransform* GetPriceFloorPoolTransform(int id) const;
 
-    // Unlocking (PriceFloor.cpp) and the unlock preview (UnlockPreview.cpp).
+    // Unlocking and the unlock preview (GameManagerUnlock.cpp).
     eng::Ref<Lift> goUpLift;  ///< the floor's exit lift; it registers itself
     SpawnRef<BuildingRenderBubble> buildingRenderBubble;
     std::vector<SpawnRef<Building>> buildingsInRenderBubble;  ///< still copies on the preview stage

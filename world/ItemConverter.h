@@ -3,6 +3,7 @@
 // goods rider, and the icon over a full storage.
 #include "shell/PoolPrefabBase.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
 
 namespace eng {
 class Animator;
@@ -10,6 +11,8 @@ class ParticleSystem;
 }  // namespace eng
 
 namespace RKGame {
+
+class ResourceItem;
 
 class ItemConverter : public Building {
     ENG_TYPE(ItemConverter, Building)

@@ -17,6 +17,7 @@
 #include "shell/GameLog.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
 #include "world/FactoryImprovement.h"
 #include "world/FloorGuide.h"
 #include "world/GameManager.h"

@@ -8,7 +8,6 @@
 #include "ads/ZNAdManager.h"
 #include "data/MathTool.h"
 #include "data/SoundExtension.h"
-#include "data/SoundIds.h"
 #include "data/SoundManager.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/ItemProxy.h"
@@ -40,10 +39,7 @@
 
 namespace RKGame {
 namespace {
-constexpr int UnlockSoundId = SoundId::Unlock;
 constexpr int TutorialLevel = 1;
-constexpr int VehicleUnlockLevel = 2, VehicleUnlockId = 1002, DoubleRevenueUnlockId = 1001;
-constexpr int StockedBuildingLevel = 3, StockedBuildingId = 27, StockedItemId = 12, StockedCount = 20;
 constexpr float BoxOfCashSpotDistance = 3.0f;
 
 std::string Num(int n) { return std::to_string(n); }
@@ -60,9 +56,6 @@ eng::Transform* BuildingRoot() {
     return gm->transform();
 }
 
-void PlaySound(int id) {
-    if (gf::SoundComponent* sound = GameEntry::Sound()) SoundExtension::PlaySound(*sound, id);
-}
 }  // namespace
 
 // ---- label
@@ -418,87 +411,6 @@ void AdPriceFloor::OnRewarded() {
 void AdPriceFloor::OnDeSpawn(PrefabPoolManager& ppm) {
     ringTween.Kill();
     PriceFloor::OnDeSpawn(ppm);
-}
-
-// ---- unlocking, held by the level driver
-
-void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved) {
-    BuildingProxy* floor = ProxyManager::BuildingProxy();
-    if (!saved || !floor) {
-        GameLog("CreateUnlockBuilding").Error("no pad record");
-        return;
-    }
-    const int id = saved->id;
-    if (floor->IsUnlocked(id)) {
-        GameLog("CreateUnlockBuilding").Warning("pad {0} is already unlocked", Num(id));
-        return;
-    }
-    // A pad of a floor that was left meanwhile is no longer among the open pads.
-    if (!floor->IsOpen(*saved)) {
-        GameLog("CreateUnlockBuilding").Warning("pad {0} is not open on this floor", Num(id));
-        return;
-    }
-    const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(id);
-    if (!found) {
-        GameLog("CreateUnlockBuilding").Error("the layout has no pad {0}", Num(id));
-        return;
-    }
-    const PriceFloorPoolTransform record = *found;
-    const int level = PlayerLevel();
-    eng::Transform* root = buildingRoot ? buildingRoot.get() : transform();
-    for (int buildingId : record.UnlockItems) {
-        if (!GetBuildingPoolTransform(buildingId)) {
-            GameLog("CreateUnlockBuilding").Error("the layout has no building {0} for pad {1}; skipped", Num(buildingId), Num(id));
-            continue;
-        }
-        std::shared_ptr<BuildingData> data =
-            level == StockedBuildingLevel && buildingId == StockedBuildingId
-                ? BuildingData::Create(buildingId, std::vector<int>{StockedCount}, std::vector<int>{StockedItemId})
-                : BuildingData::Create(buildingId);
-        Building* building = UnitCreator::Instance().CreateBuilding(data, root, true, true);
-        floor->AddBuilding(data);
-        if (building) {
-            if (dynamic_cast<ConveyorBelt*>(building)) TLog::line_machine_unlock(buildingId);
-            else TLog::line_staff_unlock(buildingId);
-        }
-    }
-    PlaySound(UnlockSoundId);
-    floor->UnlockBuilding(*saved);
-    CheckUnlockDependence(record);
-    EventManager::Instance().NotifyEvent(Constant::Event::OnUnlockAnItem, EventArgs{std::any(id)});
-    floor->SaveBoth();
-    gf::SettingComponent* setting = GameEntry::Setting();
-    if (level == VehicleUnlockLevel && id == VehicleUnlockId) {
-        if (Joystick::HasInstance()) Joystick::Instance()->StopBossMoving();
-        if (setting) setting->SetBool(Constant::Setting::HasUnlockedTransportatioin, true);
-        if (FloorHud* hud = Hud()) hud->ShowTransportGuide();
-    }
-    if (level == VehicleUnlockLevel && id == DoubleRevenueUnlockId) {
-        ZNAdManager::SetShouldShowInterAds(true);
-        if (setting) setting->SetBool(Constant::Setting::HasUnlockedDoubleRevenue, true);
-        if (FloorHud* hud = Hud()) hud->ShowDoubleRevenueButton();
-    }
-}
-
-void GameManager::CheckUnlockDependence(const PriceFloorPoolTransform& record) {
-    BuildingProxy* floor = ProxyManager::BuildingProxy();
-    if (!floor) return;
-    eng::Transform* root = buildingRoot ? buildingRoot.get() : transform();
-    for (int padId : record.UnlockDependence) {
-        if (floor->IsUnlocked(padId) || floor->IsOpen(padId)) continue;
-        const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(padId);
-        if (!found) {
-            GameLog("CheckUnlockDependence").Error("the layout has no pad {0}; skipped", Num(padId));
-            continue;
-        }
-        const PriceFloorPoolTransform next = *found;
-        std::shared_ptr<UnlockBuildingData> data = UnlockBuildingData::Create(padId);
-        floor->AddUnlockBuilding(data);
-        TUnit* unit = UnitCreator::Instance().CreateUnit(next.AssetId, root, next.LocalPos, next.LocalRotation.eulerAngles(),
-                                                         next.LocalScale, true, true);
-        if (auto* pad = dynamic_cast<PriceFloor*>(unit)) pad->Init(next, data);
-        else if (unit) GameLog("CheckUnlockDependence").Error("asset {0} is not a pad", Num(next.AssetId));
-    }
 }
 
 }  // namespace RKGame

@@ -10,7 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "tween/Tween.h"
-#include "world/LevelConfig.h"
+#include "data/LevelConfig.h"
 #include "world/TUnit.h"
 
 namespace eng {

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "tween/Tween.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
 
 namespace RKGame {
 

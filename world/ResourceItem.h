@@ -9,6 +9,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "shell/PoolPrefabBase.h"
+#include "world/ConveyorBelt.h"
 #include "world/TUnit.h"
 
 namespace eng {

@@ -9,6 +9,7 @@
 #include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
 #include "world/EffectBase.h"
 #include "world/GameManager.h"
 #include "world/TUnit.h"

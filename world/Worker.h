@@ -8,6 +8,7 @@
 #include "data/SoundIds.h"
 #include "shell/PoolPrefabBase.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
 #include "world/EffectBase.h"
 
 namespace eng {

@@ -1,9 +1,17 @@
 #include "world/WorldTypes.h"
 
+#include <optional>
+
+#include "ads/AdFloor.h"
+#include "data/DRLevel.h"
 #include "data/LocalizationText.h"
+#include "data/records/LevelDriverLink.h"
 #include "engine/EngineTypes.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
+#include "world/GoodsStorage.h"
+#include "world/Producer.h"
 #include "world/FactoryImprovement.h"
 #include "world/GearSettlementPart.h"
 #include "world/SettlementClerk.h"
@@ -11,7 +19,7 @@
 #include "world/EffectBase.h"
 #include "world/GameManager.h"
 #include "world/ItemConverter.h"
-#include "world/LevelConfig.h"
+#include "data/LevelConfig.h"
 #include "world/LevelEnvironment.h"
 #include "world/NewUserGuideManager.h"
 #include "world/PlayerBuffHelper.h"
@@ -25,10 +33,40 @@
 #include "world/Treasury.h"
 #include "world/TUnit.h"
 #include "world/Worker.h"
+#include "world/actors/Joystick.h"
 
 namespace RKGame {
+namespace {
+
+// The floor's side of what the records and the ads ask of it; both find the level driver of the
+// moment, so a floor torn down in between is simply absent.
+class FloorLinks final : public LevelDriverLink, public AdFloor {
+public:
+    void ChangeTransportation() override {
+        if (GameManager* gm = GameManager::Instance()) gm->ChangeTransportation();
+    }
+    void InitPlayer() override {
+        if (GameManager* gm = GameManager::Instance()) gm->InitPlayer();
+    }
+    void RebuildPlayerBuffs() override {
+        if (GameManager* gm = GameManager::Instance(); gm && gm->playerBuffHelper) gm->playerBuffHelper->Init();
+    }
+    void StopBossMoving() override {
+        if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
+    }
+    std::optional<int> CurrentLevel() const override {
+        if (GameManager* gm = GameManager::Instance())
+            if (const DRLevel* row = gm->currentLevel()) return row->Id();
+        return std::nullopt;
+    }
+};
+
+}  // namespace
 
 void RegisterWorldTypes() {
+    static FloorLinks links;
+    LevelDriverLink::Install(&links);
+    AdFloor::Install(&links);
     RegisterLocalizationTypes();  // the prefabs' texts
     eng::RegisterType<TUnit>();
     eng::RegisterType<UnitGroup>();

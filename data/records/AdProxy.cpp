@@ -3,7 +3,7 @@
 #include "engine/Json.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
-#include "ui/ImageLoader.h"
+#include "data/ImageLoader.h"
 
 namespace RKGame {
 

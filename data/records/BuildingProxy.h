@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/records/BaseProxy.h"
-#include "world/LevelConfig.h"
+#include "data/LevelConfig.h"
 
 namespace RKGame {
 

@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <limits>
 
-#include "ads/ZNAdManager.h"
+#include "data/InterAdsSetting.h"
+#include "data/records/LevelDriverLink.h"
 #include "framework/SettingComponent.h"
 #include "services/TLog.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
-#include "world/GameManager.h"
-#include "world/PlayerBuffHelper.h"
 
 namespace RKGame {
 
@@ -31,7 +30,7 @@ int SaturatedAdd(int a, int b) {
 }
 
 void RebuildPlayerBuffs() {
-    if (auto* gm = GameManager::Instance(); gm && gm->playerBuffHelper) gm->playerBuffHelper->Init();
+    if (LevelDriverLink* driver = LevelDriverLink::Installed()) driver->RebuildPlayerBuffs();
 }
 }  // namespace
 
@@ -63,7 +62,7 @@ void UserProxy::OnRegister() {
     BoundStoredValues();
 
     if (m_model.Level > 2) {
-        ZNAdManager::SetShouldShowInterAds(true);
+        InterAdsSetting::Set(true);
         SetFlag(Constant::Setting::HasUnlockedDoubleRevenue);
     }
     if (m_model.Level > 3) {
@@ -140,7 +139,7 @@ void UserProxy::AddTransportation(int id) {
 
 void UserProxy::UseTransportation(int id) {
     m_model.UsingTransport = id;
-    if (auto* gm = GameManager::Instance()) gm->ChangeTransportation();
+    if (LevelDriverLink* driver = LevelDriverLink::Installed()) driver->ChangeTransportation();
     RebuildPlayerBuffs();
     Save();
 }
@@ -156,7 +155,7 @@ void UserProxy::AddSkin(int id) {
 
 void UserProxy::UseSkin(int id) {
     m_model.UsingSkin = id;
-    if (auto* gm = GameManager::Instance()) gm->InitPlayer();
+    if (LevelDriverLink* driver = LevelDriverLink::Installed()) driver->InitPlayer();
     RebuildPlayerBuffs();
     Save();
 }

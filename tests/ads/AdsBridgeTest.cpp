@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "ads/Ads.h"
+#include "services/Ads.h"
 #include "ads/VKAdListener.h"
 #include "android/JavaCollections.h"
 #include "services/Dravo.h"

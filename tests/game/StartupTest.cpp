@@ -8,7 +8,7 @@
 
 #include "GameBoot.h"
 #include "ads/AdModuleManager.h"
-#include "data/ProxyManager.h"
+#include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"

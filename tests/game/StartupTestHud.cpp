@@ -5,7 +5,7 @@
 
 #include "GameBoot.h"
 #include "data/MathTool.h"
-#include "data/ProxyManager.h"
+#include "data/records/ProxyManager.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/UserProxy.h"
 #include "engine/Player.h"

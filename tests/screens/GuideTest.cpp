@@ -12,7 +12,7 @@
 #include "world/actors/Boss.h"
 #include "android/JavaRuntime.h"
 #include "data/DRLevel.h"
-#include "data/ProxyManager.h"
+#include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"

@@ -15,7 +15,7 @@
 #include "data/DRLevel.h"
 #include "data/DRRecruitmentConfig.h"
 #include "data/DRVideoConfig.h"
-#include "data/ProxyManager.h"
+#include "data/records/ProxyManager.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/UserProxy.h"
 #include "engine/Transform.h"

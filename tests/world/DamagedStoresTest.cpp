@@ -26,6 +26,8 @@
 #include "ui/GlobalToast.h"
 #include "ui/UIComponentExtend.h"
 #include "world/Building.h"
+#include "world/GoodsStorage.h"
+#include "world/Producer.h"
 
 namespace test {
 namespace {

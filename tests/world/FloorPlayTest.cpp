@@ -31,6 +31,7 @@
 #include "shell/ResourceExtension.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
+#include "world/GoodsStorage.h"
 #include "world/GameManager.h"
 #include "world/GearSettlementPart.h"
 #include "world/ItemConverter.h"

@@ -19,6 +19,7 @@
 #include "shell/GameEntry.h"
 #include "shell/ResourceExtension.h"
 #include "world/Building.h"
+#include "world/GoodsStorage.h"
 #include "world/GameManager.h"
 #include "world/LevelEnvironment.h"
 #include "world/PriceFloor.h"

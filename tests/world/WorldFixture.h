@@ -17,6 +17,8 @@
 #include "shell/PrefabPoolManager.h"
 #include "screens/ScreenTypes.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
+#include "world/GoodsStorage.h"
 #include "world/GameManager.h"
 #include "world/LevelEnvironment.h"
 #include "world/UnitCreator.h"

@@ -25,19 +25,6 @@ LAYERS = [
 # The programs on top: they may include any layer and each other; nothing below includes them.
 USERS = ["host", "tools", "bench", "fuzz", "tests"]
 
-# Includes that still go up, each until the call goes through an interface of the lower layer.
-EXCEPTIONS = {
-    ("ads/AdManager.cpp", "world/actors/Joystick.h"),
-    ("ads/ZNAdManager.cpp", "world/actors/Joystick.h"),
-    ("ads/InterAdUtils.cpp", "world/GameManager.h"),
-    ("data/records/AdProxy.cpp", "ui/ImageLoader.h"),
-    ("data/records/BuildingProxy.h", "world/LevelConfig.h"),
-    ("data/records/UserProxy.cpp", "ads/ZNAdManager.h"),
-    ("data/records/UserProxy.cpp", "world/GameManager.h"),
-    ("data/records/UserProxy.cpp", "world/PlayerBuffHelper.h"),
-    ("services/Dravo.h", "ads/Ads.h"),
-}
-
 # Include paths a library sees: the platform folders see only platform/, the rest the root first.
 PLATFORM_PATHS = ["platform"]
 GAME_PATHS = ["", "platform", "tests"]
@@ -125,8 +112,6 @@ def check(root):
             continue
         if rank[src] == len(LAYERS) and rank[dst] == len(LAYERS):
             continue  # the programs on top may share code
-        if (rel, target) in EXCEPTIONS:
-            continue
         if rank[dst] > rank[src]:
             errors.append(f'{rel}: includes "{include}" from {dst}/, a layer above {src}/')
         elif rank[dst] == rank[src]:

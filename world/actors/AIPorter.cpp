@@ -16,6 +16,7 @@
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
 #include "world/Building.h"
+#include "world/GoodsStorage.h"
 #include "world/GameManager.h"
 #include "world/GearSettlementPart.h"
 #include "world/LevelColorMgr.h"

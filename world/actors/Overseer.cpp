@@ -13,6 +13,7 @@
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
 #include "world/CameraSetting.h"
 #include "world/EffectBase.h"
 #include "world/GameManager.h"

@@ -1,7 +1,7 @@
 // The user record and the inventory: their operations, events and tracking records.
 #include "RecordsFixture.h"
 
-#include "ads/ZNAdManager.h"
+#include "data/InterAdsSetting.h"
 #include "shell/Constant.h"
 
 using namespace RKGame;
@@ -21,7 +21,7 @@ TEST_F(UserRecord, StoredLevelRaisesTheUnlockFlagsAtStart) {
         Setting()->SetString("UserProxy", test::Cat({"{\"Level\":", std::to_string(c.level), "}"}));
         ProxyManager::DestroyInstance();
         Init();
-        EXPECT_EQ(ZNAdManager::ShouldShowInterAds(), c.interstitials) << c.level;
+        EXPECT_EQ(InterAdsSetting::Get(), c.interstitials) << c.level;
         EXPECT_EQ(Setting()->GetBool("kShouldShowInterAds"), c.interstitials) << c.level;
         EXPECT_EQ(Setting()->GetBool("HasUnlockedDoubleRevenue"), c.doubleRevenue) << c.level;
         EXPECT_EQ(Setting()->GetBool("HasUnlockedTransportatioin"), c.vehicles) << c.level;

@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/Transform.h"
 #include "world/Building.h"
+#include "world/ConveyorBelt.h"
 #include "world/EffectBase.h"
 #include "world/RewardedPropsManager.h"
 

@@ -1,4 +1,4 @@
-#include "ads/Ads.h"
+#include "services/Ads.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/ImageLoader.h"
+#include "data/ImageLoader.h"
 #include "shell/GameLog.h"
 
 

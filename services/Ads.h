@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/VKAdTypes.h"
+#include "services/VKAdTypes.h"
 #include "android/AndroidJava.h"
 #include "services/Dictionary.h"
 

@@ -1,4 +1,4 @@
-#include "world/LevelConfig.h"
+#include "data/LevelConfig.h"
 
 #include <algorithm>
 
