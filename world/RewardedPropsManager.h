@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/SoundIds.h"
 #include "shell/MonoSingleton.h"
 
 namespace RKGame {
@@ -43,7 +44,7 @@ class RewardedPropsManager : public MonoSingleton<RewardedPropsManager> {
 
 public:
     static constexpr float OverseerActivateTime = 180.0f;
-    static constexpr int RegisterSound = 2014;
+    static constexpr int RegisterSound = SoundId::RewardedProp;
     static constexpr int TickEveryFrames = 3;
 
     RewardedPropsManager();
