@@ -15,7 +15,8 @@ void Track(const char* event) {
 }  // namespace
 
 std::shared_ptr<AdDialogData> AdDialogData::Create(std::string description, std::string adText,
-                                                   std::function<void()> onClickAd, std::function<void()> onClickClose) {
+                                                   std::function<void()> onClickAd,
+                                                   std::function<void()> onClickClose) {
     auto data = std::make_shared<AdDialogData>();
     data->description = std::move(description);
     data->adText = std::move(adText);

@@ -80,9 +80,7 @@ void AdEvent::Invoke() const {
 AdManager::AdManager() = default;
 AdManager::~AdManager() = default;
 
-void AdManager::Reflect(eng::Reflector<AdManager>& r) {
-    r.Method("OnAppForeground", &AdManager::OnAppForeground);
-}
+void AdManager::Reflect(eng::Reflector<AdManager>& r) { r.Method("OnAppForeground", &AdManager::OnAppForeground); }
 
 void AdManager::Init() {
     if (!m_DravoHelper) m_DravoHelper = std::make_unique<DravoHelper>();
@@ -208,8 +206,8 @@ void AdManager::HideInfoFlowAd(int tu, const std::string& uniqueId, bool bCache)
     if (m_DravoHelper) m_DravoHelper->HideInfoFlowAd(tu, uniqueId, bCache);
 }
 
-void AdManager::StartNativePopupAd(int tu, const std::string& layoutName, Action onClick, Action onShow,
-                                   Action onClose, Action onFail, const std::string& position) {
+void AdManager::StartNativePopupAd(int tu, const std::string& layoutName, Action onClick, Action onShow, Action onClose,
+                                   Action onFail, const std::string& position) {
     if (m_DravoHelper)
         m_DravoHelper->StartNativePopupAd(tu, layoutName, std::move(onClick), std::move(onShow), std::move(onClose),
                                           std::move(onFail), position);

@@ -21,7 +21,15 @@ namespace RKGame {
 class DravoHelper;
 
 /// The game's ad kinds.
-enum class AdType : int { Banner = 0, Interstitial = 1, FullScreen = 2, RewardedVideo = 3, NativeAd = 4, NativePopup = 5, Splash = 6 };
+enum class AdType : int {
+    Banner = 0,
+    Interstitial = 1,
+    FullScreen = 2,
+    RewardedVideo = 3,
+    NativeAd = 4,
+    NativePopup = 5,
+    Splash = 6
+};
 
 /// The ad units and texts of the ads setup.
 struct AdConfig {
@@ -80,7 +88,13 @@ class AdManager : public MonoSingleton<AdManager> {
     ENG_TYPE(AdManager, MonoSingleton<AdManager>)
 
 public:
-    enum class InfoFlowType : int { Type300x125 = 0, Type300x266 = 1, TypeBigImage = 2, TypeRightImage = 3, TypeWideSlim = 4 };
+    enum class InfoFlowType : int {
+        Type300x125 = 0,
+        Type300x266 = 1,
+        TypeBigImage = 2,
+        TypeRightImage = 3,
+        TypeWideSlim = 4
+    };
     using Action = std::function<void()>;
 
     AdManager();
@@ -93,7 +107,8 @@ public:
     /// The show layer; null before Init.
     DravoHelper* Helper() const { return m_DravoHelper.get(); }
 
-    void StartRewardAd(int tu, Action onDoneCallback, Action onFailCallback, bool showLoading, const std::string& position);
+    void StartRewardAd(int tu, Action onDoneCallback, Action onFailCallback, bool showLoading,
+                       const std::string& position);
     void StartFullscreenAd(int tu, std::vector<AdType> adTypes, Action onDoneCallback, Action onFailCallback,
                            bool showLoading, const std::string& position);
     /// The foreground ad at once, without its conditions (debug console).
@@ -103,7 +118,8 @@ public:
 
     void StartInfoFlowAd(int tu, const std::string& uniqueId, InfoFlowType type, int x, int y, int width, int height,
                          std::function<void(int)> onShow, std::function<void(int)> onClick,
-                         std::function<void(int)> onClose, std::function<void(int)> onFail, const std::string& position);
+                         std::function<void(int)> onClose, std::function<void(int)> onFail,
+                         const std::string& position);
     void HideInfoFlowAd(int tu, const std::string& uniqueId, bool bCache);
     void StartNativePopupAd(int tu, const std::string& layoutName, Action onClick, Action onShow, Action onClose,
                             Action onFail, const std::string& position);

@@ -1,7 +1,6 @@
 #include "ads/AdModuleManager.h"
 #include "shell/GameLog.h"
 
-
 namespace RKGame {
 
 void AdModuleManager::Init() {

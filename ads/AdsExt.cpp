@@ -36,7 +36,10 @@ AdsExt::CacheTuRequestStrategy::CacheTuRequestStrategy(int maxPid) : AndroidJava
 }
 
 AdsExt::SplashAdListener::SplashAdListener(Action onShown, Action onShowFailed, Action onClose)
-    : AndroidJavaProxy(kInterface), mOnShown(std::move(onShown)), mOnShowFailed(std::move(onShowFailed)), mOnClose(std::move(onClose)) {
+    : AndroidJavaProxy(kInterface),
+      mOnShown(std::move(onShown)),
+      mOnShowFailed(std::move(onShowFailed)),
+      mOnClose(std::move(onClose)) {
     Bind("onShowSuccess", [a = mOnShown] { AdManager::PostAction(a); });
     Bind("onShowFail", [a = mOnShowFailed] { AdManager::PostAction(a); });
     Bind("onClose", [a = mOnClose] { AdManager::PostAction(a); });
@@ -48,10 +51,13 @@ const AdsExt::JavaHandles& AdsExt::Java() const {
     if (!mJava) {
         JavaHandles h;
         h.nativeAds = Take("modules().pellum()", [] {
-            return Dravo::getNativeCore().CallStatic<eng::AndroidJavaObject>("modules").CallStatic<eng::AndroidJavaObject>("pellum");
+            return Dravo::getNativeCore()
+                .CallStatic<eng::AndroidJavaObject>("modules")
+                .CallStatic<eng::AndroidJavaObject>("pellum");
         });
         eng::AndroidJavaClass player(eng::java::HostClasses::kPlayer);
-        h.activity = Take("currentActivity", [&player] { return player.GetStatic<eng::AndroidJavaObject>("currentActivity"); });
+        h.activity =
+            Take("currentActivity", [&player] { return player.GetStatic<eng::AndroidJavaObject>("currentActivity"); });
         mJava = std::move(h);
     }
     return *mJava;
@@ -63,7 +69,9 @@ void AdsExt::SetPrivacyPolicyState(bool hasAccepted) {
     GameLog().Info("SetPrivacyPolicyState called {0}", hasAccepted ? "True" : "False");
 }
 
-eng::AndroidJavaObject AdsExt::MediationManager() const { return Java().nativeAds.Call<eng::AndroidJavaObject>("getMediationManager"); }
+eng::AndroidJavaObject AdsExt::MediationManager() const {
+    return Java().nativeAds.Call<eng::AndroidJavaObject>("getMediationManager");
+}
 
 void AdsExt::CreateSources(const char* operation, const char* javaMethod, const char* errorPrefix,
                            const std::vector<int>& tuArray, bool embedded) {
@@ -71,8 +79,10 @@ void AdsExt::CreateSources(const char* operation, const char* javaMethod, const 
     try {
         auto manager = MediationManager();
         for (int tu : tuArray) {
-            if (embedded) manager.Call(javaMethod, tu, 1);
-            else manager.Call(javaMethod, tu);
+            if (embedded)
+                manager.Call(javaMethod, tu, 1);
+            else
+                manager.Call(javaMethod, tu);
         }
     } catch (const std::exception& e) {
         GameLog().Error("{0}{1}", errorPrefix, e.what());

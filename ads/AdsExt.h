@@ -69,8 +69,8 @@ private:
     /// Fetched on first use: the manager is made at launch, before the Java side may be up.
     const JavaHandles& Java() const;
     eng::AndroidJavaObject MediationManager() const;
-    void CreateSources(const char* operation, const char* javaMethod, const char* errorPrefix, const std::vector<int>& tuArray,
-                       bool embedded);
+    void CreateSources(const char* operation, const char* javaMethod, const char* errorPrefix,
+                       const std::vector<int>& tuArray, bool embedded);
 
     mutable std::optional<JavaHandles> mJava;
 };

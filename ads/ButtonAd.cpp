@@ -26,7 +26,8 @@ void ButtonAd::Reflect(eng::Reflector<ButtonAd>& r) {
 
 void ButtonAd::Awake() {
     button = GetComponent<eng::Button>();
-    EventManager::Instance().AddEventListener(Constant::Event::OnAdLoadedEvent, EventDelegate(this, &ButtonAd::OnAdLoaded));
+    EventManager::Instance().AddEventListener(Constant::Event::OnAdLoadedEvent,
+                                              EventDelegate(this, &ButtonAd::OnAdLoaded));
     m_listening = true;
     if (eng::Image* icon = loadingIcon.get())
         m_spin = tween::RotateAdd(icon->transform(), eng::Vector3(0, 0, 360), 5.0f)
@@ -44,7 +45,9 @@ void ButtonAd::Awake() {
 void ButtonAd::OnEnable() { RefreshUI(); }
 
 void ButtonAd::OnDestroy() {
-    if (m_listening) EventManager::Instance().RemoveEventListener(Constant::Event::OnAdLoadedEvent, EventDelegate(this, &ButtonAd::OnAdLoaded));
+    if (m_listening)
+        EventManager::Instance().RemoveEventListener(Constant::Event::OnAdLoadedEvent,
+                                                     EventDelegate(this, &ButtonAd::OnAdLoaded));
     m_listening = false;
     m_spin.Kill();
 }

@@ -56,7 +56,8 @@ void DravoAdLoader::LoadInterstitialAd(int tu, ListenerPtr listener) {
 }
 
 void DravoAdLoader::LoadSplashAd(int tu, ListenerPtr listener) {
-    if (Join(tu, std::move(listener), "SplashAd")) AdsExt::Instance().LoadSplashAd(tu, std::make_shared<AdLoadListener>(tu));
+    if (Join(tu, std::move(listener), "SplashAd"))
+        AdsExt::Instance().LoadSplashAd(tu, std::make_shared<AdLoadListener>(tu));
 }
 
 void DravoAdLoader::LoadNativeAd(int tu, VKSizeModel sizeModel, ListenerPtr listener) {
@@ -86,8 +87,10 @@ void DravoAdLoader::NotifyAdLoadListener(int tu, bool isSuccess) {
     for (const ListenerPtr& listener : waiting) {
         if (!listener) continue;
         try {
-            if (isSuccess) listener->onSuccess();
-            else listener->onFailed();
+            if (isSuccess)
+                listener->onSuccess();
+            else
+                listener->onFailed();
         } catch (const std::exception& e) {
             GameLog().Error("{0} load listener of {1} failed: {2}", kTag, tu, std::string(e.what()));
             eng::CrashReporter::ReportException("DravoAdLoader Error", e.what());

@@ -130,7 +130,8 @@ void DravoHelper::DVAdBannerListener::onClick() {
     Post(mOnClickAction);
 }
 
-DravoHelper::DVAdLoadListener::DVAdLoadListener(Action suc, Action fail, bool showLoading, const std::string& /*position*/)
+DravoHelper::DVAdLoadListener::DVAdLoadListener(Action suc, Action fail, bool showLoading,
+                                                const std::string& /*position*/)
     : onAdLoadSuc(std::move(suc)), onAdLoadFail(std::move(fail)), isShowLoading(showLoading) {
     if (isShowLoading)
         Post([] { UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::LoadingUI, kLoadingTimeout, true); });
@@ -259,7 +260,8 @@ void DravoHelper::StartRewardAd(int tu, Action onAdDone, Action onVideoAdFailed,
     auto show = [tu, onAdDone, onVideoAdFailed, position] {
         std::vector<AdType> kinds{AdType::RewardedVideo, AdType::Interstitial, AdType::FullScreen};
         if (ABTestManager::Instance().IsNativeBiJia()) kinds.push_back(AdType::NativePopup);
-        if (DravoHelper* helper = Live()) helper->DoShowFullScreenAd(tu, kinds, onAdDone, onVideoAdFailed, false, position);
+        if (DravoHelper* helper = Live())
+            helper->DoShowFullScreenAd(tu, kinds, onAdDone, onVideoAdFailed, false, position);
     };
     DravoAdLoader::Instance().LoadRewardedVideoAd(tu, std::make_shared<DVAdLoadListener>(show, show, showLoading, ""));
 }
@@ -270,7 +272,8 @@ void DravoHelper::StartFullScreenAd(int tu, std::vector<AdType> adTypes, Action 
         std::find(adTypes.begin(), adTypes.end(), AdType::NativePopup) == adTypes.end())
         adTypes.push_back(AdType::NativePopup);
     auto show = [tu, adTypes, onAdDone, onVideoAdFailed, position] {
-        if (DravoHelper* helper = Live()) helper->DoShowFullScreenAd(tu, adTypes, onAdDone, onVideoAdFailed, false, position);
+        if (DravoHelper* helper = Live())
+            helper->DoShowFullScreenAd(tu, adTypes, onAdDone, onVideoAdFailed, false, position);
     };
     DravoAdLoader::Instance().LoadInterstitialAd(tu, std::make_shared<DVAdLoadListener>(show, show, showLoading, ""));
 }
@@ -322,9 +325,9 @@ void DravoHelper::DoShowFullScreenAd(int tu, const std::vector<AdType>& adTypes,
             end->Done();
             DravoTuCache::Instance().TryCacheTu(winner, CacheTuType::native_short);
         };
-        VKAdManager::Instance().showNativeAdByPopup(winner, "layout_infoflow_popup_fullscreen",
-                                                    std::make_shared<DVAdNativeListener>(nullptr, shown, failed, closed),
-                                                    extra);
+        VKAdManager::Instance().showNativeAdByPopup(
+            winner, "layout_infoflow_popup_fullscreen",
+            std::make_shared<DVAdNativeListener>(nullptr, shown, failed, closed), extra);
     } else if (playType == AdType::RewardedVideo) {
         auto closed = [end, winner] {
             GameLog().Info("DravoTuCache showRewardedVideoAd closed");
@@ -339,8 +342,8 @@ void DravoHelper::DoShowFullScreenAd(int tu, const std::vector<AdType>& adTypes,
             GameLog().Info("DravoTuCache showRewardedVideoAd shown");
             shown();
         };
-        VKAdManager::Instance().showRewardedVideoAd(winner, std::make_shared<DVRewardAdCallback>(closed, showFailed, showSuc),
-                                                    extra);
+        VKAdManager::Instance().showRewardedVideoAd(
+            winner, std::make_shared<DVRewardAdCallback>(closed, showFailed, showSuc), extra);
     } else {
         const CacheTuType refill = Convert(playType);
         auto closed = [end, winner, refill] {
@@ -407,7 +410,8 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
         return;
     }
     LogAdPoint(position, kStatusRequest, winner, Convert(*kind));
-    GameLog().Info("{0} targetTuEcpm:{1} with ecpmLimit:{2}", kTag, cache.PeekEcpmTu(winner), ABTestManager::Instance().GetSplashEcpmLimit());
+    GameLog().Info("{0} targetTuEcpm:{1} with ecpmLimit:{2}", kTag, cache.PeekEcpmTu(winner),
+                   ABTestManager::Instance().GetSplashEcpmLimit());
     const Dictionary extra = Extra(position);
     switch (*kind) {
         case CacheTuType::fullscreen:
@@ -430,7 +434,8 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
         }
         case CacheTuType::native_short:
         case CacheTuType::native_popup:
-            StartNativePopupAd(winner, "", nullptr, nullptr, [] { InterAdUtils::OnInterAdShown(); }, nullptr, position);
+            StartNativePopupAd(
+                winner, "", nullptr, nullptr, [] { InterAdUtils::OnInterAdShown(); }, nullptr, position);
             break;
         case CacheTuType::splash: {
             if (cache.HasCacheTu(winner)) {
@@ -461,8 +466,7 @@ void DravoHelper::StartFeedsAd(int tu, const std::string& position, Action onAdD
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -509,7 +513,8 @@ int DravoHelper::showBannerAd(int tu, int gravity, Action onShow, const std::str
     if (VKAdManager::Instance().hasCache(unit)) {
         show();
     } else {
-        DravoAdLoader::Instance().LoadBannerAd(unit, size, std::make_shared<DVAdLoadListener>(show, showFailed, false, ""));
+        DravoAdLoader::Instance().LoadBannerAd(unit, size,
+                                               std::make_shared<DVAdLoadListener>(show, showFailed, false, ""));
     }
     return kBannerResult;
 }
@@ -523,7 +528,8 @@ void DravoHelper::hideBannerAd(int tu) {
 std::string DravoHelper::InfoFlowLayout(AdManager::InfoFlowType type) {
     switch (type) {
         case AdManager::InfoFlowType::TypeRightImage:
-            return ABTestManager::Instance().IsTestNativeAd() ? "layout_infoflow_rightimage_full" : "layout_infoflow_rightimage";
+            return ABTestManager::Instance().IsTestNativeAd() ? "layout_infoflow_rightimage_full"
+                                                              : "layout_infoflow_rightimage";
         case AdManager::InfoFlowType::TypeWideSlim: return "layout_infoflow_leftimage";
         default: return "layout_infoflow_bigimage";
     }
@@ -562,11 +568,10 @@ void DravoHelper::DoShowInfoFlowAd(int tu, const std::string& uniqueId, AdManage
             LogPoint(position, kStatusFailed, unit, AdType::NativeAd);
         };
         auto closed = [call, onClose] { call(onClose); };
-        VKAdManager::Instance().showNativeAd(uniqueId, unit, InfoFlowLayout(type), static_cast<float>(x),
-                                             static_cast<float>(y),
-                                             VKSizeModel(static_cast<float>(width), static_cast<float>(height)),
-                                             std::make_shared<DVAdNativeListener>(clicked, shown, failed, closed),
-                                             Extra(position));
+        VKAdManager::Instance().showNativeAd(
+            uniqueId, unit, InfoFlowLayout(type), static_cast<float>(x), static_cast<float>(y),
+            VKSizeModel(static_cast<float>(width), static_cast<float>(height)),
+            std::make_shared<DVAdNativeListener>(clicked, shown, failed, closed), Extra(position));
     } else {
         GameLog().Warning("DravoTuCache DoShowInfoFlowAd failed for ad not cached");
         call(onFail);
@@ -586,7 +591,8 @@ void DravoHelper::StartLumaroAd(int tu, Action onAdDone, Action onAdFailed) {
         return;
     }
     VKAdManager::Instance().destroyLumaroCache(tu);
-    VKAdManager::Instance().loadLumaorAd(tu, std::make_shared<DVAdLoadListener>(std::move(onAdDone), std::move(onAdFailed), false, ""));
+    VKAdManager::Instance().loadLumaorAd(
+        tu, std::make_shared<DVAdLoadListener>(std::move(onAdDone), std::move(onAdFailed), false, ""));
 }
 
 }  // namespace RKGame

@@ -20,7 +20,8 @@ namespace RKGame {
 /// close after a failed show, a failure after a close).
 class AdRequestEnd {
 public:
-    AdRequestEnd(std::function<void()> done, std::function<void()> fail) : done_(std::move(done)), fail_(std::move(fail)) {}
+    AdRequestEnd(std::function<void()> done, std::function<void()> fail)
+        : done_(std::move(done)), fail_(std::move(fail)) {}
     void Done();
     void Fail();
     bool Ended() const { return ended_; }

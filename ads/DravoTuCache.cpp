@@ -79,14 +79,16 @@ CacheTuConfigModel ParseModel(const std::string& text) {
         {"rewarded_tu", &m.rewarded_tu}, {"interstitial_tu", &m.interstitial_tu}, {"feeded_tu", &m.feeded_tu},
         {"banner_tu", &m.banner_tu},     {"full_screen_tu", &m.full_screen_tu},   {"splash_tu", &m.splash_tu}};
     for (auto& [key, slot] : lists)
-        if (!ReadUnits(j, key, *slot)) throw std::runtime_error(std::string("\"").append(key).append("\" is not a list of ad units"));
+        if (!ReadUnits(j, key, *slot))
+            throw std::runtime_error(std::string("\"").append(key).append("\" is not a list of ad units"));
     if (auto it = j.find("post_queue"); it != j.end() && !it->is_null()) {
         if (!it->is_array()) throw std::runtime_error("\"post_queue\" is not a list of groups");
         std::vector<std::vector<int>> groups;
         for (auto& g : *it) {
             eng::Json holder = {{"g", g}};
             std::optional<std::vector<int>> units;
-            if (!ReadUnits(holder, "g", units) || !units) throw std::runtime_error("\"post_queue\" holds a group that is not a list of ad units");
+            if (!ReadUnits(holder, "g", units) || !units)
+                throw std::runtime_error("\"post_queue\" holds a group that is not a list of ad units");
             groups.push_back(std::move(*units));
         }
         m.post_queue = std::move(groups);
@@ -135,16 +137,19 @@ void DravoTuCache::Init(eng::Component* runner) {
 }
 
 void DravoTuCache::StartRoutine(eng::Routine routine) {
-    if (eng::Component* mono = mMono.get()) mono->StartCoroutine(std::move(routine));
-    else GameLog().Warning("DravoTuCache has no host for its routines");
+    if (eng::Component* mono = mMono.get())
+        mono->StartCoroutine(std::move(routine));
+    else
+        GameLog().Warning("DravoTuCache has no host for its routines");
 }
 
 void DravoTuCache::InitData() {
     LoadCacheTuConfigFromFd();
     const int64_t now = TimeUtil::GetNowTimestampS();
     const std::pair<const std::set<int>*, std::map<int, int64_t>*> stamps[] = {
-        {&mRewardTuSet, &mRewardTuTimes},         {&mFullTuSet, &mFullScreenTuTimes},       {&mNativeTuTallSet, &mNativeTuTallTimes},
-        {&mNativeTuShortSet, &mNativeTuShortTimes}, {&mBannerTuSet, &mBannerTuTimes},       {&mInterstitialTuSet, &mInterstitialTuTimes},
+        {&mRewardTuSet, &mRewardTuTimes},         {&mFullTuSet, &mFullScreenTuTimes},
+        {&mNativeTuTallSet, &mNativeTuTallTimes}, {&mNativeTuShortSet, &mNativeTuShortTimes},
+        {&mBannerTuSet, &mBannerTuTimes},         {&mInterstitialTuSet, &mInterstitialTuTimes},
         {&mSplashTuSet, &mSplashTuTimes}};
     for (auto& [set, times] : stamps)
         for (int tu : *set) (*times)[tu] = now;
@@ -157,13 +162,14 @@ void DravoTuCache::LoadCacheTuConfigFromFd() {
     if (!value.empty()) {
         try {
             const CacheTuConfigModel m = ParseModel(value);
-            const std::tuple<const std::optional<std::vector<int>>&, std::set<int>&, void (AdsExt::*)(const std::vector<int>&)> kinds[] = {
-                {m.rewarded_tu, mRewardTuSet, &AdsExt::CreateIncentiveSource},
-                {m.full_screen_tu, mFullTuSet, &AdsExt::CreatePopupSource},
-                {m.feeded_tu, mNativeTuShortSet, &AdsExt::CreateEmbeddedSource},
-                {m.interstitial_tu, mInterstitialTuSet, &AdsExt::CreatePopupSource},
-                {m.banner_tu, mBannerTuSet, &AdsExt::CreateStripSource},
-                {m.splash_tu, mSplashTuSet, &AdsExt::CreateSplashSource}};
+            const std::tuple<const std::optional<std::vector<int>>&, std::set<int>&,
+                             void (AdsExt::*)(const std::vector<int>&)>
+                kinds[] = {{m.rewarded_tu, mRewardTuSet, &AdsExt::CreateIncentiveSource},
+                           {m.full_screen_tu, mFullTuSet, &AdsExt::CreatePopupSource},
+                           {m.feeded_tu, mNativeTuShortSet, &AdsExt::CreateEmbeddedSource},
+                           {m.interstitial_tu, mInterstitialTuSet, &AdsExt::CreatePopupSource},
+                           {m.banner_tu, mBannerTuSet, &AdsExt::CreateStripSource},
+                           {m.splash_tu, mSplashTuSet, &AdsExt::CreateSplashSource}};
             for (auto& [list, set, registerSources] : kinds) {
                 set.clear();
                 if (!list || list->empty()) continue;
@@ -219,8 +225,8 @@ const std::map<int, int64_t>& DravoTuCache::TuTimes(CacheTuType type) const {
 
 DravoTuCache::CacheTuType DravoTuCache::FindTuType(int tu) const {
     const std::pair<const std::set<int>*, CacheTuType> order[] = {
-        {&mBannerTuSet, T::banner},           {&mRewardTuSet, T::reward},           {&mInterstitialTuSet, T::interstitial},
-        {&mFullTuSet, T::fullscreen},         {&mNativeTuTallSet, T::native_popup}, {&mNativeTuShortSet, T::native_short},
+        {&mBannerTuSet, T::banner},   {&mRewardTuSet, T::reward},           {&mInterstitialTuSet, T::interstitial},
+        {&mFullTuSet, T::fullscreen}, {&mNativeTuTallSet, T::native_popup}, {&mNativeTuShortSet, T::native_short},
         {&mSplashTuSet, T::splash}};
     for (auto& [set, type] : order)
         if (set->count(tu)) return type;
@@ -240,7 +246,8 @@ void DravoTuCache::CacheTu(int tu, CacheTuType type) {
     auto end = [this, alive, tu, type](bool success) {
         if (!alive.expired()) OnCacheTuEnd(tu, type, success);
     };
-    auto listener = std::make_shared<DravoHelper::DVAdLoadListener>([end] { end(true); }, [end] { end(false); }, false, "");
+    auto listener =
+        std::make_shared<DravoHelper::DVAdLoadListener>([end] { end(true); }, [end] { end(false); }, false, "");
     auto& loader = DravoAdLoader::Instance();
     switch (type) {
         case T::reward: loader.LoadRewardedVideoAd(tu, listener); break;
@@ -304,13 +311,15 @@ eng::Routine DravoTuCache::StartListener() {
         GameLog().Warning("DravoTuCache don't have any tu to cache");
         co_return;
     }
-    GameLog().Info("{0}:cachetuManager startListener, mrewardCount:{1},mfullscreenCount:{2},mBannerCount:{3},mNativeWideCount:{4},"
-                   "mNativeHighCount:{5}",
-                   TAG, mRewardTuTimes.size(), mFullScreenTuTimes.size(), mBannerTuTimes.size(), mNativeTuShortTimes.size(),
-                   mNativeTuTallTimes.size());
+    GameLog().Info(
+        "{0}:cachetuManager startListener, mrewardCount:{1},mfullscreenCount:{2},mBannerCount:{3},mNativeWideCount:{4},"
+        "mNativeHighCount:{5}",
+        TAG, mRewardTuTimes.size(), mFullScreenTuTimes.size(), mBannerTuTimes.size(), mNativeTuShortTimes.size(),
+        mNativeTuTallTimes.size());
     const std::pair<CacheTuType, const char*> sweep[] = {
-        {T::reward, "RewardAd"},     {T::fullscreen, "FullScreenAd"}, {T::interstitial, "TableScreenTu"}, {T::banner, "BannerAd"},
-        {T::native_popup, "NativeAd"}, {T::native_short, "NativeAd"},   {T::splash, "SplashAd"}};
+        {T::reward, "RewardAd"}, {T::fullscreen, "FullScreenAd"}, {T::interstitial, "TableScreenTu"},
+        {T::banner, "BannerAd"}, {T::native_popup, "NativeAd"},   {T::native_short, "NativeAd"},
+        {T::splash, "SplashAd"}};
     for (;;) {
         const int64_t now = TimeUtil::GetNowTimestampS();
         for (auto& [type, label] : sweep) {
@@ -320,8 +329,8 @@ eng::Routine DravoTuCache::StartListener() {
                 const auto it = times.find(tu);
                 const int64_t last = it == times.end() ? 0 : it->second;
                 if (!(now < last || now >= last + VideoAdRefreshLimit)) continue;
-                GameLog().Info("{0} {1} {2} refresh for time limit: lastTime {3} & nowTime {4}", TAG, label, tu, ReadTimestampS(last),
-                               ReadTimestampS(now));
+                GameLog().Info("{0} {1} {2} refresh for time limit: lastTime {3} & nowTime {4}", TAG, label, tu,
+                               ReadTimestampS(last), ReadTimestampS(now));
                 CacheTu(tu, type);
             }
         }
@@ -389,7 +398,8 @@ int DravoTuCache::FindHighestEcpmTu(int tu, const std::vector<CacheTuType>& kind
     }
     std::string kindNames;
     for (CacheTuType k : kinds) kindNames.append(kindNames.empty() ? "" : ",").append(TypeName(k));
-    GameLog().Info("{0} 原始TU：{1},是否拉取到了：{2};Max ecpm TU：{3};参与比价的TU：{4};参与比价的类型：{5}", TAG, tu, HasCacheTu(tu), result, Join(candidates), kindNames);
+    GameLog().Info("{0} 原始TU：{1},是否拉取到了：{2};Max ecpm TU：{3};参与比价的TU：{4};参与比价的类型：{5}", TAG, tu,
+                   HasCacheTu(tu), result, Join(candidates), kindNames);
     return result;
 }
 
@@ -412,7 +422,8 @@ void DravoTuCache::Dump() {
     for (auto& [set, times, format, separator] : kinds) {
         for (int tu : *set) {
             const auto it = times->find(tu);
-            GameLog().Info(format, TAG, tu, HasCacheTu(tu), ReadTimestampS(it == times->end() ? 0 : it->second), ext.PeekMaterialEcpm(tu));
+            GameLog().Info(format, TAG, tu, HasCacheTu(tu), ReadTimestampS(it == times->end() ? 0 : it->second),
+                           ext.PeekMaterialEcpm(tu));
         }
         GameLog().Info(separator);
     }

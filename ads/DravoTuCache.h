@@ -27,7 +27,15 @@ class AdsExt;
 
 class DravoTuCache : public Singleton<DravoTuCache> {
 public:
-    enum class CacheTuType : int { reward = 0, fullscreen = 1, interstitial = 2, native_short = 3, native_popup = 4, banner = 5, splash = 6 };
+    enum class CacheTuType : int {
+        reward = 0,
+        fullscreen = 1,
+        interstitial = 2,
+        native_short = 3,
+        native_popup = 4,
+        banner = 5,
+        splash = 6
+    };
 
     static constexpr const char* TAG = "DravoTuCache";
     static constexpr int64_t VideoAdRefreshLimit = 1500;  ///< seconds

@@ -62,8 +62,10 @@ void IAPDiamondAdButton::OnEnable() {
         EnterAdState();
     } else {
         timestamp = parsed;
-        if (TimeUtils::GetTimeStamp(true) - timestamp < canReceiveInterval) EnterWaitState();
-        else EnterAdState();
+        if (TimeUtils::GetTimeStamp(true) - timestamp < canReceiveInterval)
+            EnterWaitState();
+        else
+            EnterAdState();
     }
     RefreshTime();
 }
@@ -113,7 +115,8 @@ void IAPDiamondAdButton::OnClick() {
     auto fail = [self](const std::string&, int) {
         if (IAPDiamondAdButton* me = self.get()) me->m_requesting = false;
     };
-    ads->ShowRewardedAD(kPlacement, nullptr, nullptr, [](const std::string&) {}, reward, fail);
+    ads->ShowRewardedAD(
+        kPlacement, nullptr, nullptr, [](const std::string&) {}, reward, fail);
 }
 
 }  // namespace RKGame

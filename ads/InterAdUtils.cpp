@@ -84,7 +84,10 @@ bool InterAdUtils::ShouldShowInterstitialAd(const std::string& position) {
     const IntervalAdGateConfig& config = GetAdConfig();
     const int positionLimit = GetInterstitialAdBeginLevel().GetLevelLimit(position);
     const int level = CurrentLevel();
-    GameLog().Info("{0} {1} ShouldShowInterstitialAd() level:[{2}]; adConfig.Level:[{3}]; position:[{4}]; positionLevelLimit:[{5}]", kCacheTag, TAG, level, config.Level, position, positionLimit);
+    GameLog().Info(
+        "{0} {1} ShouldShowInterstitialAd() level:[{2}]; adConfig.Level:[{3}]; position:[{4}]; "
+        "positionLevelLimit:[{5}]",
+        kCacheTag, TAG, level, config.Level, position, positionLimit);
     if (level < positionLimit || positionLimit == 0 || level < config.Level) {
         GameLog().Warning("DravoTuCache InterAdUtils ShouldShowInterstitialAd() level not match");
         return false;
@@ -107,8 +110,11 @@ bool InterAdUtils::IsInterAdShowTimesReachLimit() {
     if (TodayText() != lastDate) SetAdShowTimes(0);
     const int times = GetAdShowTimes();
     const char* verdict = times < config.DailyLimit ? "通过检验" : "未通过检验";
-    GameLog().Info("{0} {1} 上次插屏展示时间：{2}，今天展示插屏次数：{3}，展示插屏上限：{4}，{5}", kCacheTag, TAG, lastDate, times, config.DailyLimit, verdict);
-    GameLog().Info("{0} {1} IsInterAdShowTimesReachLimit 上次插屏展示时间：{2}，今天展示插屏次数：{3}，展示插屏上限：{4}，{5}", kCacheTag, TAG, lastDate, times, config.DailyLimit, verdict);
+    GameLog().Info("{0} {1} 上次插屏展示时间：{2}，今天展示插屏次数：{3}，展示插屏上限：{4}，{5}", kCacheTag, TAG,
+                   lastDate, times, config.DailyLimit, verdict);
+    GameLog().Info(
+        "{0} {1} IsInterAdShowTimesReachLimit 上次插屏展示时间：{2}，今天展示插屏次数：{3}，展示插屏上限：{4}，{5}",
+        kCacheTag, TAG, lastDate, times, config.DailyLimit, verdict);
     return times >= config.DailyLimit;
 }
 
@@ -116,7 +122,8 @@ bool InterAdUtils::IsWithinCdTime() {
     const float now = eng::Time::time();
     const float gap = now - s_AdLastDateTime;
     const float cd = static_cast<float>(GetAdConfig().Cd);
-    GameLog().Info("{0} IsWithinCdTime 当前时间：{1}，上次插屏展示时间：{2}，时间间隔：{3}s，cd：{4}，{5}", kCacheTag, now, s_AdLastDateTime, gap, GetAdConfig().Cd, gap > cd ? "通过检验" : "未通过检验");
+    GameLog().Info("{0} IsWithinCdTime 当前时间：{1}，上次插屏展示时间：{2}，时间间隔：{3}s，cd：{4}，{5}", kCacheTag,
+                   now, s_AdLastDateTime, gap, GetAdConfig().Cd, gap > cd ? "通过检验" : "未通过检验");
     return gap <= cd;
 }
 
@@ -139,15 +146,15 @@ const InterAdUtils::IntervalAdGateConfig& InterAdUtils::GetAdConfig() {
     const std::string limitText = Param("limited_number_interstitial", "40");
     const std::string cdText = Param("CDUnidentified_interstitial", "60");
     s_IntervalAdGateConfig = IntervalAdGateConfig{ParseOrZero(levelText), ParseOrZero(limitText), ParseOrZero(cdText)};
-    GameLog().Info("DravoTuCache InterAd Param levelValue:{0}, limitValue: {1}, cdValue: {2}", levelText, limitText, cdText);
+    GameLog().Info("DravoTuCache InterAd Param levelValue:{0}, limitValue: {1}, cdValue: {2}", levelText, limitText,
+                   cdText);
     return *s_IntervalAdGateConfig;
 }
 
 const InterAdUtils::InterstitialAdBeginLevel& InterAdUtils::GetInterstitialAdBeginLevel() {
     if (s_InterstitialAdBeginLevel) return *s_InterstitialAdBeginLevel;
-    const std::string text =
-        Param("interstitial_ad_list",
-              R"({"get_reward":3,"get_items":3,"discharge_items":3,"next_level":3,"unlock_item":3})");
+    const std::string text = Param(
+        "interstitial_ad_list", R"({"get_reward":3,"get_items":3,"discharge_items":3,"next_level":3,"unlock_item":3})");
     GameLog().Info("DravoTuCache InterAdUtils GetInterstitialAdBeginLevel() adBeginLevelConfigStr: {0}", text);
     if (!text.empty()) {
         try {
@@ -163,13 +170,16 @@ const InterAdUtils::InterstitialAdBeginLevel& InterAdUtils::GetInterstitialAdBeg
 }
 
 std::string InterAdUtils::GetInterAdLastShowDate() { return eng::PlayerPrefs::GetString(KEY_INTER_AD_SHOW_DATE, ""); }
-void InterAdUtils::SetInterAdLastShowDate(const std::string& date) { eng::PlayerPrefs::SetString(KEY_INTER_AD_SHOW_DATE, date); }
+void InterAdUtils::SetInterAdLastShowDate(const std::string& date) {
+    eng::PlayerPrefs::SetString(KEY_INTER_AD_SHOW_DATE, date);
+}
 int InterAdUtils::GetAdShowTimes() { return eng::PlayerPrefs::GetInt(KEY_INTER_AD_SHOW_TIMES, 0); }
 void InterAdUtils::SetAdShowTimes(int times) { eng::PlayerPrefs::SetInt(KEY_INTER_AD_SHOW_TIMES, times); }
 
 void InterAdUtils::Dump() {
     GameLog().Info("{0} ad interval config {1}", kCacheTag, GetAdConfig().ToString());
-    GameLog().Info("{0} IsInterAdShowTimesReachLimit 上次插屏展示时间：{1}，今天展示插屏次数：{2}，展示插屏上限：{3}", kCacheTag, GetInterAdLastShowDate(), GetAdShowTimes(), GetAdConfig().DailyLimit);
+    GameLog().Info("{0} IsInterAdShowTimesReachLimit 上次插屏展示时间：{1}，今天展示插屏次数：{2}，展示插屏上限：{3}",
+                   kCacheTag, GetInterAdLastShowDate(), GetAdShowTimes(), GetAdConfig().DailyLimit);
 }
 
 void InterAdUtils::Reset() {

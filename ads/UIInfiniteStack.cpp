@@ -22,7 +22,8 @@ void UIInfiniteStack::OnOpen(const std::any& userData) {
     BaseDialog::OnOpen(userData);
     if (const auto* action = std::any_cast<std::function<void()>>(&userData)) rewardBlock = *action;
     m_requesting = false;
-    TLog::Add(TrackingPointPath::Level, "unlimited_capacity_pnl_show", {BoxedValue("level"), BoxedValue(PlayerLevel())});
+    TLog::Add(TrackingPointPath::Level, "unlimited_capacity_pnl_show",
+              {BoxedValue("level"), BoxedValue(PlayerLevel())});
 }
 
 void UIInfiniteStack::OnClose(bool isShutdown, const std::any& userData) {

@@ -4,7 +4,6 @@
 
 #include "shell/GameLog.h"
 
-
 namespace RKGame {
 
 std::string ShortestDecimal(float amount) {
@@ -33,7 +32,9 @@ void VKInterstitialAdListener::onClick() { LogLine(" onAdsClick"); }
 void VKInterstitialAdListener::onClose() { LogLine(" onAdsClose"); }
 void VKInterstitialAdListener::onSuccess() { LogLine(" onSuccess"); }
 void VKInterstitialAdListener::onFailed() { LogLine(" onFailed"); }
-void VKInterstitialAdListener::onReward(float amount, const std::string& currency) { LogLine(RewardText(amount, currency)); }
+void VKInterstitialAdListener::onReward(float amount, const std::string& currency) {
+    LogLine(RewardText(amount, currency));
+}
 
 void VKNativeAdListener::onShowFailed(VKAdError error) { LogLine(ShowFailedText(error)); }
 void VKNativeAdListener::onShown() { LogLine(" onShown"); }
@@ -41,7 +42,9 @@ void VKNativeAdListener::onClick() { LogLine(" onAdsClick"); }
 void VKNativeAdListener::onClose() { LogLine(" onClose"); }
 
 void VKRewardedVideoAdListener::onShowFailed(VKAdError error) { LogLine(ShowFailedText(error)); }
-void VKRewardedVideoAdListener::onReward(float amount, const std::string& currency) { LogLine(RewardText(amount, currency)); }
+void VKRewardedVideoAdListener::onReward(float amount, const std::string& currency) {
+    LogLine(RewardText(amount, currency));
+}
 void VKRewardedVideoAdListener::onClick() { LogLine(" onAdsClick"); }
 void VKRewardedVideoAdListener::onClose() { LogLine(" onAdsClose"); }
 void VKRewardedVideoAdListener::onSuccess() { LogLine(" onSuccess"); }

@@ -39,7 +39,8 @@ void RewardAd::loadRewardedVideoAd(int adSlot, std::shared_ptr<VKAdLoadListener>
     Bridge().Request_With_Callback(adSlot, std::move(listener));
 }
 
-void RewardAd::showRewardedVideoAd(int adSlot, std::shared_ptr<VKRewardedVideoAdListener> listener, const ExtInfo& extInfo) {
+void RewardAd::showRewardedVideoAd(int adSlot, std::shared_ptr<VKRewardedVideoAdListener> listener,
+                                   const ExtInfo& extInfo) {
     listener = OrBase(std::move(listener));
     if (!CanShow(adSlot, *listener)) return;
     Bridge().showAdByReward(adSlot, listener, listener, listener, listener, true, extInfo);
@@ -51,7 +52,8 @@ void InterstitialAd::loadInterstitialAd(int adSlot, std::shared_ptr<VKAdLoadList
     Bridge().Request_With_Callback(adSlot, std::move(listener));
 }
 
-void InterstitialAd::showInterstitialAd(int adSlot, std::shared_ptr<VKInterstitialAdListener> listener, const ExtInfo& extInfo) {
+void InterstitialAd::showInterstitialAd(int adSlot, std::shared_ptr<VKInterstitialAdListener> listener,
+                                        const ExtInfo& extInfo) {
     listener = OrBase(std::move(listener));
     if (!CanShow(adSlot, *listener)) return;
     Bridge().showAdByInterstitial(adSlot, listener, listener, listener, listener, true, extInfo);
@@ -75,22 +77,24 @@ void BannerAd::showBannerAd(int adSlot, int type, const std::optional<VKSizeMode
 bool BannerAd::hasCache(int adSlot) { return Bridge().HasCache(adSlot); }
 void BannerAd::removeBannerAd() { Bridge().removeAdsByBanner(); }
 
-void NativeAd::loadNativeAd(int adSlot, const std::optional<VKSizeModel>& size, std::shared_ptr<VKAdLoadListener> listener) {
+void NativeAd::loadNativeAd(int adSlot, const std::optional<VKSizeModel>& size,
+                            std::shared_ptr<VKAdLoadListener> listener) {
     listener = OrBase(std::move(listener));
     listener->adSlot = adSlot;
     Bridge().requestAdsByNative(adSlot, size, listener);
 }
 
-void NativeAd::showNativeAd(const std::string& uniqueId, int adSlot, const std::string& customLayoutName, float leading, float top,
-                            const std::optional<VKSizeModel>& size, std::shared_ptr<VKNativeAdListener> listener,
-                            const ExtInfo& extInfo) {
+void NativeAd::showNativeAd(const std::string& uniqueId, int adSlot, const std::string& customLayoutName, float leading,
+                            float top, const std::optional<VKSizeModel>& size,
+                            std::shared_ptr<VKNativeAdListener> listener, const ExtInfo& extInfo) {
     listener = OrBase(std::move(listener));
     if (!CanShow(adSlot, *listener)) return;
-    Bridge().showAdsByNative(uniqueId, adSlot, customLayoutName, leading, top, size, listener, listener, listener, extInfo, listener);
+    Bridge().showAdsByNative(uniqueId, adSlot, customLayoutName, leading, top, size, listener, listener, listener,
+                             extInfo, listener);
 }
 
-void NativeAd::showNativeAdByPopup(int adSlot, const std::string& customLayoutName, std::shared_ptr<VKNativeAdListener> listener,
-                                   const ExtInfo& extInfo) {
+void NativeAd::showNativeAdByPopup(int adSlot, const std::string& customLayoutName,
+                                   std::shared_ptr<VKNativeAdListener> listener, const ExtInfo& extInfo) {
     listener = OrBase(std::move(listener));
     if (!CanShow(adSlot, *listener)) return;
     Bridge().showAdsByNativeAsPopup(adSlot, customLayoutName, listener, listener, listener, extInfo, listener);
@@ -115,16 +119,19 @@ VKAdManager& VKAdManager::Instance() {
 void VKAdManager::loadRewardedVideoAd(int adSlot, std::shared_ptr<VKAdLoadListener> listener) {
     RewardAd::loadRewardedVideoAd(adSlot, std::move(listener));
 }
-void VKAdManager::showRewardedVideoAd(int adSlot, std::shared_ptr<VKRewardedVideoAdListener> listener, const ExtInfo& extInfo) {
+void VKAdManager::showRewardedVideoAd(int adSlot, std::shared_ptr<VKRewardedVideoAdListener> listener,
+                                      const ExtInfo& extInfo) {
     RewardAd::showRewardedVideoAd(adSlot, std::move(listener), extInfo);
 }
 void VKAdManager::loadInterstitialAd(int adSlot, std::shared_ptr<VKAdLoadListener> listener) {
     InterstitialAd::loadInterstitialAd(adSlot, std::move(listener));
 }
-void VKAdManager::showInterstitialAd(int adSlot, std::shared_ptr<VKInterstitialAdListener> listener, const ExtInfo& extInfo) {
+void VKAdManager::showInterstitialAd(int adSlot, std::shared_ptr<VKInterstitialAdListener> listener,
+                                     const ExtInfo& extInfo) {
     InterstitialAd::showInterstitialAd(adSlot, std::move(listener), extInfo);
 }
-void VKAdManager::loadBannerAd(int adSlot, const std::optional<VKSizeModel>& size, std::shared_ptr<VKAdLoadListener> listener) {
+void VKAdManager::loadBannerAd(int adSlot, const std::optional<VKSizeModel>& size,
+                               std::shared_ptr<VKAdLoadListener> listener) {
     BannerAd::loadBannerAd(adSlot, size, std::move(listener));
 }
 void VKAdManager::showBannerAd(int adSlot, BannerShowType type, const std::optional<VKSizeModel>& size,
@@ -132,12 +139,13 @@ void VKAdManager::showBannerAd(int adSlot, BannerShowType type, const std::optio
     BannerAd::showBannerAd(adSlot, static_cast<int>(type), size, std::move(listener), extInfo);
 }
 void VKAdManager::removeBannerAd() { BannerAd::removeBannerAd(); }
-void VKAdManager::loadNativeAd(int adSlot, const std::optional<VKSizeModel>& size, std::shared_ptr<VKAdLoadListener> listener) {
+void VKAdManager::loadNativeAd(int adSlot, const std::optional<VKSizeModel>& size,
+                               std::shared_ptr<VKAdLoadListener> listener) {
     NativeAd::loadNativeAd(adSlot, size, std::move(listener));
 }
-void VKAdManager::showNativeAd(const std::string& uniqueId, int adSlot, const std::string& customLayoutName, float leading,
-                               float top, const std::optional<VKSizeModel>& size, std::shared_ptr<VKNativeAdListener> listener,
-                               const ExtInfo& extInfo) {
+void VKAdManager::showNativeAd(const std::string& uniqueId, int adSlot, const std::string& customLayoutName,
+                               float leading, float top, const std::optional<VKSizeModel>& size,
+                               std::shared_ptr<VKNativeAdListener> listener, const ExtInfo& extInfo) {
     NativeAd::showNativeAd(uniqueId, adSlot, customLayoutName, leading, top, size, std::move(listener), extInfo);
 }
 void VKAdManager::showNativeAdByPopup(int adSlot, const std::string& customLayoutName,

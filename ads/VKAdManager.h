@@ -20,20 +20,23 @@ using ExtInfo = Ads::ExtInfo;
 class RewardAd {
 public:
     static void loadRewardedVideoAd(int adSlot, std::shared_ptr<VKAdLoadListener> listener);
-    static void showRewardedVideoAd(int adSlot, std::shared_ptr<VKRewardedVideoAdListener> listener, const ExtInfo& extInfo);
+    static void showRewardedVideoAd(int adSlot, std::shared_ptr<VKRewardedVideoAdListener> listener,
+                                    const ExtInfo& extInfo);
     static bool hasCache(int adSlot);
 };
 
 class InterstitialAd {
 public:
     static void loadInterstitialAd(int adSlot, std::shared_ptr<VKAdLoadListener> listener);
-    static void showInterstitialAd(int adSlot, std::shared_ptr<VKInterstitialAdListener> listener, const ExtInfo& extInfo);
+    static void showInterstitialAd(int adSlot, std::shared_ptr<VKInterstitialAdListener> listener,
+                                   const ExtInfo& extInfo);
     static bool hasCache(int adSlot);
 };
 
 class BannerAd {
 public:
-    static void loadBannerAd(int adSlot, const std::optional<VKSizeModel>& size, std::shared_ptr<VKAdLoadListener> listener);
+    static void loadBannerAd(int adSlot, const std::optional<VKSizeModel>& size,
+                             std::shared_ptr<VKAdLoadListener> listener);
     static void showBannerAd(int adSlot, int type, const std::optional<VKSizeModel>& size,
                              std::shared_ptr<VKBannerAdListener> listener, const ExtInfo& extInfo);
     static bool hasCache(int adSlot);
@@ -42,10 +45,11 @@ public:
 
 class NativeAd {
 public:
-    static void loadNativeAd(int adSlot, const std::optional<VKSizeModel>& size, std::shared_ptr<VKAdLoadListener> listener);
-    static void showNativeAd(const std::string& uniqueId, int adSlot, const std::string& customLayoutName, float leading,
-                             float top, const std::optional<VKSizeModel>& size, std::shared_ptr<VKNativeAdListener> listener,
-                             const ExtInfo& extInfo);
+    static void loadNativeAd(int adSlot, const std::optional<VKSizeModel>& size,
+                             std::shared_ptr<VKAdLoadListener> listener);
+    static void showNativeAd(const std::string& uniqueId, int adSlot, const std::string& customLayoutName,
+                             float leading, float top, const std::optional<VKSizeModel>& size,
+                             std::shared_ptr<VKNativeAdListener> listener, const ExtInfo& extInfo);
     static void showNativeAdByPopup(int adSlot, const std::string& customLayoutName,
                                     std::shared_ptr<VKNativeAdListener> listener, const ExtInfo& extInfo);
     static bool hasCache(int adSlot);
@@ -63,26 +67,30 @@ public:
     static VKAdManager& Instance();
 
     void loadRewardedVideoAd(int adSlot, std::shared_ptr<VKAdLoadListener> listener);
-    void showRewardedVideoAd(int adSlot, std::shared_ptr<VKRewardedVideoAdListener> listener, const ExtInfo& extInfo = std::nullopt);
+    void showRewardedVideoAd(int adSlot, std::shared_ptr<VKRewardedVideoAdListener> listener,
+                             const ExtInfo& extInfo = std::nullopt);
     void loadInterstitialAd(int adSlot, std::shared_ptr<VKAdLoadListener> listener);
-    void showInterstitialAd(int adSlot, std::shared_ptr<VKInterstitialAdListener> listener, const ExtInfo& extInfo = std::nullopt);
+    void showInterstitialAd(int adSlot, std::shared_ptr<VKInterstitialAdListener> listener,
+                            const ExtInfo& extInfo = std::nullopt);
     void loadBannerAd(int adSlot, const std::optional<VKSizeModel>& size, std::shared_ptr<VKAdLoadListener> listener);
     void showBannerAd(int adSlot, BannerShowType type, const std::optional<VKSizeModel>& size,
                       std::shared_ptr<VKBannerAdListener> listener, const ExtInfo& extInfo = std::nullopt);
     void removeBannerAd();
     void loadNativeAd(int adSlot, const std::optional<VKSizeModel>& size, std::shared_ptr<VKAdLoadListener> listener);
-    void showNativeAd(const std::string& uniqueId, int adSlot, const std::string& customLayoutName, float leading, float top,
-                      const std::optional<VKSizeModel>& size, std::shared_ptr<VKNativeAdListener> listener,
+    void showNativeAd(const std::string& uniqueId, int adSlot, const std::string& customLayoutName, float leading,
+                      float top, const std::optional<VKSizeModel>& size, std::shared_ptr<VKNativeAdListener> listener,
                       const ExtInfo& extInfo = std::nullopt);
-    void showNativeAdByPopup(int adSlot, const std::string& customLayoutName, std::shared_ptr<VKNativeAdListener> listener,
-                             const ExtInfo& extInfo = std::nullopt);
+    void showNativeAdByPopup(int adSlot, const std::string& customLayoutName,
+                             std::shared_ptr<VKNativeAdListener> listener, const ExtInfo& extInfo = std::nullopt);
     void removeNativeAd();
     void onNativeAdViewShown(const std::string& uniqueId);
     void onNativeAdViewHidden(const std::string& uniqueId);
     bool hasCache(int adSlot);
     /// 0 without a list.
     int getHighestEcpmMaterialSpace(const std::vector<int>* candidateTu);
-    int getHighestEcpmMaterialSpace(const std::vector<int>& candidateTu) { return getHighestEcpmMaterialSpace(&candidateTu); }
+    int getHighestEcpmMaterialSpace(const std::vector<int>& candidateTu) {
+        return getHighestEcpmMaterialSpace(&candidateTu);
+    }
     double getEcpmWithTu(int adSlot);
     void loadLumaorAd(int adSlot, std::shared_ptr<VKAdLoadListener> listener);
     void destroyLumaroCache(int adSlot);

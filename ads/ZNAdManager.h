@@ -37,7 +37,8 @@ struct AdsTuKey {
     static constexpr const char* tarnwick_factory_speed_W = "tarnwick_factory_speed_W_R";
     static constexpr const char* tarnwick_factory_speed_S = "tarnwick_factory_speed_S_R";
     static constexpr const char* tarnwick_factory_loads_C = "tarnwick_factory_loads_C_R";
-    static constexpr const char* tarnwick_factory_other = "tarnwick_TEstetstetetetetete";  ///< any other factory upgrade
+    static constexpr const char* tarnwick_factory_other =
+        "tarnwick_TEstetstetetetetete";  ///< any other factory upgrade
     static constexpr const char* tarnwick_skin_jewels_R = "tarnwick_skin_jewels_R";
     static constexpr const char* tarnwick_jewels_shop_R = "tarnwick_jewels_shop_R";
     static constexpr const char* tarnwick_jewels_case_R = "tarnwick_jewels_case_R";
@@ -66,9 +67,9 @@ public:
     /// A rewarded request at placement `pm`. On success `rewardCallBack("", "")` then
     /// `closeCallBack("")`; on failure `failCallBack("", 0)`. The shown and click callbacks are
     /// accepted and never called. Any callback may be empty.
-    void ShowRewardedAD(const std::string& pm, TextCallback shownCallBack = nullptr, TextCallback clickCallBack = nullptr,
-                        TextCallback closeCallBack = nullptr, RewardCallback rewardCallBack = nullptr,
-                        FailCallback failCallBack = nullptr);
+    void ShowRewardedAD(const std::string& pm, TextCallback shownCallBack = nullptr,
+                        TextCallback clickCallBack = nullptr, TextCallback closeCallBack = nullptr,
+                        RewardCallback rewardCallBack = nullptr, FailCallback failCallBack = nullptr);
     /// An interstitial at position `pm`; true when a request was started. `closeCallBack("")` runs
     /// when the gate refuses and when the interstitial has closed.
     bool showInterstitialAD(const std::string& pm, TextCallback closeCallBack = nullptr);

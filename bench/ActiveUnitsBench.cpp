@@ -30,7 +30,8 @@ void BM_ActiveUnits(benchmark::State& state) {
     eng::Debug::SetEchoToStderr(false);
     {
         eng::Player player(PackagedGameOptions(user));
-        if (!busyfloor::BuildBusyFloor(player, level) || RKGame::GameManager::Instance()->currentLevelNumber() != level) {
+        if (!busyfloor::BuildBusyFloor(player, level) ||
+            RKGame::GameManager::Instance()->currentLevelNumber() != level) {
             state.SkipWithError("the floor did not come up");
         } else {
             busyfloor::FillPiles(player, 0);
@@ -50,7 +51,11 @@ void BM_ActiveUnits(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ActiveUnits)->ArgName("floor")->DenseRange(2, 10, 2)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ActiveUnits)
+    ->ArgName("floor")
+    ->DenseRange(2, 10, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -38,7 +38,8 @@ bool PrepareReturningPlayer(const std::filesystem::path& user, int level) {
     };
     for (int i = 0; i < 600 && !playing(); ++i) {
         player.Frame(0.1f);
-        if (auto* setting = RKGame::GameEntry::Setting(); setting && !setting->GetBool("EULA")) setting->SetBool("EULA", true);
+        if (auto* setting = RKGame::GameEntry::Setting(); setting && !setting->GetBool("EULA"))
+            setting->SetBool("EULA", true);
     }
     RKGame::UserProxy* record = RKGame::ProxyManager::UserProxy();
     if (!playing() || !record) return false;
@@ -57,7 +58,8 @@ double TimeToPlayable(const std::filesystem::path& user, std::string& said) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::string exe = TW_BOOT_EXE, userDir = user.string();
-    char* argv[] = {exe.data(), const_cast<char*>("--user-dir"), userDir.data(), const_cast<char*>("--until-playable"), nullptr};
+    char* argv[] = {exe.data(), const_cast<char*>("--user-dir"), userDir.data(), const_cast<char*>("--until-playable"),
+                    nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);

@@ -48,7 +48,8 @@ inline void HireEveryPorter() {
 /// Porters hired and at work.
 inline size_t HiredPorters() {
     size_t hired = 0;
-    ForEachPorterPad([&](RKGame::AiPorterPlatform& pad) { hired += pad.AiPorter && !pad.IsAdOffered() && !pad.IsPriceOffered(); });
+    ForEachPorterPad(
+        [&](RKGame::AiPorterPlatform& pad) { hired += pad.AiPorter && !pad.IsAdOffered() && !pad.IsPriceOffered(); });
     return hired;
 }
 
@@ -82,7 +83,8 @@ inline bool BuildBusyFloor(eng::Player& player, int level = 3, size_t itemsPerBe
     for (int guard = 0; guard < 64 && saved->UnlockBuildings() && !saved->UnlockBuildings()->empty(); ++guard) {
         auto pad = saved->UnlockBuildings()->front();
         for (const auto& u : gm->allElements())
-            if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
+            if (auto* floor = dynamic_cast<PriceFloor*>(u.get());
+                floor && floor->priceFloorPoolTransform.Index == pad->id)
                 floor->DoRecycle();
         gm->CreateUnlockBuilding(pad);
     }
@@ -90,7 +92,8 @@ inline bool BuildBusyFloor(eng::Player& player, int level = 3, size_t itemsPerBe
     // The boss has collected the start pile long before the floor is this busy.
     eng::Transform* boss = gm->GetBossTransform();
     for (const auto& b : gm->buildings())
-        if (Building* building = b.get(); boss && building && building->buildingId == gm->currentLevelConfig().InitCoinPlaceId) {
+        if (Building* building = b.get();
+            boss && building && building->buildingId == gm->currentLevelConfig().InitCoinPlaceId) {
             boss->set_position(building->transform()->position());
             for (int i = 0; i < 200; ++i) player.Frame(kFrame);
             boss->set_position(gm->buildingRoot->TransformPoint(gm->currentLevelConfig().PlayerInitPosition));
@@ -144,7 +147,8 @@ inline size_t FillPiles(eng::Player& player, int total) {
     for (bool growing = true; growing;) {
         growing = false;
         for (RKGame::Treasury* t : treasuries)
-            for (int i = 0; i < RKGame::Treasury::CoinBatch && static_cast<int>(t->coins.size()) < t->MaxShownCashes; ++i) {
+            for (int i = 0; i < RKGame::Treasury::CoinBatch && static_cast<int>(t->coins.size()) < t->MaxShownCashes;
+                 ++i) {
                 const size_t before = t->coins.size();
                 t->CreateACoin();
                 growing = growing || t->coins.size() > before;

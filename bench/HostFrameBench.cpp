@@ -124,7 +124,8 @@ void BM_HostFloor10Frame(benchmark::State& state) {
             state.counters["riding"] = double(riding);
             state.counters["width"] = width;
             state.counters["height"] = height;
-            if (const GLubyte* name = host::gl::GetString(GL_RENDERER)) state.SetLabel(reinterpret_cast<const char*>(name));
+            if (const GLubyte* name = host::gl::GetString(GL_RENDERER))
+                state.SetLabel(reinterpret_cast<const char*>(name));
         }
     }
 }

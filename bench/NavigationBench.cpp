@@ -31,7 +31,8 @@ void BM_RebuildFactoryFloor(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         // A layout never seen before each time: a mesh already built for a layout is reused.
-        input.obstacles[0] = NavMeshBox::Axis(first + Vector3{0.001f * static_cast<float>(++i % 1000), 0, 0}, {3.5f, 3, 4.5f});
+        input.obstacles[0] =
+            NavMeshBox::Axis(first + Vector3{0.001f * static_cast<float>(++i % 1000), 0, 0}, {3.5f, 3, 4.5f});
         bool ok = world.Build(input);
         benchmark::DoNotOptimize(ok);
     }

@@ -20,7 +20,6 @@ namespace {
 constexpr float kFrame = 0.3f;  // game seconds per frame: the bar's 4 s pass in a few frames
 constexpr int kMaxFrames = 400;
 
-
 bool InPlay() {
     auto* procedures = RKGame::GameEntry::Procedure();
     return procedures && dynamic_cast<RKGame::ProcedureTarnwick*>(procedures->CurrentProcedure());

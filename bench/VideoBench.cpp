@@ -17,8 +17,10 @@ namespace {
 std::filesystem::path MakeVideo() {
     static const std::filesystem::path file = [] {
         auto p = std::filesystem::temp_directory_path() / "tarnwick-video-bench.mp4";
-        const std::string cmd = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=720x1280:r=30:d=4 "
-                                "-pix_fmt yuv420p -c:v libx264 '" + p.string() + "' > /dev/null 2>&1";
+        const std::string cmd =
+            "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=s=720x1280:r=30:d=4 "
+            "-pix_fmt yuv420p -c:v libx264 '" +
+            p.string() + "' > /dev/null 2>&1";
         return std::system(cmd.c_str()) == 0 ? p : std::filesystem::path();
     }();
     return file;

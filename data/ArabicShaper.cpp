@@ -27,8 +27,8 @@ std::string ShapeLine(std::string_view line) {
     for (FriBidiStrIndex i = 0; i < n; ++i)
         if (visual[i] != 0xFEFF) kept.push_back(visual[i]);
     std::string out(kept.size() * 4 + 1, '\0');
-    const FriBidiStrIndex bytes = fribidi_unicode_to_charset(
-        FRIBIDI_CHAR_SET_UTF8, kept.data(), static_cast<FriBidiStrIndex>(kept.size()), out.data());
+    const FriBidiStrIndex bytes = fribidi_unicode_to_charset(FRIBIDI_CHAR_SET_UTF8, kept.data(),
+                                                             static_cast<FriBidiStrIndex>(kept.size()), out.data());
     out.resize(static_cast<size_t>(bytes));
     return out;
 }

@@ -12,7 +12,17 @@
 
 namespace RKGame {
 
-enum class Direction { None = 0, Up = 1, Down = 2, Left = 3, Right = 4, UpLeft = 5, UpRight = 6, DownLeft = 7, DownRight = 8 };
+enum class Direction {
+    None = 0,
+    Up = 1,
+    Down = 2,
+    Left = 3,
+    Right = 4,
+    UpLeft = 5,
+    UpRight = 6,
+    DownLeft = 7,
+    DownRight = 8
+};
 
 namespace CUtility {
 
@@ -39,7 +49,9 @@ public:
         return (*list)[eng::Random::Range(0, static_cast<int>(list->size()))];
     }
     template <class T>
-    static std::optional<T> RandomFromList(const std::vector<T>& list) { return RandomFromList(&list); }
+    static std::optional<T> RandomFromList(const std::vector<T>& list) {
+        return RandomFromList(&list);
+    }
 
     /// Swaps each position with one drawn from the whole list.
     template <class T>

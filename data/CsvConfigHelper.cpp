@@ -46,7 +46,7 @@ bool CsvConfigHelper::ParseData(gf::ConfigComponent& configManager, std::string_
             }
             if (!configManager.AddConfig(cells[2], cells[3])) {
                 GameLog().Warning("Can not add raw string with config name '{0}' which may be invalid or duplicate.",
-                                 cells[2]);
+                                  cells[2]);
                 return false;
             }
         }

@@ -26,7 +26,8 @@ public:
                   const std::any& userData) override;
     bool ReadData(gf::ConfigComponent& configManager, const std::string& configAssetName,
                   std::span<const uint8_t> configBytes, const std::any& userData) override;
-    bool ParseData(gf::ConfigComponent& configManager, std::string_view configString, const std::any& userData) override;
+    bool ParseData(gf::ConfigComponent& configManager, std::string_view configString,
+                   const std::any& userData) override;
     bool ParseData(gf::ConfigComponent& configManager, std::span<const uint8_t> configBytes,
                    const std::any& userData) override;
     void ReleaseDataAsset(gf::ConfigComponent& configManager, const gf::AssetPtr& configAsset) override;

@@ -28,7 +28,7 @@ std::string ReplaceEscapedBreaks(std::string_view text) {
 }  // namespace
 
 const eng::TextAsset* CsvLocalizationHelper::DictionaryText(const std::string& dictionaryAssetName,
-                                                          const eng::Asset& dictionaryAsset) {
+                                                            const eng::Asset& dictionaryAsset) {
     const auto* text = dynamic_cast<const eng::TextAsset*>(&dictionaryAsset);
     if (!text) GameLog().Warning("Dictionary asset '{0}' is invalid.", dictionaryAssetName);
     return text;
@@ -66,15 +66,15 @@ bool CsvLocalizationHelper::AddEntry(gf::LocalizationComponent& localizationMana
     return false;
 }
 
-bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationManager,
-                                      std::string_view dictionaryString, const std::any&) {
+bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationManager, std::string_view dictionaryString,
+                                      const std::any&) {
     try {
         const auto lines = gf::Text::SplitLines(dictionaryString);
         for (size_t n = 1; n < lines.size(); ++n) {  // line 0 is the header
             const auto cells = gf::Text::Split(gf::Text::Trim(lines[n]), "|");
             if (cells.size() < 2) {
                 GameLog().Error("CsvLocalizationHelper.ParseDictionary() ERROR, why length < 2, length = {0}",
-                               cells.size());
+                                cells.size());
                 continue;
             }
             const int key = gf::Text::TryParseInt(cells[0]).value_or(0);
@@ -82,8 +82,8 @@ bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationMan
                 GameLog().Error("CsvLocalizationHelper.ParseDictionary() ERROR, why key <=0,key={0}", key);
                 continue;
             }
-            std::string text = ForLanguage(localizationManager.GetLanguage(),
-                                           ReplaceEscapedBreaks(gf::Text::Trim(cells[1])));
+            std::string text =
+                ForLanguage(localizationManager.GetLanguage(), ReplaceEscapedBreaks(gf::Text::Trim(cells[1])));
             const std::string keyText = std::to_string(key);
             if (!AddEntry(localizationManager, keyText, text)) return false;
         }
@@ -100,7 +100,8 @@ bool CsvLocalizationHelper::ParseData(gf::LocalizationComponent& localizationMan
         gf::BinaryReader reader(dictionaryBytes);
         while (!reader.AtEnd()) {
             const std::string key = BinaryReaderExtension::ReadString(reader);
-            std::string text = ForLanguage(localizationManager.GetLanguage(), BinaryReaderExtension::ReadString(reader));
+            std::string text =
+                ForLanguage(localizationManager.GetLanguage(), BinaryReaderExtension::ReadString(reader));
             if (!AddEntry(localizationManager, key, text)) return false;
         }
         return true;

@@ -28,9 +28,11 @@ public:
     /// The text as stored for the current language: shaped when it is Arabic, else unchanged.
     static std::string ForLanguage(gf::Language language, std::string text);
     /// The dictionary asset as text; null, with the readers' warning, when it is not a text asset.
-    static const eng::TextAsset* DictionaryText(const std::string& dictionaryAssetName, const eng::Asset& dictionaryAsset);
+    static const eng::TextAsset* DictionaryText(const std::string& dictionaryAssetName,
+                                                const eng::Asset& dictionaryAsset);
     /// Adds one entry; a refused key logs the readers' warning and answers false.
-    static bool AddEntry(gf::LocalizationComponent& localizationManager, const std::string& key, const std::string& text);
+    static bool AddEntry(gf::LocalizationComponent& localizationManager, const std::string& key,
+                         const std::string& text);
 };
 
 }  // namespace RKGame

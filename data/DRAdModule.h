@@ -9,14 +9,16 @@ namespace RKGame {
 
 class DRAdModule final : public DataRowBase<DRAdModule> {
 public:
-    int32_t ModuleType() const { return m_ModuleType; }  ///< AdModuleEnum, the registry key
+    int32_t ModuleType() const { return m_ModuleType; }     ///< AdModuleEnum, the registry key
     const std::string& Module() const { return m_Module; }  ///< module name
-    int32_t ShowLevel() const { return m_ShowLevel; }  ///< above 0: home entry from this level on
-    int32_t Priority() const { return m_Priority; }  ///< order of home entries, ascending
-    int32_t AppearTime() const { return m_AppearTime; }  ///< above 0: may open on every multiple of it
-    int32_t MustAppearRate() const { return m_MustAppearRate; }  ///< opens for certain on level AppearTime x MustAppearRate
+    int32_t ShowLevel() const { return m_ShowLevel; }       ///< above 0: home entry from this level on
+    int32_t Priority() const { return m_Priority; }         ///< order of home entries, ascending
+    int32_t AppearTime() const { return m_AppearTime; }     ///< above 0: may open on every multiple of it
+    int32_t MustAppearRate() const {
+        return m_MustAppearRate;
+    }  ///< opens for certain on level AppearTime x MustAppearRate
     const std::string& AdPlacement() const { return m_AdPlacement; }  ///< ads placement name
-    int32_t UIFormType() const { return m_UIFormType; }  ///< form id opened for the module
+    int32_t UIFormType() const { return m_UIFormType; }               ///< form id opened for the module
 
     template <class V, class R>
     static void VisitColumns(V& v, R& r) {

@@ -9,11 +9,11 @@ namespace RKGame {
 
 class DRItem final : public DataRowBase<DRItem> {
 public:
-    const std::string& Desc() const { return m_Desc; }  ///< description
-    int32_t Type() const { return m_Type; }  ///< ItemCollectType: 1 money, 2 stack goods, 3 gear parts
+    const std::string& Desc() const { return m_Desc; }     ///< description
+    int32_t Type() const { return m_Type; }                ///< ItemCollectType: 1 money, 2 stack goods, 3 gear parts
     int32_t ItemAssetId() const { return m_ItemAssetId; }  ///< asset id of the world object of one item
-    int32_t Price() const { return m_Price; }  ///< coins paid when one item is sold
-    eng::Vector3 ItemSize() const { return m_ItemSize; }  ///< size; y is the height one item adds to a stack
+    int32_t Price() const { return m_Price; }              ///< coins paid when one item is sold
+    eng::Vector3 ItemSize() const { return m_ItemSize; }   ///< size; y is the height one item adds to a stack
     int32_t TransformItemId() const { return m_TransformItemId; }  ///< item this turns into at a converter; -1 none
 
     template <class V, class R>

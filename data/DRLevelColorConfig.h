@@ -10,9 +10,9 @@ namespace RKGame {
 class DRLevelColorConfig final : public DataRowBase<DRLevelColorConfig> {
 public:
     const std::string& RecruitmentPorter() const { return m_RecruitmentPorter; }  ///< porter platforms
-    const std::string& SettlementFench() const { return m_SettlementFench; }  ///< settlement counters' fences
-    const std::string& SettlementPiece() const { return m_SettlementPiece; }  ///< settlement counters' pieces
-    const std::string& SettlementCar() const { return m_SettlementCar; }  ///< settlement trucks
+    const std::string& SettlementFench() const { return m_SettlementFench; }      ///< settlement counters' fences
+    const std::string& SettlementPiece() const { return m_SettlementPiece; }      ///< settlement counters' pieces
+    const std::string& SettlementCar() const { return m_SettlementCar; }          ///< settlement trucks
 
     template <class V, class R>
     static void VisitColumns(V& v, R& r) {

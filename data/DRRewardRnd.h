@@ -9,10 +9,10 @@ namespace RKGame {
 
 class DRRewardRnd final : public DataRowBase<DRRewardRnd> {
 public:
-    int32_t Type() const { return m_Type; }  ///< module kind the prize belongs to
-    int32_t ItemId() const { return m_ItemId; }  ///< item given; 1001 the lucky spin's gift box
-    int32_t Chance() const { return m_Chance; }  ///< weight in the weighted pick
-    int32_t Num() const { return m_Num; }  ///< amount given
+    int32_t Type() const { return m_Type; }                       ///< module kind the prize belongs to
+    int32_t ItemId() const { return m_ItemId; }                   ///< item given; 1001 the lucky spin's gift box
+    int32_t Chance() const { return m_Chance; }                   ///< weight in the weighted pick
+    int32_t Num() const { return m_Num; }                         ///< amount given
     const std::string& ImageName() const { return m_ImageName; }  ///< sprite in the reward atlas
 
     template <class V, class R>

@@ -10,7 +10,9 @@ namespace RKGame {
 class DRScene final : public DataRowBase<DRScene> {
 public:
     const std::string& AssetName() const { return m_AssetName; }  ///< scene asset name
-    int32_t BackgroundMusicId() const { return m_BackgroundMusicId; }  ///< "Sound" row started once the scene has loaded; only above 0
+    int32_t BackgroundMusicId() const {
+        return m_BackgroundMusicId;
+    }  ///< "Sound" row started once the scene has loaded; only above 0
 
     template <class V, class R>
     static void VisitColumns(V& v, R& r) {

@@ -10,9 +10,9 @@ namespace RKGame {
 
 class DRSkin final : public DataRowBase<DRSkin> {
 public:
-    int32_t Price() const { return m_Price; }  ///< price
-    const std::string& IconName() const { return m_IconName; }  ///< sprite in the skin atlas
-    const std::vector<int32_t>& BuffType() const { return m_BuffType; }  ///< as for vehicles
+    int32_t Price() const { return m_Price; }                              ///< price
+    const std::string& IconName() const { return m_IconName; }             ///< sprite in the skin atlas
+    const std::vector<int32_t>& BuffType() const { return m_BuffType; }    ///< as for vehicles
     const std::vector<int32_t>& BuffValue() const { return m_BuffValue; }  ///< as for vehicles
     int32_t AssetId() const { return m_AssetId; }  ///< asset id of the skin; -1 not yet available
 

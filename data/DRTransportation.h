@@ -11,12 +11,14 @@ namespace RKGame {
 class DRTransportation final : public DataRowBase<DRTransportation> {
 public:
     int32_t PrticeType() const { return m_PrticeType; }  ///< price currency: 0 coins, 1 diamonds
-    int32_t Price() const { return m_Price; }  ///< price
-    const std::vector<int32_t>& BuffType() const { return m_BuffType; }  ///< PlayerBuffType per buff; a first -1 means none
+    int32_t Price() const { return m_Price; }            ///< price
+    const std::vector<int32_t>& BuffType() const {
+        return m_BuffType;
+    }  ///< PlayerBuffType per buff; a first -1 means none
     const std::vector<int32_t>& BuffValue() const { return m_BuffValue; }  ///< buff values, paired with BuffType
-    int32_t UnlockLevel() const { return m_UnlockLevel; }  ///< level from which it can be bought
-    const std::string& IconName() const { return m_IconName; }  ///< sprite in the vehicle atlas
-    int32_t AssetId() const { return m_AssetId; }  ///< asset id of the vehicle object
+    int32_t UnlockLevel() const { return m_UnlockLevel; }                  ///< level from which it can be bought
+    const std::string& IconName() const { return m_IconName; }             ///< sprite in the vehicle atlas
+    int32_t AssetId() const { return m_AssetId; }                          ///< asset id of the vehicle object
 
     template <class V, class R>
     static void VisitColumns(V& v, R& r) {

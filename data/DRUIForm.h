@@ -9,12 +9,12 @@ namespace RKGame {
 
 class DRUIForm final : public DataRowBase<DRUIForm> {
 public:
-    const std::string& AssetName() const { return m_AssetName; }  ///< form asset name
+    const std::string& AssetName() const { return m_AssetName; }      ///< form asset name
     const std::string& UIGroupName() const { return m_UIGroupName; }  ///< UI group, combined with UIResolution
-    int32_t UIResolution() const { return m_UIResolution; }  ///< second half of the group name
+    int32_t UIResolution() const { return m_UIResolution; }           ///< second half of the group name
     bool AllowMultiInstance() const { return m_AllowMultiInstance; }  ///< false: not opened again while open or loading
     bool PauseCoveredUIForm() const { return m_PauseCoveredUIForm; }  ///< pauses the forms it covers
-    bool Mutex() const { return m_Mutex; }  ///< queued while another mutex form is open
+    bool Mutex() const { return m_Mutex; }                            ///< queued while another mutex form is open
 
     template <class V, class R>
     static void VisitColumns(V& v, R& r) {

@@ -9,12 +9,12 @@ namespace RKGame {
 
 class DRVideoConfig final : public DataRowBase<DRVideoConfig> {
 public:
-    int32_t UID() const { return m_UID; }  ///< video id
-    int32_t Plaform() const { return m_Plaform; }  ///< platform; only 1 is used
-    const std::string& Url() const { return m_Url; }  ///< video address
+    int32_t UID() const { return m_UID; }                         ///< video id
+    int32_t Plaform() const { return m_Plaform; }                 ///< platform; only 1 is used
+    const std::string& Url() const { return m_Url; }              ///< video address
     const std::string& ClickLink() const { return m_ClickLink; }  ///< page opened on a tap
-    const std::string& EndPic() const { return m_EndPic; }  ///< end picture address; used only when it ends in ".png"
-    const std::string& Ad_Id() const { return m_Ad_Id; }  ///< tracking value
+    const std::string& EndPic() const { return m_EndPic; }    ///< end picture address; used only when it ends in ".png"
+    const std::string& Ad_Id() const { return m_Ad_Id; }      ///< tracking value
     const std::string& Ad_Name() const { return m_Ad_Name; }  ///< tracking value
     const std::string& Ad_Target_App() const { return m_Ad_Target_App; }  ///< tracking value
 

@@ -67,8 +67,8 @@ bool DataTableHelper::ParseData(gf::DataTableBase& table, std::span<const uint8_
                 throw DataRowError(gf::Text::Format("Record length at offset {0}: {1}", offset, e.what()));
             }
             if (length < 0 || static_cast<size_t>(length) > reader.remaining())
-                throw DataRowError(gf::Text::Format("Record of {0} bytes at offset {1} is past the end of the data.",
-                                                    length, offset));
+                throw DataRowError(
+                    gf::Text::Format("Record of {0} bytes at offset {1} is past the end of the data.", length, offset));
             if (!table.AddDataRow(reader.ReadBytes(static_cast<size_t>(length)), userData)) {
                 GameLog().Warning("Can not parse data row bytes.");
                 return false;

@@ -20,7 +20,8 @@ public:
     bool ReadData(gf::DataTableBase& table, const std::string& dataTableAssetName,
                   std::span<const uint8_t> dataTableBytes, const std::any& userData) override;
     bool ParseData(gf::DataTableBase& table, std::string_view dataTableString, const std::any& userData) override;
-    bool ParseData(gf::DataTableBase& table, std::span<const uint8_t> dataTableBytes, const std::any& userData) override;
+    bool ParseData(gf::DataTableBase& table, std::span<const uint8_t> dataTableBytes,
+                   const std::any& userData) override;
     void ReleaseDataAsset(gf::DataTableBase& table, const gf::AssetPtr& dataTableAsset) override;
 };
 

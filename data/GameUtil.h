@@ -28,7 +28,7 @@ public:
     /// 0 when missing, empty or not a number.
     static int64_t GetCreateAccountTime();
     static bool CheckNetworkOk();
-    static bool IsNormalPlaying();     ///< the game clock has started
+    static bool IsNormalPlaying();  ///< the game clock has started
     static bool IsApplicationQuiting();
 
     /// Sets the sprite at the resources path on the image when both exist.

@@ -4,9 +4,7 @@
 
 namespace RKGame {
 
-void LevelConfigAsset::Reflect(eng::Reflector<LevelConfigAsset>& r) {
-    r.Field("config", &LevelConfigAsset::config);
-}
+void LevelConfigAsset::Reflect(eng::Reflector<LevelConfigAsset>& r) { r.Field("config", &LevelConfigAsset::config); }
 
 void LevelConfig::Reflect(eng::StructReflector<LevelConfig>& r) {
     r.Field("InitCoin", &LevelConfig::InitCoin)
@@ -32,11 +30,13 @@ std::vector<std::string> LevelConfig::Inconsistencies() const {
     };
     auto checkBuildings = [&](const std::vector<int>& ids, const std::string& where) {
         for (int id : ids)
-            if (id != -1 && !hasBuilding(id)) out.push_back(std::string("building ").append(std::to_string(id)).append(" of ").append(where));
+            if (id != -1 && !hasBuilding(id))
+                out.push_back(std::string("building ").append(std::to_string(id)).append(" of ").append(where));
     };
     auto checkPads = [&](const std::vector<int>& ids, const std::string& where) {
         for (int id : ids)
-            if (id != -1 && !hasPad(id)) out.push_back(std::string("pad ").append(std::to_string(id)).append(" of ").append(where));
+            if (id != -1 && !hasPad(id))
+                out.push_back(std::string("pad ").append(std::to_string(id)).append(" of ").append(where));
     };
     checkBuildings(InitBuildings, "InitBuildings");
     checkPads(InitUnlockFloors, "InitUnlockFloors");

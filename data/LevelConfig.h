@@ -10,8 +10,8 @@
 namespace RKGame {
 
 struct PoolTransform {
-    int AssetId = 0;                                       ///< pooled template to place
-    eng::Vector3 LocalPos{0, 0, 0};                        ///< under the level's building root
+    int AssetId = 0;                 ///< pooled template to place
+    eng::Vector3 LocalPos{0, 0, 0};  ///< under the level's building root
     eng::Quaternion LocalRotation = eng::Quaternion::identity();
     eng::Vector3 LocalScale{1, 1, 1};
     int Index = 0;  ///< building id of a building record, unlock id of a price-pad record

@@ -67,9 +67,7 @@ float MathUtils::easeInOutQuint(float t, float b, float c, float d) {
 }
 float MathUtils::easeInSine(float t, float b, float c, float d) { return -c * std::cos(t / d * (kPi / 2)) + c + b; }
 float MathUtils::easeOutSine(float t, float b, float c, float d) { return c * std::sin(t / d * (kPi / 2)) + b; }
-float MathUtils::easeInOutSine(float t, float b, float c, float d) {
-    return -c / 2 * (std::cos(kPi * t / d) - 1) + b;
-}
+float MathUtils::easeInOutSine(float t, float b, float c, float d) { return -c / 2 * (std::cos(kPi * t / d) - 1) + b; }
 float MathUtils::easeInExpo(float t, float b, float c, float d) { return c * std::pow(2.0f, 10 * (t / d - 1)) + b; }
 float MathUtils::easeOutExpo(float t, float b, float c, float d) { return c * (-std::pow(2.0f, -10 * t / d) + 1) + b; }
 float MathUtils::easeInOutExpo(float t, float b, float c, float d) {

@@ -8,7 +8,6 @@
 
 #include "shell/GameLog.h"
 
-
 namespace RKGame {
 
 template <class T>

@@ -22,7 +22,8 @@ void PlatformPrefs::Deserialize(std::string_view json) {
     if (!json.empty()) {
         j = eng::TryParseJson(json);
         if (j.is_discarded() || !j.is_object()) {
-            GameLog("PlatformPrefs").Warning("stored record is not a JSON object, starting a new day: {0}", std::string(json));
+            GameLog("PlatformPrefs")
+                .Warning("stored record is not a JSON object, starting a new day: {0}", std::string(json));
             j = eng::Json::object();
         }
     }
@@ -31,7 +32,8 @@ void PlatformPrefs::Deserialize(std::string_view json) {
     else if (!j["OnlineDate"].is_number())
         nOnlineDate = 0;
     else if (!eng::JsonToNumber(j["OnlineDate"], nOnlineDate) || !TimeUtil::IsStoredTimestampS(nOnlineDate)) {
-        GameLog("PlatformPrefs").Warning("OnlineDate is not a time stamp, counting from the earliest day: {0}", j["OnlineDate"].dump());
+        GameLog("PlatformPrefs")
+            .Warning("OnlineDate is not a time stamp, counting from the earliest day: {0}", j["OnlineDate"].dump());
         nOnlineDate = 0;
     }
 

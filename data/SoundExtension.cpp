@@ -145,7 +145,8 @@ void SoundExtension::Mute(gf::SoundComponent& sound, const std::string& soundGro
     gf::SoundGroup* group = ValidGroup(sound, soundGroupName);
     if (!group) return;
     group->SetMute(mute);
-    StoreSetting([&](gf::SettingComponent& s) { s.SetBool(gf::Text::Format("Setting.{0}Muted", soundGroupName), mute); });
+    StoreSetting(
+        [&](gf::SettingComponent& s) { s.SetBool(gf::Text::Format("Setting.{0}Muted", soundGroupName), mute); });
 }
 
 void SoundExtension::MuteWithoutSave(gf::SoundComponent& sound, const std::string& soundGroupName, bool mute) {

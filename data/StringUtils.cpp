@@ -133,10 +133,22 @@ std::string StringUtils::ConvertEscapedCharacters(std::string_view s) {
         }
         const char n = s[i + 1];
         switch (n) {
-            case 't': out += '\t'; ++i; break;
-            case 'r': out += '\r'; ++i; break;
-            case 'n': out += '\n'; ++i; break;
-            case '\\': out += '\\'; ++i; break;
+            case 't':
+                out += '\t';
+                ++i;
+                break;
+            case 'r':
+                out += '\r';
+                ++i;
+                break;
+            case 'n':
+                out += '\n';
+                ++i;
+                break;
+            case '\\':
+                out += '\\';
+                ++i;
+                break;
             default: out += '\\'; break;
         }
     }

@@ -74,7 +74,7 @@ public:
     static std::string ToUniString(int16_t value);
     static std::string ToUniString(int32_t value);
     static std::string ToUniString(int64_t value);
-    static std::string ToUniString(float value);   ///< shortest text that reads back the same
+    static std::string ToUniString(float value);  ///< shortest text that reads back the same
     static std::string ToUniString(double value);
 
     static std::string Trim(std::string_view s);
@@ -89,7 +89,7 @@ private:
         if (v) AppendText(out, *v);
     }
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     static void AppendText(std::string& out, T v) {
         if constexpr (std::is_same_v<T, bool>)
             out += v ? "True" : "False";
@@ -106,9 +106,13 @@ private:
 class LinqExtensions {
 public:
     template <class C>
-    static bool IsNullOrEmpty(const C* list) { return !list || list->empty(); }
+    static bool IsNullOrEmpty(const C* list) {
+        return !list || list->empty();
+    }
     template <class C>
-    static bool IsNullOrEmpty(const C& list) { return list.empty(); }
+    static bool IsNullOrEmpty(const C& list) {
+        return list.empty();
+    }
     template <class Set, class Seq>
     static void AddRange(Set& set, const Seq& sequence) {
         for (const auto& e : sequence) set.insert(e);

@@ -10,9 +10,11 @@ namespace RKGame {
 template <class Row>
 class UpgradeConfigRow : public DataRowBase<Row> {
 public:
-    int32_t CardLevelId() const { return m_CardLevelId; }  ///< level the row belongs to
+    int32_t CardLevelId() const { return m_CardLevelId; }      ///< level the row belongs to
     int32_t UpgradeItemId() const { return m_UpgradeItemId; }  ///< upgrade kind (FactoryUpgradeType)
-    int32_t UpgradeLevel() const { return m_UpgradeLevel; }  ///< step from 1; the highest step of a level and kind is its maximum
+    int32_t UpgradeLevel() const {
+        return m_UpgradeLevel;
+    }                                          ///< step from 1; the highest step of a level and kind is its maximum
     int32_t Price() const { return m_Price; }  ///< coins for reaching this step
     const std::string& UpgradeName() const { return m_UpgradeName; }  ///< display name
 

@@ -26,8 +26,10 @@ public:
     }
     template <class C>
     static void SetCollection(std::string_view key, const C* collection) {
-        if (collection) SetCollection(key, *collection);
-        else Store(key, EmptyCollectionValue);
+        if (collection)
+            SetCollection(key, *collection);
+        else
+            Store(key, EmptyCollectionValue);
     }
 
 private:

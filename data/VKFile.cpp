@@ -72,7 +72,9 @@ std::string VKFile::ReadAllText(const std::string& path) {
     return text;
 }
 
-void VKFile::WriteAllText(const std::string& path, const std::string& text) { WriteWhole(path, text.data(), text.size()); }
+void VKFile::WriteAllText(const std::string& path, const std::string& text) {
+    WriteWhole(path, text.data(), text.size());
+}
 
 std::vector<uint8_t> VKFile::ReadAllBytes(const std::string& path) {
     const std::string data = ReadWhole(path);

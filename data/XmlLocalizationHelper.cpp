@@ -51,7 +51,9 @@ private:
     bool AtEnd() const { return pos_ >= s_.size(); }
     bool StartsWith(std::string_view p) const { return s_.substr(pos_).starts_with(p); }
     static bool Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-    static bool NameChar(char c) { return !Space(c) && c != '/' && c != '>' && c != '=' && c != '<' && c != '"' && c != '\''; }
+    static bool NameChar(char c) {
+        return !Space(c) && c != '/' && c != '>' && c != '=' && c != '<' && c != '"' && c != '\'';
+    }
     void SkipSpace() {
         while (!AtEnd() && Space(s_[pos_])) ++pos_;
     }
@@ -64,10 +66,14 @@ private:
     void SkipMisc() {
         while (true) {
             SkipSpace();
-            if (StartsWith("<?")) SkipPast("?>");
-            else if (StartsWith("<!--")) SkipPast("-->");
-            else if (StartsWith("<!DOCTYPE")) SkipPast(">");
-            else return;
+            if (StartsWith("<?"))
+                SkipPast("?>");
+            else if (StartsWith("<!--"))
+                SkipPast("-->");
+            else if (StartsWith("<!DOCTYPE"))
+                SkipPast(">");
+            else
+                return;
         }
     }
     std::string Name() {
@@ -86,13 +92,20 @@ private:
             const size_t semi = raw.find(';', i);
             if (semi == std::string_view::npos) Fail("an entity has no ';'");
             const std::string_view e = raw.substr(i + 1, semi - i - 1);
-            if (e == "lt") out += '<';
-            else if (e == "gt") out += '>';
-            else if (e == "amp") out += '&';
-            else if (e == "quot") out += '"';
-            else if (e == "apos") out += '\'';
-            else if (e.size() > 1 && e[0] == '#') AppendCodePoint(out, e.substr(1));
-            else Fail(gf::Text::Format("unknown entity '&{0};'", e));
+            if (e == "lt")
+                out += '<';
+            else if (e == "gt")
+                out += '>';
+            else if (e == "amp")
+                out += '&';
+            else if (e == "quot")
+                out += '"';
+            else if (e == "apos")
+                out += '\'';
+            else if (e.size() > 1 && e[0] == '#')
+                AppendCodePoint(out, e.substr(1));
+            else
+                Fail(gf::Text::Format("unknown entity '&{0};'", e));
             i = semi;
         }
         return out;
@@ -103,8 +116,10 @@ private:
         if (hex) num.remove_prefix(1);
         if (num.empty() || num.size() > 8) Fail("bad character reference");
         for (char c : num) {
-            int d = (c >= '0' && c <= '9') ? c - '0' : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10
-                    : (hex && c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            int d = (c >= '0' && c <= '9')          ? c - '0'
+                    : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (hex && c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                    : -1;
             if (d < 0) Fail("bad character reference");
             cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d);
         }
@@ -165,10 +180,14 @@ private:
                 ++pos_;
                 return e;
             }
-            if (StartsWith("<!--")) SkipPast("-->");
-            else if (StartsWith("<![CDATA[")) SkipPast("]]>");
-            else if (StartsWith("<?")) SkipPast("?>");
-            else e->children.push_back(Element(depth + 1));
+            if (StartsWith("<!--"))
+                SkipPast("-->");
+            else if (StartsWith("<![CDATA["))
+                SkipPast("]]>");
+            else if (StartsWith("<?"))
+                SkipPast("?>");
+            else
+                e->children.push_back(Element(depth + 1));
         }
     }
 
@@ -190,8 +209,8 @@ bool XmlLocalizationHelper::ReadData(gf::LocalizationComponent& localizationMana
     return ParseData(localizationManager, dictionaryBytes, userData);
 }
 
-bool XmlLocalizationHelper::ParseData(gf::LocalizationComponent& localizationManager,
-                                      std::string_view dictionaryString, const std::any&) {
+bool XmlLocalizationHelper::ParseData(gf::LocalizationComponent& localizationManager, std::string_view dictionaryString,
+                                      const std::any&) {
     try {
         const auto root = XmlReader(dictionaryString).Root();
         if (root->name != "Dictionaries") throw std::runtime_error("the root element is not 'Dictionaries'");

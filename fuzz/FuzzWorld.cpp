@@ -69,7 +69,8 @@ void World::MakeRoot() {
     root_ = eng::GameObject::Create("Framework");
     gf::AddFrameworkComponents(root_);
     RKGame::GameEntry::InitBuiltinComponents();
-    if (auto* t = Component<gf::DataTableComponent>()) t->SetDataTableHelper(std::make_unique<RKGame::DataTableHelper>());
+    if (auto* t = Component<gf::DataTableComponent>())
+        t->SetDataTableHelper(std::make_unique<RKGame::DataTableHelper>());
     if (auto* c = Component<gf::ConfigComponent>()) c->SetConfigHelper(std::make_unique<RKGame::CsvConfigHelper>());
     if (auto* l = Component<gf::LocalizationComponent>())
         l->SetLocalizationHelper(std::make_unique<RKGame::CsvLocalizationHelper>());
@@ -97,7 +98,8 @@ void World::LoadPackagedTables() {
 }
 
 void World::WriteUserFile(const std::string& name, std::string_view content) const {
-    std::ofstream(userDir_ / name, std::ios::binary | std::ios::trunc).write(content.data(), std::streamsize(content.size()));
+    std::ofstream(userDir_ / name, std::ios::binary | std::ios::trunc)
+        .write(content.data(), std::streamsize(content.size()));
 }
 
 void World::RemoveUserFile(const std::string& name) const {

@@ -61,9 +61,7 @@ private:
     bool tablesLoaded_ = false;
 };
 
-inline std::string_view Text(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 /// "first line\nrest" split at the first newline; the whole text is the rest when there is none.
 inline std::pair<std::string_view, std::string_view> SplitHeader(std::string_view s) {

@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!gf::DataTableComponent::HasDataRowType(rowClass)) return -1;  // not a useful input
     gf::DataTableBase* table = tables->CreateDataTable(rowClass, "Fuzz");
     if (!table) return 0;
-    if (binary) table->ParseData(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
-    else table->ParseData(body);
+    if (binary)
+        table->ParseData(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    else
+        table->ParseData(body);
     tables->DestroyDataTable(table->RowType(), "Fuzz");
     return 0;
 }

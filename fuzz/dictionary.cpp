@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         xml.ParseData(*dictionary, body, {});
     } else {
         RKGame::CsvLocalizationHelper csv;
-        if (form == "binary") csv.ParseData(*dictionary, bytes, {});
-        else csv.ParseData(*dictionary, body, {});
+        if (form == "binary")
+            csv.ParseData(*dictionary, bytes, {});
+        else
+            csv.ParseData(*dictionary, body, {});
     }
     return 0;
 }

@@ -9,10 +9,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::World::Get();
     auto [kind, body] = fuzz::SplitHeader(fuzz::Text(data, size));
-    if (kind == "atlas") (void)eng::SpriteAtlas::Parse(body, "Fuzz.spriteatlas");
-    else if (kind == "material") (void)eng::MaterialAsset::Parse(body, "Fuzz.mat");
-    else if (kind == "mesh") (void)eng::Mesh::Parse(body, "Fuzz.mesh");
-    else if (kind == "animator") (void)eng::AnimatorController::Parse(body, "Fuzz.controller");
-    else return -1;
+    if (kind == "atlas")
+        (void)eng::SpriteAtlas::Parse(body, "Fuzz.spriteatlas");
+    else if (kind == "material")
+        (void)eng::MaterialAsset::Parse(body, "Fuzz.mat");
+    else if (kind == "mesh")
+        (void)eng::Mesh::Parse(body, "Fuzz.mesh");
+    else if (kind == "animator")
+        (void)eng::AnimatorController::Parse(body, "Fuzz.controller");
+    else
+        return -1;
     return 0;
 }

@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<gf::FormatArg> args{int64_t(1234), 0.5, std::string("x")};
     try {
         (void)gf::Text::FormatArgs(text, args);
-    } catch (const gf::FormatError&) {
-    }
+    } catch (const gf::FormatError&) {}
     (void)RKGame::ArabicShaper::Shape(text);
     (void)eng::EncodeUtf8(eng::DecodeUtf8(text));
     return 0;

@@ -8,8 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::Text(data, size);
     {
         auto root = RKGame::XMLParser().Parse(text);
-        (void)RKGame::Utility::Xml::GetIntAttribute(RKGame::Utility::Xml::SelectSingleNode(root.get(), "AssetTable").get(),
-                                                    "Version", 0);
+        (void)RKGame::Utility::Xml::GetIntAttribute(
+            RKGame::Utility::Xml::SelectSingleNode(root.get(), "AssetTable").get(), "Version", 0);
     }
     RKGame::AssetTableXMLProvider table(text);
     for (int id : {0, 1, 10001, 20001, 50001}) (void)table.AssetInfoByAssetID(id);

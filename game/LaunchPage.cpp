@@ -100,10 +100,14 @@ void LaunchPage::Reflect(eng::Reflector<LaunchPage>& r) {
 
 void LaunchPage::OnInit(const std::any& userData) {
     UGuiForm::OnInit(userData);
-    if (eng::Slider* bar = m_Process.get()) bar->gameObject()->SetActive(false);
-    else GameLog("LaunchPage").Error("the asset has no progress bar (m_Process)");
-    if (eng::GameObject* panel = firstLaunch.get()) panel->SetActive(false);
-    else GameLog("LaunchPage").Error("the asset has no first-launch panel (firstLaunch)");
+    if (eng::Slider* bar = m_Process.get())
+        bar->gameObject()->SetActive(false);
+    else
+        GameLog("LaunchPage").Error("the asset has no progress bar (m_Process)");
+    if (eng::GameObject* panel = firstLaunch.get())
+        panel->SetActive(false);
+    else
+        GameLog("LaunchPage").Error("the asset has no first-launch panel (firstLaunch)");
 
     m_PreLoadState = PreloadFrom(userData);
     if (!m_PreLoadState && userData.has_value())
@@ -144,8 +148,8 @@ void LaunchPage::OnClose(bool isShutdown, const std::any& userData) {
     UGuiForm::OnClose(isShutdown, userData);
     m_IsLaunching = false;
     Track("LoginViewFinishLoading");
-    Track("OnLoginViewHide", {BoxedValue(std::string("usedTime")),
-                              BoxedValue(TimeUtil::PlinthTime2MS(eng::Time::time() - mBeginTime))});
+    Track("OnLoginViewHide",
+          {BoxedValue(std::string("usedTime")), BoxedValue(TimeUtil::PlinthTime2MS(eng::Time::time() - mBeginTime))});
 }
 
 void LaunchPage::OnPlayButton() {
@@ -170,12 +174,14 @@ void LaunchPage::StartServicesAfterConsent() {
     StartStep("SetPrivacyPolicyState", [] { AdsExt::Instance().SetPrivacyPolicyState(true); });
     StartStep("RequestUserPermissions", [] {
         eng::Permission::RequestUserPermissions({eng::Permission::ExternalStorageWrite,
-                                                 eng::Permission::ExternalStorageRead,
-                                                 eng::Permission::FineLocation, eng::Permission::CoarseLocation});
+                                                 eng::Permission::ExternalStorageRead, eng::Permission::FineLocation,
+                                                 eng::Permission::CoarseLocation});
     });
     StartStep("AdManager.Init", [] {
-        if (AdManager* ads = AdManager::Instance()) ads->Init();
-        else GameLog("LaunchPage").Error("no ads manager");
+        if (AdManager* ads = AdManager::Instance())
+            ads->Init();
+        else
+            GameLog("LaunchPage").Error("no ads manager");
     });
     StartStep("DravoTuCache.Init", [] { DravoTuCache::Instance().Init(MainController::Main()); });
     StartStep("ABTestManager.Init", [] { ABTestManager::Instance().Init(); });

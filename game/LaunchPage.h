@@ -70,16 +70,16 @@ private:
     static std::string PublisherSite();
     static std::string LocalDateTimeText();
 
-    eng::Ref<eng::Slider> m_Process;                    ///< the progress bar
+    eng::Ref<eng::Slider> m_Process;  ///< the progress bar
     eng::Ref<eng::Button> playButton;
     eng::Ref<eng::Text> playText, loadingText, m_textShenming;
     eng::Ref<eng::Text> policyText_1, policyText_2, policyText_3, policyText_4;
-    eng::Ref<eng::GameObject> firstLaunch;              ///< the agreement panel with the play button
-    eng::Ref<eng::GameObject> policyTextContainer;      ///< the agreement line
+    eng::Ref<eng::GameObject> firstLaunch;          ///< the agreement panel with the play button
+    eng::Ref<eng::GameObject> policyTextContainer;  ///< the agreement line
     eng::Ref<eng::RectTransform> policyTextContainerRect;
-    eng::Ref<eng::GameObject> policyTextContainer_2;    ///< the second line, for narrow screens
-    eng::Ref<eng::Text> policyText_5;                   ///< the line's last piece
-    float loadingTime = 4;                              ///< seconds for the bar to fill
+    eng::Ref<eng::GameObject> policyTextContainer_2;  ///< the second line, for narrow screens
+    eng::Ref<eng::Text> policyText_5;                 ///< the line's last piece
+    float loadingTime = 4;                            ///< seconds for the bar to fill
 
     ProcedurePreload* m_PreLoadState = nullptr;  ///< the procedure that opened the page; lives for the process
     bool m_IsLaunching = false;                  ///< the bar is running

@@ -26,11 +26,13 @@ void ProcedureChangeScene::OnEnter(gf::ProcedureOwner& procedureOwner) {
     if (gf::EventComponent* events = GameEntry::Event()) {
         subscriptions_ = {
             {gf::LoadSceneSuccessEventArgs::EventId,
-             events->Subscribe<gf::LoadSceneSuccessEventArgs>([this](const void*, const auto& e) { OnLoadSceneSuccess(e); })},
+             events->Subscribe<gf::LoadSceneSuccessEventArgs>(
+                 [this](const void*, const auto& e) { OnLoadSceneSuccess(e); })},
             {gf::LoadSceneFailureEventArgs::EventId,
-             events->Subscribe<gf::LoadSceneFailureEventArgs>([this](const void*, const auto& e) { OnLoadSceneFailure(e); })},
-            {gf::LoadSceneUpdateEventArgs::EventId,
-             events->Subscribe<gf::LoadSceneUpdateEventArgs>([this](const void*, const auto& e) { OnLoadSceneUpdate(e); })},
+             events->Subscribe<gf::LoadSceneFailureEventArgs>(
+                 [this](const void*, const auto& e) { OnLoadSceneFailure(e); })},
+            {gf::LoadSceneUpdateEventArgs::EventId, events->Subscribe<gf::LoadSceneUpdateEventArgs>(
+                                                        [this](const void*, const auto& e) { OnLoadSceneUpdate(e); })},
             {gf::LoadSceneDependencyAssetEventArgs::EventId,
              events->Subscribe<gf::LoadSceneDependencyAssetEventArgs>(
                  [this](const void*, const auto& e) { OnLoadSceneDependencyAsset(e); })},
@@ -68,8 +70,7 @@ void ProcedureChangeScene::OnEnter(gf::ProcedureOwner& procedureOwner) {
             refusal = "the scene loader refused the load";
     }
     // A refused request raises no failure event of its own; report it as one.
-    if (!refusal.empty())
-        GameLog().Error("Load scene '{0}' failure, error message '{1}'.", sceneAssetName, refusal);
+    if (!refusal.empty()) GameLog().Error("Load scene '{0}' failure, error message '{1}'.", sceneAssetName, refusal);
 }
 
 std::string ProcedureChangeScene::RefusalReason(const std::string& sceneAssetName) {
@@ -90,7 +91,8 @@ void ProcedureChangeScene::OnUpdate(gf::ProcedureOwner& procedureOwner, float el
 
     const int sceneId = procedureOwner.GetData<int>(NextSceneIdKey, 0);
     gf::ConfigComponent* config = GameEntry::Config();
-    if (config && sceneId == config->GetInt(Constant::Config::TarnwickScene)) ChangeState<ProcedureTarnwick>(procedureOwner);
+    if (config && sceneId == config->GetInt(Constant::Config::TarnwickScene))
+        ChangeState<ProcedureTarnwick>(procedureOwner);
     MainController::SetCurSceneType(static_cast<SceneType>(sceneId));
     EventManager::Instance().NotifyEvent(Constant::Event::SceneChangeSuccess, EventArgs{std::any(sceneId)});
 }
@@ -124,14 +126,14 @@ void ProcedureChangeScene::OnLoadSceneFailure(const gf::LoadSceneFailureEventArg
 void ProcedureChangeScene::OnLoadSceneUpdate(const gf::LoadSceneUpdateEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
     GameLog().Info("Load scene '{0}' update, progress '{1}'.", e.sceneAssetName,
-                  gf::Text::Format("{0:P2}", e.progress));
+                   gf::Text::Format("{0:P2}", e.progress));
     EventManager::Instance().NotifyEvent(Constant::Event::SceneChangeUpdate, EventArgs{std::any(e.progress)});
 }
 
 void ProcedureChangeScene::OnLoadSceneDependencyAsset(const gf::LoadSceneDependencyAssetEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
     GameLog().Info("Load scene '{0}' dependency asset '{1}', count '{2}/{3}'.", e.sceneAssetName, e.dependencyAssetName,
-                  e.loadedCount, e.totalCount);
+                   e.loadedCount, e.totalCount);
 }
 
 void ProcedureChangeScene::Clear() {

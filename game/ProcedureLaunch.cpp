@@ -74,8 +74,10 @@ void ProcedureLaunch::InitQualitySettings() {
 
 void ProcedureLaunch::InitSoundSettings() {
     // The helper logs "Init sound settings complete." itself.
-    if (gf::SoundComponent* sound = GameEntry::Sound()) SoundExtension::InitSoundSettings(*sound);
-    else GameLog().Error("Init sound settings failure: the sound component is missing.");
+    if (gf::SoundComponent* sound = GameEntry::Sound())
+        SoundExtension::InitSoundSettings(*sound);
+    else
+        GameLog().Error("Init sound settings failure: the sound component is missing.");
 }
 
 void ProcedureLaunch::Clear() {

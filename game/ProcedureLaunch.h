@@ -12,7 +12,7 @@ public:
     /// Procedures come from the reference pool: a reused one starts as new.
     void Clear() override;
     static constexpr std::array<gf::Language, 10> supportLanguage = {
-        gf::Language::English, gf::Language::Japanese,  gf::Language::German, gf::Language::PortuguesePortugal,
+        gf::Language::English, gf::Language::Japanese,   gf::Language::German,  gf::Language::PortuguesePortugal,
         gf::Language::Spanish, gf::Language::Indonesian, gf::Language::Russian, gf::Language::Thai,
         gf::Language::Korean,  gf::Language::French};
     static constexpr int DefaultQualityLevel = 5;

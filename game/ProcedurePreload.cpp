@@ -32,7 +32,6 @@
 namespace RKGame {
 namespace {
 
-
 constexpr int kDataAssetPriority = 100;  // configuration, tables and dictionaries
 
 std::string AssetTableKey(const std::string& name) { return "AssetTable." + name; }
@@ -64,10 +63,12 @@ void ProcedurePreload::OnEnter(gf::ProcedureOwner& procedureOwner) {
     // The framework delivers load events on a later frame, so subscribing after the requests misses none.
     if (gf::EventComponent* events = GameEntry::Event()) {
         auto sub = [&](int id, gf::SubscriptionId sid) { subscriptions_.emplace_back(id, sid); };
-        sub(gf::LoadConfigSuccessEventArgs::EventId, events->Subscribe<gf::LoadConfigSuccessEventArgs>(
-                                                         [this](const void*, const auto& e) { OnLoadConfigSuccess(e); }));
-        sub(gf::LoadConfigFailureEventArgs::EventId, events->Subscribe<gf::LoadConfigFailureEventArgs>(
-                                                         [this](const void*, const auto& e) { OnLoadConfigFailure(e); }));
+        sub(gf::LoadConfigSuccessEventArgs::EventId,
+            events->Subscribe<gf::LoadConfigSuccessEventArgs>(
+                [this](const void*, const auto& e) { OnLoadConfigSuccess(e); }));
+        sub(gf::LoadConfigFailureEventArgs::EventId,
+            events->Subscribe<gf::LoadConfigFailureEventArgs>(
+                [this](const void*, const auto& e) { OnLoadConfigFailure(e); }));
         sub(gf::LoadDataTableSuccessEventArgs::EventId,
             events->Subscribe<gf::LoadDataTableSuccessEventArgs>(
                 [this](const void*, const auto& e) { OnLoadDataTableSuccess(e); }));
@@ -80,16 +81,19 @@ void ProcedurePreload::OnEnter(gf::ProcedureOwner& procedureOwner) {
         sub(gf::LoadDictionaryFailureEventArgs::EventId,
             events->Subscribe<gf::LoadDictionaryFailureEventArgs>(
                 [this](const void*, const auto& e) { OnLoadDictionaryFailure(e); }));
-        sub(gf::OpenUIFormSuccessEventArgs::EventId, events->Subscribe<gf::OpenUIFormSuccessEventArgs>(
-                                                         [this](const void*, const auto& e) { OnOpenUIFormSuccess(e); }));
+        sub(gf::OpenUIFormSuccessEventArgs::EventId,
+            events->Subscribe<gf::OpenUIFormSuccessEventArgs>(
+                [this](const void*, const auto& e) { OnOpenUIFormSuccess(e); }));
     }
 
     if (gf::UIComponent* ui = GameEntry::UI())
         ui->OpenUIForm(AssetUtility::GetUIPrefab(LaunchPageName), LaunchPageGroup, LaunchPagePriority, false,
                        std::any(this));
     m_process = 0;
-    if (gf::BaseComponent* base = GameEntry::Base()) base->SetFrameRate(TargetFrameRate);
-    else eng::Application::set_targetFrameRate(TargetFrameRate);
+    if (gf::BaseComponent* base = GameEntry::Base())
+        base->SetFrameRate(TargetFrameRate);
+    else
+        eng::Application::set_targetFrameRate(TargetFrameRate);
     tween::SetCapacity(TweenCapacity, SequenceCapacity);
     UIFormMonitor::Instance().Init();
 }
@@ -131,8 +135,7 @@ void ProcedurePreload::LoadingFinish() {
 void ProcedurePreload::LoadConfig(const std::string& configName) {
     const std::string asset = AssetUtility::GetConfigAsset(configName, false);
     m_LoadedFlag[asset] = false;
-    if (gf::ConfigComponent* config = GameEntry::Config())
-        config->ReadData(asset, kDataAssetPriority, std::any(this));
+    if (gf::ConfigComponent* config = GameEntry::Config()) config->ReadData(asset, kDataAssetPriority, std::any(this));
 }
 
 void ProcedurePreload::LoadDataTable(const std::string& dataTableName) {
@@ -157,7 +160,7 @@ void ProcedurePreload::LoadAssetTable(const std::string& assetTableName) {
     gf::ResourceComponent* resource = GameEntry::Resource();
     if (!resource) {
         GameLog().Error("Can not load AssetTable '{0}' from '{1}' with error message '{2}'.", assetTableName, asset,
-                       "there is no resource component");
+                        "there is no resource component");
         return;
     }
     auto callbacks = std::make_shared<gf::LoadAssetCallbacks>();
@@ -178,7 +181,8 @@ void ProcedurePreload::LoadAssetTable(const std::string& assetTableName) {
     callbacks->failure = [this, assetTableName, serial](const std::string& name, gf::LoadResourceStatus,
                                                         const std::string& error, const std::any&) {
         if (serial != serial_) return;
-        GameLog().Error("Can not load AssetTable '{0}' from '{1}' with error message '{2}'.", assetTableName, name, error);
+        GameLog().Error("Can not load AssetTable '{0}' from '{1}' with error message '{2}'.", assetTableName, name,
+                        error);
     };
     resource->LoadAsset(asset, gf::AssetType(typeid(eng::TextAsset)), AssetTablePriority, callbacks, std::any(this));
 }
@@ -208,8 +212,8 @@ void ProcedurePreload::OnLoadConfigSuccess(const gf::LoadConfigSuccessEventArgs&
 
 void ProcedurePreload::OnLoadConfigFailure(const gf::LoadConfigFailureEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    GameLog().Error("Can not load config '{0}' from '{1}' with error message '{2}'.", NameOf(e.configAssetName), e.configAssetName,
-                   e.errorMessage);
+    GameLog().Error("Can not load config '{0}' from '{1}' with error message '{2}'.", NameOf(e.configAssetName),
+                    e.configAssetName, e.errorMessage);
 }
 
 void ProcedurePreload::OnLoadDataTableSuccess(const gf::LoadDataTableSuccessEventArgs& e) {
@@ -223,8 +227,8 @@ void ProcedurePreload::OnLoadDataTableSuccess(const gf::LoadDataTableSuccessEven
 
 void ProcedurePreload::OnLoadDataTableFailure(const gf::LoadDataTableFailureEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    GameLog().Error("Can not load data table '{0}' from '{1}' with error message '{2}'.",
-                   NameOf(e.dataTableAssetName), e.dataTableAssetName, e.errorMessage);
+    GameLog().Error("Can not load data table '{0}' from '{1}' with error message '{2}'.", NameOf(e.dataTableAssetName),
+                    e.dataTableAssetName, e.errorMessage);
 }
 
 void ProcedurePreload::OnLoadDictionarySuccess(const gf::LoadDictionarySuccessEventArgs& e) {
@@ -236,8 +240,8 @@ void ProcedurePreload::OnLoadDictionarySuccess(const gf::LoadDictionarySuccessEv
 
 void ProcedurePreload::OnLoadDictionaryFailure(const gf::LoadDictionaryFailureEventArgs& e) {
     if (!gf::UserDataIs(e.userData, this)) return;
-    GameLog().Error("Can not load dictionary '{0}' from '{1}' with error message '{2}'.",
-                   NameOf(e.dictionaryAssetName), e.dictionaryAssetName, e.errorMessage);
+    GameLog().Error("Can not load dictionary '{0}' from '{1}' with error message '{2}'.", NameOf(e.dictionaryAssetName),
+                    e.dictionaryAssetName, e.errorMessage);
 }
 
 void ProcedurePreload::OnOpenUIFormSuccess(const gf::OpenUIFormSuccessEventArgs& e) {

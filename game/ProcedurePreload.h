@@ -49,9 +49,19 @@ public:
     /// Procedures come from the reference pool: a reused one starts as new.
     void Clear() override;
     bool IsPreload() const override { return true; }
-    static constexpr std::array<const char*, 13> DataTableNames = {
-        "Scene", "UIForm", "Sound", "Item", "AdModule", "RewardRnd", "VideoConfig", "Level",
-        "Transportation", "LevelColorConfig", "FactoryUpgradeConfig", "RecruitmentConfig", "Skin"};
+    static constexpr std::array<const char*, 13> DataTableNames = {"Scene",
+                                                                   "UIForm",
+                                                                   "Sound",
+                                                                   "Item",
+                                                                   "AdModule",
+                                                                   "RewardRnd",
+                                                                   "VideoConfig",
+                                                                   "Level",
+                                                                   "Transportation",
+                                                                   "LevelColorConfig",
+                                                                   "FactoryUpgradeConfig",
+                                                                   "RecruitmentConfig",
+                                                                   "Skin"};
     static constexpr const char* ConfigName = "GlobalConfig";
     static constexpr const char* AssetTableName = "AssetTable";
     static constexpr const char* PreloadKey = "Preload";

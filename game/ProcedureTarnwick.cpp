@@ -49,8 +49,10 @@ void ProcedureTarnwick::OnOpenUIFormSuccess(const gf::OpenUIFormSuccessEventArgs
     GameManager* gm = GameManager::Instance();
     if (!gm || !e.uiForm) return;
     gf::UIFormLogic* logic = e.uiForm->Logic();
-    if (auto* main = dynamic_cast<UIMainForm*>(logic)) gm->mainform = main;
-    else if (auto* floatForm = dynamic_cast<UIFloatForm*>(logic)) gm->floatForm = floatForm;
+    if (auto* main = dynamic_cast<UIMainForm*>(logic))
+        gm->mainform = main;
+    else if (auto* floatForm = dynamic_cast<UIFloatForm*>(logic))
+        gm->floatForm = floatForm;
 }
 
 void ProcedureTarnwick::Clear() {

@@ -46,7 +46,9 @@ bool Tell(std::string_view key, int64_t now) {
 }
 
 void Retry(const std::vector<std::filesystem::path>& failing) {
-    auto has = [&](const std::filesystem::path& p) { return std::find(failing.begin(), failing.end(), p) != failing.end(); };
+    auto has = [&](const std::filesystem::path& p) {
+        return std::find(failing.begin(), failing.end(), p) != failing.end();
+    };
     gf::SettingComponent* setting = GameEntry::Setting();
     if (setting && has(setting->FilePath())) DataSavingHelper::FlushStore();
     for (const auto& file : failing)
@@ -66,7 +68,9 @@ void SaveWatch::Update() {
         if (!s.toldFailing) {
             s.toldFailing = s.failingPending = true;
             s.lastRetry = now;
-            GameLog().Error("Progress cannot be saved ({0}); the player is told and saving is retried every few seconds", failing.front().string());
+            GameLog().Error(
+                "Progress cannot be saved ({0}); the player is told and saving is retried every few seconds",
+                failing.front().string());
         } else if (now - s.lastRetry >= RetryMillis) {
             s.lastRetry = now;
             Retry(failing);

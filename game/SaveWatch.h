@@ -8,7 +8,7 @@ namespace RKGame {
 
 class SaveWatch {
 public:
-    static constexpr int64_t RetryMillis = 5000;   ///< wall-clock time between retries of a failing store
+    static constexpr int64_t RetryMillis = 5000;      ///< wall-clock time between retries of a failing store
     static constexpr int64_t NoticeGapMillis = 3500;  ///< between two notices, so each toast is read
 
     /// Called every frame by the lifecycle hub.

@@ -41,7 +41,8 @@ void FillTreasuries(eng::Player& player, int coins) {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->buildingRoot.get()) return;
     for (RKGame::Treasury* t : gm->buildingRoot->gameObject()->GetComponentsInChildren<RKGame::Treasury>())
-        t->AddCoin(std::max(0, (coins < 0 ? t->MaxShownCashes : std::min(coins, t->MaxShownCashes)) - int(t->coins.size())));
+        t->AddCoin(
+            std::max(0, (coins < 0 ? t->MaxShownCashes : std::min(coins, t->MaxShownCashes)) - int(t->coins.size())));
     for (int i = 0; i < 120; ++i) player.Frame(busyfloor::kFrame);
 }
 

@@ -156,8 +156,10 @@ private:
     /// The screen box of a rectangle in this batch.
     static Rect ScreenBox(const eng::RectTransform* rt, const Rect& local, const Batch& b) {
         const Matrix4x4& m = rt->localToWorldMatrix();
-        const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0}, {local.xMax(), local.yMin(), 0},
-                                    {local.xMax(), local.yMax(), 0}, {local.xMin(), local.yMax(), 0}};
+        const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0},
+                                    {local.xMax(), local.yMin(), 0},
+                                    {local.xMax(), local.yMax(), 0},
+                                    {local.xMin(), local.yMax(), 0}};
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         for (const Vector3& c : corners) {
             Vector3 p = m.MultiplyPoint3x4(c);
@@ -249,8 +251,10 @@ public:
             Rect box;
             {
                 float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-                const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0}, {local.xMax(), local.yMin(), 0},
-                                            {local.xMax(), local.yMax(), 0}, {local.xMin(), local.yMax(), 0}};
+                const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0},
+                                            {local.xMax(), local.yMin(), 0},
+                                            {local.xMax(), local.yMax(), 0},
+                                            {local.xMin(), local.yMax(), 0}};
                 for (const Vector3& c : corners) {
                     Vector3 p = ToScreen(m.MultiplyPoint3x4(c), item.batch);
                     x0 = std::min(x0, p.x);
@@ -279,7 +283,8 @@ public:
             pixelScale = std::max(0.01f, (x1 - x0).magnitude());
         }
         const auto* glyphs = text ? &text->glyphs() : nullptr;
-        if (text && !HasMeshEffect(*g->gameObject())) EmitOutlines(verts, *glyphs, m, tint, alpha, pixelScale, item.batch, layer);
+        if (text && !HasMeshEffect(*g->gameObject()))
+            EmitOutlines(verts, *glyphs, m, tint, alpha, pixelScale, item.batch, layer);
         const uint32_t base = uint32_t(layer.vertices.size());
         for (const eng::UIVertex& v : verts) {
             UiVertex o;
@@ -295,8 +300,8 @@ public:
                 const int k = int(std::lround(v.uv1.x)) - 1;
                 if (k >= 0 && size_t(k) < glyphs->size() && (*glyphs)[k].face) {
                     const eng::TextGlyph& tg = (*glyphs)[k];
-                    const AtlasGlyph ag = atlas_.Get(*tg.face, tg.character, int(std::lround(float(tg.size) * pixelScale)),
-                                                     eng::IsBold(tg.style));
+                    const AtlasGlyph ag = atlas_.Get(
+                        *tg.face, tg.character, int(std::lround(float(tg.size) * pixelScale)), eng::IsBold(tg.style));
                     if (ag.width > 0) {
                         o.u = ag.u0 + (ag.u1 - ag.u0) * v.uv0.x;
                         o.v = ag.v0 + (ag.v1 - ag.v0) * v.uv0.y;
@@ -318,7 +323,9 @@ public:
     }
 
 private:
-    static Vector3 ToScreen(Vector3 world, const Batch& b) { return b.camera ? b.camera->WorldToScreenPoint(world) : world; }
+    static Vector3 ToScreen(Vector3 world, const Batch& b) {
+        return b.camera ? b.camera->WorldToScreenPoint(world) : world;
+    }
 
     static bool HasMeshEffect(const eng::GameObject& go) {
         for (auto& c : go.components())
@@ -328,8 +335,9 @@ private:
 
     /// Light text gets a dark rim grown from each glyph, drawn before the glyphs so it never covers
     /// a neighbour; text that brings its own shadow or outline keeps just that.
-    void EmitOutlines(const std::vector<eng::UIVertex>& verts, const std::vector<eng::TextGlyph>& glyphs, const Matrix4x4& m,
-                      const Color& tint, float alpha, float pixelScale, const Batch& batch, UiLayer& layer) {
+    void EmitOutlines(const std::vector<eng::UIVertex>& verts, const std::vector<eng::TextGlyph>& glyphs,
+                      const Matrix4x4& m, const Color& tint, float alpha, float pixelScale, const Batch& batch,
+                      UiLayer& layer) {
         for (size_t q = 0; q + 3 < verts.size(); q += 4) {
             const eng::UIVertex& first = verts[q];
             const int k = int(std::lround(first.uv1.x)) - 1;
@@ -348,7 +356,8 @@ private:
             const Vector3 tl = verts[q].position, tr = verts[q + 1].position, bl = verts[q + 3].position;
             const Vector3 ax = (tr - tl) * (1.0f / float(fill.width)), ay = (tl - bl) * (1.0f / float(fill.height));
             const Vector3 origin = tl - ax * float(fill.left - rim.left) + ay * float(rim.top - fill.top);
-            const Vector3 corners[4] = {origin, origin + ax * float(rim.width), origin + ax * float(rim.width) - ay * float(rim.height),
+            const Vector3 corners[4] = {origin, origin + ax * float(rim.width),
+                                        origin + ax * float(rim.width) - ay * float(rim.height),
                                         origin - ay * float(rim.height)};
             const float us[4] = {rim.u0, rim.u1, rim.u1, rim.u0}, vs[4] = {rim.v1, rim.v1, rim.v0, rim.v0};
             const uint32_t base = uint32_t(layer.vertices.size());
@@ -374,7 +383,12 @@ void AddLabel(GlyphAtlas& atlas, eng::TextLabel3D& label, UiLayer& layer) {
     const float unit = em / float(kPixels);
     const std::u32string chars = eng::DecodeUtf8(label.text);
 
-    struct Placed { eng::GlyphMetrics metrics; AtlasGlyph glyph; float pen; int line; };
+    struct Placed {
+        eng::GlyphMetrics metrics;
+        AtlasGlyph glyph;
+        float pen;
+        int line;
+    };
     std::vector<Placed> placed;
     std::vector<float> widths{0};
     int line = 0;
@@ -462,10 +476,11 @@ void FrameCollector::CollectOnce(eng::Player& player, FrameDrawList& out, bool w
             pass.target = int(it - out.targets.begin());
             if (it == out.targets.end()) out.targets.push_back(cam->targetTexture);
             pass.viewport = Rect(0, 0, float(kTargetSize), float(kTargetSize));
-            pass.projection = cam->orthographic
-                                  ? Matrix4x4::Ortho(-cam->orthographicSize, cam->orthographicSize, -cam->orthographicSize,
-                                                     cam->orthographicSize, cam->nearClipPlane, cam->farClipPlane)
-                                  : Matrix4x4::Perspective(cam->fieldOfView, 1.0f, cam->nearClipPlane, cam->farClipPlane);
+            pass.projection =
+                cam->orthographic
+                    ? Matrix4x4::Ortho(-cam->orthographicSize, cam->orthographicSize, -cam->orthographicSize,
+                                       cam->orthographicSize, cam->nearClipPlane, cam->farClipPlane)
+                    : Matrix4x4::Perspective(cam->fieldOfView, 1.0f, cam->nearClipPlane, cam->farClipPlane);
         } else {
             pass.viewport = cam->pixelRect();
             pass.projection = cam->projectionMatrix();
@@ -557,16 +572,20 @@ void FrameCollector::CollectOnce(eng::Player& player, FrameDrawList& out, bool w
 bool WriteUiRecords(const FrameDrawList& list, const std::string& file) {
     eng::Json items = eng::Json::array();
     for (const UiRecord& r : list.records)
-        items.push_back({{"path", r.path}, {"kind", r.kind}, {"text", r.text},
-                         {"rect", {r.rect.x, r.rect.y, r.rect.width, r.rect.height}}, {"alpha", r.alpha}});
+        items.push_back({{"path", r.path},
+                         {"kind", r.kind},
+                         {"text", r.text},
+                         {"rect", {r.rect.x, r.rect.y, r.rect.width, r.rect.height}},
+                         {"alpha", r.alpha}});
     eng::Json passes = eng::Json::array();
     for (const CameraPass& p : list.passes)
         if (p.target < 0)
-            passes.push_back({{"meshes", p.opaque.size() + p.transparent.size()},
-                          {"background", {p.background.r, p.background.g, p.background.b}},
-                          {"clears", p.clear == eng::CameraClearFlags::SolidColor || p.clear == eng::CameraClearFlags::Skybox}});
-    eng::Json doc = {{"width", list.width}, {"height", list.height}, {"passes", std::move(passes)},
-                     {"graphics", std::move(items)}};
+            passes.push_back(
+                {{"meshes", p.opaque.size() + p.transparent.size()},
+                 {"background", {p.background.r, p.background.g, p.background.b}},
+                 {"clears", p.clear == eng::CameraClearFlags::SolidColor || p.clear == eng::CameraClearFlags::Skybox}});
+    eng::Json doc = {
+        {"width", list.width}, {"height", list.height}, {"passes", std::move(passes)}, {"graphics", std::move(items)}};
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
     if (!f) return false;
     f << doc.dump(1);

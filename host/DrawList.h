@@ -26,11 +26,11 @@ struct MeshDraw {
     std::shared_ptr<const eng::Mesh> mesh;
     eng::Matrix4x4 model;
     eng::Color color = eng::Color::white();
-    bool unlit = false;     ///< sprites: no light
-    bool casts = true;      ///< throws a shadow
-    bool soft = false;      ///< a round, soft-edged quad (particles)
-    int picture = -1;       ///< a quad showing this render target (index in FrameDrawList::targets)
-    float distance = 0;     ///< along the camera's view, for back-to-front order
+    bool unlit = false;  ///< sprites: no light
+    bool casts = true;   ///< throws a shadow
+    bool soft = false;   ///< a round, soft-edged quad (particles)
+    int picture = -1;    ///< a quad showing this render target (index in FrameDrawList::targets)
+    float distance = 0;  ///< along the camera's view, for back-to-front order
 };
 
 struct UiVertex {
@@ -42,10 +42,10 @@ struct UiVertex {
 /// A run of triangles with one texture and clip rectangle.
 struct UiCommand {
     std::shared_ptr<eng::Texture2D> texture;  ///< null: plain white (or the atlas, with glyphs)
-    bool glyphs = false;   ///< coverage from the glyph atlas
-    bool gray = false;     ///< the gray interface material
+    bool glyphs = false;                      ///< coverage from the glyph atlas
+    bool gray = false;                        ///< the gray interface material
     bool clip = false;
-    eng::Rect clipRect;    ///< pixels, origin bottom-left
+    eng::Rect clipRect;  ///< pixels, origin bottom-left
     uint32_t firstIndex = 0, indexCount = 0;
 };
 
@@ -89,7 +89,7 @@ struct FrameDrawList {
     eng::Vector3 lightDirection{0, -1, 0};  ///< the way the light travels
     eng::Color lightColor = eng::Color::white();
     float lightIntensity = 1;
-    std::vector<CameraPass> passes;  ///< passes into render targets first
+    std::vector<CameraPass> passes;    ///< passes into render targets first
     std::vector<std::string> targets;  ///< render targets by name
     UiLayer overlay;
     std::vector<UiRecord> records;

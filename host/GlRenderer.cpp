@@ -270,15 +270,23 @@ bool GlRenderer::Init(std::string& error) {
         unsigned program;
         const char* name;
     } uniforms[] = {
-        {&uViewProj_, meshProgram_, "uViewProj"},   {&uLightViewProj_, meshProgram_, "uLightViewProj"},
-        {&uLightDir_, meshProgram_, "uLightDir"},   {&uLightColor_, meshProgram_, "uLightColor"},
-        {&uEye_, meshProgram_, "uEye"},             {&uSky_, meshProgram_, "uSky"},
-        {&uGround_, meshProgram_, "uGround"},       {&uFogColor_, meshProgram_, "uFogColor"},
-        {&uFog_, meshProgram_, "uFog"},             {&uShadows_, meshProgram_, "uShadows"},
-        {&uShadowMap_, meshProgram_, "uShadowMap"}, {&uPicture_, meshProgram_, "uPicture"},
+        {&uViewProj_, meshProgram_, "uViewProj"},
+        {&uLightViewProj_, meshProgram_, "uLightViewProj"},
+        {&uLightDir_, meshProgram_, "uLightDir"},
+        {&uLightColor_, meshProgram_, "uLightColor"},
+        {&uEye_, meshProgram_, "uEye"},
+        {&uSky_, meshProgram_, "uSky"},
+        {&uGround_, meshProgram_, "uGround"},
+        {&uFogColor_, meshProgram_, "uFogColor"},
+        {&uFog_, meshProgram_, "uFog"},
+        {&uShadows_, meshProgram_, "uShadows"},
+        {&uShadowMap_, meshProgram_, "uShadowMap"},
+        {&uPicture_, meshProgram_, "uPicture"},
         {&uDepthLightViewProj_, depthProgram_, "uLightViewProj"},
-        {&uMatrix_, uiProgram_, "uMatrix"},         {&uTex_, uiProgram_, "uTex"},
-        {&uMode_, uiProgram_, "uMode"},             {&uGray_, uiProgram_, "uGray"},
+        {&uMatrix_, uiProgram_, "uMatrix"},
+        {&uTex_, uiProgram_, "uTex"},
+        {&uMode_, uiProgram_, "uMode"},
+        {&uGray_, uiProgram_, "uGray"},
     };
     for (const auto& u : uniforms) *u.location = gl::GetUniformLocation(u.program, u.name);
     gl::GenBuffers(1, &instanceVbo_);
@@ -297,7 +305,8 @@ bool GlRenderer::Init(std::string& error) {
     gl::EnableVertexAttribArray(1);
     gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                            reinterpret_cast<void*>(offsetof(UiVertex, r)));
     gl::BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -338,7 +347,9 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const eng::Mesh>&
         gl::GenBuffers(1, &g.vbo);
         gl::GenBuffers(1, &g.ibo);
     }
-    struct V { float x, y, z, r, g, b, a; };
+    struct V {
+        float x, y, z, r, g, b, a;
+    };
     std::vector<V> verts;
     verts.reserve(mesh->vertices.size());
     const bool colored = mesh->colors.size() == mesh->vertices.size();
@@ -396,8 +407,8 @@ unsigned GlRenderer::TextureFor(const std::shared_ptr<eng::Texture2D>& texture) 
             gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), GL_RGBA, GL_UNSIGNED_BYTE,
                               data.data());
         else
-            gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                           data.data());
+            gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                           GL_UNSIGNED_BYTE, data.data());
         t.width = texture->width();
         t.height = texture->height();
     }
@@ -458,7 +469,8 @@ void GlRenderer::DrawGroups(const std::vector<Group>& groups, bool castersOnly, 
     for (const Group& g : groups) {
         if (castersOnly && !g.casts) continue;
         if (g.picture >= 0) {
-            RenderTarget* t = size_t(g.picture) < list.targets.size() ? TargetFor(list.targets[size_t(g.picture)]) : nullptr;
+            RenderTarget* t =
+                size_t(g.picture) < list.targets.size() ? TargetFor(list.targets[size_t(g.picture)]) : nullptr;
             gl::ActiveTexture(GL_TEXTURE1);
             gl::BindTexture(GL_TEXTURE_2D, t ? t->texture() : white_);
             gl::ActiveTexture(GL_TEXTURE0);
@@ -493,7 +505,8 @@ RenderTarget* GlRenderer::TargetFor(const std::string& name) {
 void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, GlyphAtlas& atlas, int width, int height) {
     RenderTarget* target = nullptr;
     if (pass.target >= 0) {
-        if (size_t(pass.target) >= list.targets.size() || !(target = TargetFor(list.targets[size_t(pass.target)]))) return;
+        if (size_t(pass.target) >= list.targets.size() || !(target = TargetFor(list.targets[size_t(pass.target)])))
+            return;
         target->Bind();
         target->used = true;
     }
@@ -523,7 +536,8 @@ void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, Gly
     Gather(pass.transparent, false, transparentGroups_);
     if (!instances_.empty()) {
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(), GL_STREAM_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(),
+                       GL_STREAM_DRAW);
 
         // The ground under the middle of the view sets how far the fog starts.
         const float focus = forward.y < -0.05f ? std::min(200.0f, eye.y / -forward.y) : 40.0f;
@@ -602,7 +616,8 @@ void GlRenderer::DrawLayer(const UiLayer& layer, GlyphAtlas& atlas, const Matrix
             if (x1 <= x0 || y1 <= y0) continue;
             clip = eng::Rect::MinMax(x0, y0, x1, y1);
         }
-        gl::Scissor(int(clip.x), int(clip.y), std::max(0, int(clip.width + 0.5f)), std::max(0, int(clip.height + 0.5f)));
+        gl::Scissor(int(clip.x), int(clip.y), std::max(0, int(clip.width + 0.5f)),
+                    std::max(0, int(clip.height + 0.5f)));
         gl::BindTexture(GL_TEXTURE_2D, c.glyphs ? AtlasTexture(atlas) : TextureFor(c.texture));
         gl::Uniform1i(uMode_, c.glyphs ? 1 : 0);
         gl::Uniform1i(uGray_, c.gray ? 1 : 0);

@@ -83,14 +83,19 @@ AtlasGlyph GlyphAtlas::Get(const std::filesystem::path& file, char32_t ch, int p
     return Render(file, ch, pixelSize, bold, 0);
 }
 
-AtlasGlyph GlyphAtlas::GetOutline(const std::filesystem::path& file, char32_t ch, int pixelSize, bool bold, int radius) {
+AtlasGlyph GlyphAtlas::GetOutline(const std::filesystem::path& file, char32_t ch, int pixelSize, bool bold,
+                                  int radius) {
     return Render(file, ch, pixelSize, bold, std::clamp(radius, 1, 32));
 }
 
 AtlasGlyph GlyphAtlas::Render(const std::filesystem::path& file, char32_t ch, int pixelSize, bool bold, int outline) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     std::string key = file.string();
-    key.append("|").append(std::to_string(uint32_t(ch))).append("|").append(std::to_string(pixelSize)).append(bold ? "b" : "");
+    key.append("|")
+        .append(std::to_string(uint32_t(ch)))
+        .append("|")
+        .append(std::to_string(pixelSize))
+        .append(bold ? "b" : "");
     if (outline > 0) key.append("|o").append(std::to_string(outline));
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
@@ -114,7 +119,8 @@ AtlasGlyph GlyphAtlas::Render(const std::filesystem::path& file, char32_t ch, in
                   FT_Stroker_New(static_cast<FT_Library>(library_), &stroker) == 0;
         if (ok) {
             FT_Stroker_Set(stroker, FT_Fixed(outline) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-            ok = FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1) == 0 && FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0;
+            ok = FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1) == 0 &&
+                 FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0;
         }
         if (ok) {
             auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);

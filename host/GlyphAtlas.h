@@ -58,7 +58,7 @@ private:
     int resets_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     float solidUv_ = 0;
-    void* library_ = nullptr;  // FT_Library
+    void* library_ = nullptr;                       // FT_Library
     std::unordered_map<std::string, Face*> faces_;  ///< null entries failed to open
     std::unordered_map<std::string, AtlasGlyph> glyphs_;
 };

@@ -68,8 +68,11 @@ struct HostApp::State {
     int mark = -1;           ///< the frame the --until-ui object was first drawn
     std::vector<bool> done;
     std::vector<int> pendingRelease;  ///< frames at which a scripted touch lifts
-    struct Drag { const ScriptedAction* action; int start; };
-    std::vector<Drag> drags;          ///< scripted drags under way
+    struct Drag {
+        const ScriptedAction* action;
+        int start;
+    };
+    std::vector<Drag> drags;  ///< scripted drags under way
     int exitCode = 0;
 };
 
@@ -218,7 +221,8 @@ int HostApp::Run() {
             case ScriptedAction::Kind::ClickUi: {
                 const UiRecord* r = s.list.FindRecord(a.target);
                 if (!r) return false;
-                eng::Vector2 p{r->rect.x + r->rect.width * 0.5f, float(s.list.height) - (r->rect.y + r->rect.height * 0.5f)};
+                eng::Vector2 p{r->rect.x + r->rect.width * 0.5f,
+                               float(s.list.height) - (r->rect.y + r->rect.height * 0.5f)};
                 eng::Input::Inject().TouchDown(0, p);
                 s.pendingRelease.push_back(s.frame + 1);
                 return true;
@@ -246,8 +250,10 @@ int HostApp::Run() {
     auto last = Clock::now();
     auto deadline = last;
     while (!s.quit && !player->quitRequested()) {
-        if (s.window) s.window->Pump(events, s.paused ? 100 : 0);
-        else if (eng::QuitSignals::Raised()) s.quit = true;
+        if (s.window)
+            s.window->Pump(events, s.paused ? 100 : 0);
+        else if (eng::QuitSignals::Raised())
+            s.quit = true;
         if (s.quit) break;
         if (s.paused) {
             // The app is in the background: no frames run, the last picture stays.
@@ -326,8 +332,10 @@ int HostApp::Run() {
         if (!o.fast) {
             deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
             const auto after = Clock::now();
-            if (deadline < after - std::chrono::milliseconds(100)) deadline = after;  // fell behind: do not rush
-            else std::this_thread::sleep_until(deadline);
+            if (deadline < after - std::chrono::milliseconds(100))
+                deadline = after;  // fell behind: do not rush
+            else
+                std::this_thread::sleep_until(deadline);
         }
     }
 
@@ -340,10 +348,11 @@ int HostApp::Run() {
     if (o.stats && stats_.frames > 0) {
         const double n = double(stats_.frames);
         const double budget = 1000.0 / 45.0;
-        std::printf("host stats: %d frames; game update %.3f ms/frame (CPU, %.2f%% of the %.1f ms budget), "
-                    "drawing %.3f ms/frame (gathering %.3f, OpenGL %.3f)\n",
-                    stats_.frames, stats_.updateCpuMs / n, 100.0 * stats_.updateCpuMs / n / budget, budget,
-                    (stats_.collectMs + stats_.glMs) / n, stats_.collectMs / n, stats_.glMs / n);
+        std::printf(
+            "host stats: %d frames; game update %.3f ms/frame (CPU, %.2f%% of the %.1f ms budget), "
+            "drawing %.3f ms/frame (gathering %.3f, OpenGL %.3f)\n",
+            stats_.frames, stats_.updateCpuMs / n, 100.0 * stats_.updateCpuMs / n / budget, budget,
+            (stats_.collectMs + stats_.glMs) / n, stats_.collectMs / n, stats_.glMs / n);
     }
     return s.exitCode;
 }

@@ -88,10 +88,14 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
             error = std::string("bad ").append(a).append(" value '").append(v).append("': expected ").append(what);
             return std::nullopt;
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--fast") o.fast = true;
-        else if (a == "--stats") o.stats = true;
-        else if (a == "--mute") o.mute = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--fast")
+            o.fast = true;
+        else if (a == "--stats")
+            o.stats = true;
+        else if (a == "--mute")
+            o.mute = true;
         else if (a == "--frames") {
             if (!next(v)) return std::nullopt;
             if (!ParseInt(v, o.frames) || o.frames < 0) return bad("a frame count");
@@ -115,7 +119,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
             if (!next(v)) return std::nullopt;
             const auto named = gf::ParseLanguage(v);
             o.language = named ? *named : gf::LanguageFromLocale(v);
-            if (o.language == gf::Language::Unspecified) return bad("a language name (English, Japanese, ...) or a locale (ja_JP)");
+            if (o.language == gf::Language::Unspecified)
+                return bad("a language name (English, Japanese, ...) or a locale (ja_JP)");
         } else if (a == "--until-ui") {
             if (!next(v)) return std::nullopt;
             o.untilUi = std::string(v);
@@ -134,8 +139,9 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
             } else if (a == "--drag") {
                 act.kind = ScriptedAction::Kind::Drag;
                 std::string_view x, rest, y, rest2, x2, y2;
-                if (!ParsePair(value, ',', x, rest) || !ParsePair(rest, ',', y, rest2) || !ParsePair(rest2, ',', x2, y2) ||
-                    !ParseFloat(x, act.x) || !ParseFloat(y, act.y) || !ParseFloat(x2, act.toX) || !ParseFloat(y2, act.toY))
+                if (!ParsePair(value, ',', x, rest) || !ParsePair(rest, ',', y, rest2) ||
+                    !ParsePair(rest2, ',', x2, y2) || !ParseFloat(x, act.x) || !ParseFloat(y, act.y) ||
+                    !ParseFloat(x2, act.toX) || !ParseFloat(y2, act.toY))
                     return bad("X,Y,X2,Y2@T");
             } else if (a == "--click-ui") {
                 act.kind = ScriptedAction::Kind::ClickUi;

@@ -21,10 +21,10 @@ struct ScriptedAction {
     enum class Kind { Click, ClickUi, Drag, Resize, Screenshot, DumpUi };
     Kind kind = Kind::Click;
     ActionTime at;
-    float x = 0, y = 0;            ///< Click, Drag: window pixels from the top-left corner
-    float toX = 0, toY = 0;        ///< Drag: where the finger ends, after kDragFrames frames
-    int width = 0, height = 0;     ///< Resize
-    std::string target;            ///< ClickUi: object path suffix; Screenshot and DumpUi: the file
+    float x = 0, y = 0;         ///< Click, Drag: window pixels from the top-left corner
+    float toX = 0, toY = 0;     ///< Drag: where the finger ends, after kDragFrames frames
+    int width = 0, height = 0;  ///< Resize
+    std::string target;         ///< ClickUi: object path suffix; Screenshot and DumpUi: the file
 };
 
 /// Frames a scripted drag takes from press to release.
@@ -32,16 +32,16 @@ inline constexpr int kDragFrames = 20;
 
 struct HostOptions {
     bool headless = false;
-    bool fast = false;          ///< fixed frame time and no waiting between frames
-    bool stats = false;         ///< print the time spent in the game's update and in drawing
+    bool fast = false;   ///< fixed frame time and no waiting between frames
+    bool stats = false;  ///< print the time spent in the game's update and in drawing
     bool mute = false;
-    int frames = -1;            ///< stop after this many frames; -1 runs until closed
+    int frames = -1;  ///< stop after this many frames; -1 runs until closed
     int width = 540, height = 1200;
-    int floor = 0;              ///< debug: start on this floor fully open and busy (0: the normal launch)
+    int floor = 0;                  ///< debug: start on this floor fully open and busy (0: the normal launch)
     std::filesystem::path userDir;  ///< empty: the engine's default user folder
     std::filesystem::path video;    ///< --video: a video file played over the game, looping
     gf::Language language = gf::Language::Unspecified;  ///< --language; Unspecified: stored or system language
-    std::string untilUi;        ///< object path suffix that sets the mark when first drawn
+    std::string untilUi;                                ///< object path suffix that sets the mark when first drawn
     std::vector<ScriptedAction> actions;
 };
 

@@ -19,7 +19,8 @@ void AddBox(UiLayer& layer, const eng::Rect& r, eng::Color c) {
     UiCommand& cmd = layer.Command(nullptr, false, false, false, eng::Rect());
     const uint32_t base = uint32_t(layer.vertices.size());
     const float xs[4] = {r.xMin(), r.xMax(), r.xMax(), r.xMin()}, ys[4] = {r.yMin(), r.yMin(), r.yMax(), r.yMax()};
-    for (int i = 0; i < 4; ++i) layer.vertices.push_back({xs[i], ys[i], 0, 0.5f, 0.5f, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
+    for (int i = 0; i < 4; ++i)
+        layer.vertices.push_back({xs[i], ys[i], 0, 0.5f, 0.5f, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)});
     for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) layer.indices.push_back(base + i);
     cmd.indexCount = uint32_t(layer.indices.size()) - cmd.firstIndex;
 }
@@ -29,7 +30,10 @@ float AddText(UiLayer& layer, GlyphAtlas& atlas, std::string_view utf8, eng::Vec
     auto* fonts = eng::FontLibrary::Current();
     if (!fonts || utf8.empty()) return 0;
     const auto font = eng::Font::Default();
-    struct Placed { AtlasGlyph glyph; float pen; };
+    struct Placed {
+        AtlasGlyph glyph;
+        float pen;
+    };
     std::vector<Placed> placed;
     float pen = 0;
     for (char32_t ch : eng::DecodeUtf8(utf8)) {
@@ -39,7 +43,8 @@ float AddText(UiLayer& layer, GlyphAtlas& atlas, std::string_view utf8, eng::Vec
         pen += gm.advance;
     }
     const float left = std::round(centre.x - pen * 0.5f);
-    const float baseline = std::round(centre.y - fonts->Ascent(*font, pixelSize) * 0.5f - fonts->Descent(*font, pixelSize) * 0.5f);
+    const float baseline =
+        std::round(centre.y - fonts->Ascent(*font, pixelSize) * 0.5f - fonts->Descent(*font, pixelSize) * 0.5f);
     UiCommand& cmd = layer.Command(nullptr, true, false, false, eng::Rect());
     for (const Placed& p : placed) {
         if (p.glyph.width <= 0) continue;
@@ -104,7 +109,8 @@ void BuildHostOverlay(UiLayer& layer, GlyphAtlas& atlas, int width, int height) 
     const int textSize = std::max(12, int(float(width) / 1080.0f * 40.0f));
     const float w = float(width), h = float(height);
     if (auto show = eng::java::KelboAds::CurrentShow()) {
-        const std::string unit = std::string(KindName(show->kind)).append(" ad, unit ").append(std::to_string(show->unit));
+        const std::string unit =
+            std::string(KindName(show->kind)).append(" ad, unit ").append(std::to_string(show->unit));
         if (FullScreen(show->kind)) {
             AddBox(layer, {0, 0, w, h}, {0.06f, 0.07f, 0.1f, 0.97f});
             AddBox(layer, {w * 0.1f, h * 0.35f, w * 0.8f, h * 0.3f}, {0.2f, 0.45f, 0.85f, 1});
@@ -117,7 +123,8 @@ void BuildHostOverlay(UiLayer& layer, GlyphAtlas& atlas, int width, int height) 
             } else {
                 const int left = int(std::ceil(std::max(0.0, show->remaining)));
                 AddBox(layer, close, {0.25f, 0.25f, 0.25f, 1});
-                AddText(layer, atlas, std::to_string(left), close.center(), int(close.height * 0.5f), eng::Color::white());
+                AddText(layer, atlas, std::to_string(left), close.center(), int(close.height * 0.5f),
+                        eng::Color::white());
             }
         } else {
             const eng::Rect bar = BannerRect(width, height);

@@ -51,7 +51,8 @@ bool HostWindow::Open(int width, int height, std::string& error) {
     }
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const float fit = std::min({1.0f, float(usable.w) * 0.95f / float(width), float(usable.h) * 0.95f / float(height)});
+        const float fit =
+            std::min({1.0f, float(usable.w) * 0.95f / float(width), float(usable.h) * 0.95f / float(height)});
         width = std::max(16, int(float(width) * fit));
         height = std::max(16, int(float(height) * fit));
     }
@@ -120,9 +121,10 @@ void HostWindow::Pump(const WindowEvents& events, int waitMs) {
                     if (mouseDown_ && !captured_) in.TouchCancel(0);  // the release will not come to this window
                     mouseDown_ = captured_ = false;
                     if (events.focus) events.focus(false);
-                }
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && events.focus) events.focus(true);
-                else if (e.window.event == SDL_WINDOWEVENT_CLOSE && events.quit) events.quit();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && events.focus)
+                    events.focus(true);
+                else if (e.window.event == SDL_WINDOWEVENT_CLOSE && events.quit)
+                    events.quit();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
@@ -145,13 +147,12 @@ void HostWindow::Pump(const WindowEvents& events, int waitMs) {
                     captured_ = false;
                 }
                 break;
-            case SDL_MOUSEWHEEL:
-                in.Scroll(float(e.wheel.y));
-                break;
+            case SDL_MOUSEWHEEL: in.Scroll(float(e.wheel.y)); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!e.key.repeat)
-                    if (eng::KeyCode k = KeyOf(e.key.keysym.sym); k != eng::KeyCode::None) in.Key(k, e.type == SDL_KEYDOWN);
+                    if (eng::KeyCode k = KeyOf(e.key.keysym.sym); k != eng::KeyCode::None)
+                        in.Key(k, e.type == SDL_KEYDOWN);
                 break;
             default: break;
         }

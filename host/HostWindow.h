@@ -11,8 +11,8 @@ struct SDL_Window;
 namespace host {
 
 struct WindowEvents {
-    std::function<void()> quit;             ///< the window was closed
-    std::function<void(bool)> focus;        ///< focus gained (true), or lost or minimised (false)
+    std::function<void()> quit;       ///< the window was closed
+    std::function<void(bool)> focus;  ///< focus gained (true), or lost or minimised (false)
     /// A press at screen pixels; true keeps it (and its drag and release) from the game.
     std::function<bool(eng::Vector2)> capture;
 };

@@ -58,8 +58,7 @@ Matrix4x4 FitShadow(const Matrix4x4& viewProj, Vector3 lightDir, float maxDistan
     const float texel = extent / float(std::max(1, size));
     const float cx = std::round((x0 + x1) * 0.5f / texel) * texel, cy = std::round((y0 + y1) * 0.5f / texel) * texel;
     const float half = extent * 0.5f;
-    const Matrix4x4 projection =
-        Matrix4x4::Ortho(cx - half, cx + half, cy - half, cy + half, z0 - 30.0f, z1 + 2.0f);
+    const Matrix4x4 projection = Matrix4x4::Ortho(cx - half, cx + half, cy - half, cy + half, z0 - 30.0f, z1 + 2.0f);
     return projection * view;
 }
 

@@ -43,7 +43,8 @@ void DoubleRevenueButton::Start() { ChangeState(DoubleRevenueButtonState::Start)
 void DoubleRevenueButton::SetSprite(eng::Image* image, std::string_view name) {
     if (!image) return;
     // A missing sprite keeps the placeholder look rather than blanking the image.
-    if (auto sprite = SpriteAtlasManager::Instance().GetSprite(AtlasID::Main, name)) image->set_sprite(std::move(sprite));
+    if (auto sprite = SpriteAtlasManager::Instance().GetSprite(AtlasID::Main, name))
+        image->set_sprite(std::move(sprite));
 }
 
 void DoubleRevenueButton::SetGoldY(float y) {
@@ -102,14 +103,13 @@ void DoubleRevenueButton::ChangeState(DoubleRevenueButtonState state) {
             SetShown(maskImage.get(), false);
             SetShown(goldenFrame.get(), false);
             if (RewardedPropsManager* props = RewardedPropsManager::Instance())
-                props->RegistRewardedPropsEvent(RewardedPropsEventType::DoubleRevenueInterval, [](float, float) {},
-                                                [self] {
-                                                    if (DoubleRevenueButton* me = self.get())
-                                                        me->ChangeState(DoubleRevenueButtonState::Start);
-                                                });
+                props->RegistRewardedPropsEvent(
+                    RewardedPropsEventType::DoubleRevenueInterval, [](float, float) {},
+                    [self] {
+                        if (DoubleRevenueButton* me = self.get()) me->ChangeState(DoubleRevenueButtonState::Start);
+                    });
             break;
-        case DoubleRevenueButtonState::None:
-            break;
+        case DoubleRevenueButtonState::None: break;
     }
 }
 

@@ -104,13 +104,15 @@ void UIFactoryImprovementItem::Start() {
     eng::Transform* ring = RotateCircleTransf.get();
     if (!ring) return;
     tween::KillAll(ring);
-    tween::RotateBy(ring, {0, 0, -360}, static_cast<float>(RingTurnSeconds)).SetLoops(-1, tween::LoopType::Incremental).SetTarget(ring);
+    tween::RotateBy(ring, {0, 0, -360}, static_cast<float>(RingTurnSeconds))
+        .SetLoops(-1, tween::LoopType::Incremental)
+        .SetTarget(ring);
 }
 
 void UIFactoryImprovementItem::OnDestroy() {
     if (listening_)
-        EventManager::Instance().RemoveEventListener(Constant::Event::OnAdLoadedEvent,
-                                                     EventManager::EventDelegate(this, &UIFactoryImprovementItem::OnAdLoaded));
+        EventManager::Instance().RemoveEventListener(
+            Constant::Event::OnAdLoadedEvent, EventManager::EventDelegate(this, &UIFactoryImprovementItem::OnAdLoaded));
     listening_ = false;
 }
 
@@ -203,11 +205,12 @@ const char* UIFactoryImprovementItem::Placement(FactoryUpgradeType type) {
 void UIFactoryImprovementItem::ShowRewardAd(std::function<void()> callback) {
     ZNAdManager* ads = ZNAdManager::Instance();
     if (!ads) return;
-    ads->ShowRewardedAD(Placement(type_), nullptr, nullptr, nullptr,
-                        [callback = std::move(callback)](const std::string&, const std::string&) {
-                            if (callback) callback();
-                        },
-                        nullptr);
+    ads->ShowRewardedAD(
+        Placement(type_), nullptr, nullptr, nullptr,
+        [callback = std::move(callback)](const std::string&, const std::string&) {
+            if (callback) callback();
+        },
+        nullptr);
 }
 
 void UIFactoryImprovementItem::BuyWithCoins() {
@@ -223,7 +226,8 @@ void UIFactoryImprovementItem::BuyWithCoins() {
     if (MakeDeal(kind, false)) {
         if (ItemProxy* items = ProxyManager::ItemProxy()) items->UseItem(kCoins, *price);
     } else {
-        GameLog("UIFactoryImprovement").Warning("step of kind {0} on level {1} not sold", static_cast<int>(kind), level);
+        GameLog("UIFactoryImprovement")
+            .Warning("step of kind {0} on level {1} not sold", static_cast<int>(kind), level);
     }
     if (UIFactoryImprovement* o = owner.get()) o->FreshItems();
 }
@@ -235,22 +239,27 @@ bool UIFactoryImprovementItem::MakeDeal(FactoryUpgradeType type, bool isAd) {
         return false;
     }
     if (levelNum_ != PlayerLevel()) {
-        GameLog("UIFactoryImprovement").Warning("the row is for level {0}, the player is on {1}; nothing bought", levelNum_, PlayerLevel());
+        GameLog("UIFactoryImprovement")
+            .Warning("the row is for level {0}, the player is on {1}; nothing bought", levelNum_, PlayerLevel());
         return false;
     }
     if (factory->IsUpgradeMax(levelNum_, type)) {
-        GameLog("UIFactoryImprovement").Warning("kind {0} on level {1} is at its last step; nothing bought", static_cast<int>(type), levelNum_);
+        GameLog("UIFactoryImprovement")
+            .Warning("kind {0} on level {1} is at its last step; nothing bought", static_cast<int>(type), levelNum_);
         return false;
     }
     if (!UIFactoryImprovement::NextStepPrice(levelNum_, type, factory->GetCurrentUpgradeLevel(levelNum_, type))) {
-        GameLog("UIFactoryImprovement").Error("no price row for the next step of kind {0} on level {1}; nothing bought", static_cast<int>(type), levelNum_);
+        GameLog("UIFactoryImprovement")
+            .Error("no price row for the next step of kind {0} on level {1}; nothing bought", static_cast<int>(type),
+                   levelNum_);
         return false;
     }
 
     factory->SetDataLevelUp(levelNum_, type);
     HideGuide();
     if (NewUserGuideManager* guide = NewUserGuideManager::Instance()) guide->NextGuide(UIFactoryImprovement::GuideStep);
-    if (gf::SoundComponent* sound = GameEntry::Sound()) SoundExtension::PlaySound(*sound, UIFactoryImprovement::DealSound);
+    if (gf::SoundComponent* sound = GameEntry::Sound())
+        SoundExtension::PlaySound(*sound, UIFactoryImprovement::DealSound);
     TLog::factory_up_show();
     TLog::factory_up_click(static_cast<int>(type), factory->GetCurrentUpgradeLevel(levelNum_, type), isAd ? 1 : 0);
 
@@ -283,7 +292,8 @@ std::optional<int> UIFactoryImprovement::NextStepPrice(int level, FactoryUpgrade
     if (!factory) return std::nullopt;
     std::optional<int> price;
     for (const DRFactoryUpgradeConfig* row : factory->FactoryUpgradeConfigArray)
-        if (row && row->CardLevelId() == level && row->UpgradeItemId() == static_cast<int>(type) && row->UpgradeLevel() == current + 1)
+        if (row && row->CardLevelId() == level && row->UpgradeItemId() == static_cast<int>(type) &&
+            row->UpgradeLevel() == current + 1)
             price = row->Price();
     return price;
 }
@@ -298,7 +308,9 @@ void UIFactoryImprovement::FreshItems() {
         const int current = factory ? factory->GetCurrentUpgradeLevel(level, kind) : 0;
         std::optional<int> price = NextStepPrice(level, kind, current);
         if (!price && factory && !factory->IsUpgradeMax(level, kind))
-            GameLog("UIFactoryImprovement").Error("no price row for step {0} of kind {1} on level {2}; the step is not offered", current + 1, static_cast<int>(kind), level);
+            GameLog("UIFactoryImprovement")
+                .Error("no price row for step {0} of kind {1} on level {2}; the step is not offered", current + 1,
+                       static_cast<int>(kind), level);
         row->SetItem(kind, level, price, this, false);
     }
 }

@@ -68,7 +68,8 @@ public:
     eng::Ref<eng::Transform> levelItemsParent;
 
     /// The next step's price; empty when the table has no row for it.
-    void SetItem(FactoryUpgradeType type, int levelNum, std::optional<int> priceNum, UIFactoryImprovement* owner, bool isGray);
+    void SetItem(FactoryUpgradeType type, int levelNum, std::optional<int> priceNum, UIFactoryImprovement* owner,
+                 bool isGray);
     void FreshLevelMax();
     void FreshAdBtn();
     /// A rewarded ad for this row's kind; `callback` runs when it pays.
@@ -85,7 +86,9 @@ public:
     FactoryUpgradeType type() const { return type_; }
     int levelNum() const { return levelNum_; }
     std::optional<int> priceNum() const { return priceNum_; }
-    const std::vector<eng::Ref<UIRecruitmentUpgradeLevelItem>>& LevelItems() const { return UIRecruitmentUpgradeLevelItems; }
+    const std::vector<eng::Ref<UIRecruitmentUpgradeLevelItem>>& LevelItems() const {
+        return UIRecruitmentUpgradeLevelItems;
+    }
 
     static const char* Placement(FactoryUpgradeType type);
 

@@ -79,8 +79,7 @@ void UIMainForm::OnOpen(const std::any& userData) {
 
 void UIMainForm::OnClose(bool isShutdown, const std::any& userData) {
     UGuiForm::OnClose(isShutdown, userData);
-    if (debugSwitchListener != 0)
-        DebugHandler::Instance().OnDebugSwitchChange.RemoveListener(debugSwitchListener);
+    if (debugSwitchListener != 0) DebugHandler::Instance().OnDebugSwitchChange.RemoveListener(debugSwitchListener);
     debugSwitchListener = 0;
 }
 
@@ -89,11 +88,10 @@ void UIMainForm::OnDebugSwitchChange(bool enable) { SetActive(m_btnGM.get(), ena
 void UIMainForm::Introduce(eng::Transform* button, int pictureAssetId, std::function<void()> onDone) {
     button->gameObject()->SetActive(true);
     button->set_localScale({0, 0, 0});
-    auto grownButton = [button] {
-        return tween::Scale(button, 1.0f, GrowTime).SetEase(tween::Ease::OutBack);
-    };
+    auto grownButton = [button] { return tween::Scale(button, 1.0f, GrowTime).SetEase(tween::Ease::OutBack); };
 
-    std::shared_ptr<eng::Prefab> prefab = ResourceExtension::LoadAssetSync<eng::Prefab>(GameEntry::Resource(), pictureAssetId);
+    std::shared_ptr<eng::Prefab> prefab =
+        ResourceExtension::LoadAssetSync<eng::Prefab>(GameEntry::Resource(), pictureAssetId);
     eng::GameObject* picture = prefab && prefab->root() ? eng::Instantiate(*prefab->root(), transform()) : nullptr;
     if (!picture) {
         // Without the picture the button still grows in.

@@ -53,7 +53,8 @@ void UINormalGuide::SetWorkerSleepGuidePoint(eng::Vector3 point, const std::stri
 
 void UINormalGuide::StopWorkerSleepGuidePoint(const std::string& workerName) {
     gf::SettingComponent* settings = GameEntry::Setting();
-    if (!settings || workerName != firstWokerSleepGuideName || !settings->GetBool(FirstWokerSleepGuideKey, false)) return;
+    if (!settings || workerName != firstWokerSleepGuideName || !settings->GetBool(FirstWokerSleepGuideKey, false))
+        return;
     RemoveGuidePointS(static_cast<int>(GuideType::HitSleepWorker));
 }
 
@@ -92,8 +93,10 @@ void UINormalGuide::AddNewGuidePoint(int key, eng::Vector3 point) {
 
 void UINormalGuide::RemoveGuidePoint(int key) {
     DicGuidePoints.Remove(key);
-    if (std::optional<int> first = DicGuidePoints.FirstKey()) GuidePoint(*first);
-    else StopGuidePoint();
+    if (std::optional<int> first = DicGuidePoints.FirstKey())
+        GuidePoint(*first);
+    else
+        StopGuidePoint();
 }
 
 void UINormalGuide::GuidePoint(int key) {

@@ -19,12 +19,23 @@ std::string Trim(const std::string& s) {
 }
 
 constexpr const char* kDiversions[] = {
-    "DIV_NATIVE_BIJIA",           "DIV_LOVE_SKIPSTORY",           "DIV_CACHE_TU_REQUEST_0308",
-    "DIV_LEVEL_BOTTOM_NATIVE_0308", "DIV_LEVEL_TEST3",            "DIV_TASK_TEST",
-    "DIV_NEW_NATIVE_AD_0322",     "DIV_NEW_PURCHASE_ENTRANCE_0322", "DIV_NATIVE_AD_OPTIMIZE_0322",
-    "DIV_NEW_INTERSTITIAL_AD_0322", "DIV_LUMARO_0329",            "DIV_BULLETSCREEN_TEST",
-    "DIV_PRESET_1",               "DIV_PRESET_2",                 "DIV_PRESET_3",
-    "DIV_PRESET_4",               "DIV_PRESET_5",
+    "DIV_NATIVE_BIJIA",
+    "DIV_LOVE_SKIPSTORY",
+    "DIV_CACHE_TU_REQUEST_0308",
+    "DIV_LEVEL_BOTTOM_NATIVE_0308",
+    "DIV_LEVEL_TEST3",
+    "DIV_TASK_TEST",
+    "DIV_NEW_NATIVE_AD_0322",
+    "DIV_NEW_PURCHASE_ENTRANCE_0322",
+    "DIV_NATIVE_AD_OPTIMIZE_0322",
+    "DIV_NEW_INTERSTITIAL_AD_0322",
+    "DIV_LUMARO_0329",
+    "DIV_BULLETSCREEN_TEST",
+    "DIV_PRESET_1",
+    "DIV_PRESET_2",
+    "DIV_PRESET_3",
+    "DIV_PRESET_4",
+    "DIV_PRESET_5",
 };
 
 std::string Param(const char* name, const std::string& defaultText) {
@@ -139,7 +150,8 @@ float FdManager::GetLoadingTime() {
         return 3;
     }
     // A value past the int range is not an integer of the game's kind either.
-    int64_t v = it->is_number_unsigned() ? int64_t(std::min<uint64_t>(it->get<uint64_t>(), uint64_t(INT64_MAX))) : it->get<int64_t>();
+    int64_t v = it->is_number_unsigned() ? int64_t(std::min<uint64_t>(it->get<uint64_t>(), uint64_t(INT64_MAX)))
+                                         : it->get<int64_t>();
     if (v > INT32_MAX) {
         GameLog().Error("get loading time err");
         return 3;

@@ -43,7 +43,8 @@ struct ShowProxies {
 template <class FetchProxy>
 ShowProxies MakeShowProxies(Ads::FetchCallback fetch, Ads::ClickCallback click, Ads::CloseCallback close,
                             Ads::RewardCallback reward) {
-    return {AsProxy(std::make_shared<FetchProxy>(std::move(fetch))), AsProxy(std::make_shared<Ads::OnAdClickCallback>(std::move(click))),
+    return {AsProxy(std::make_shared<FetchProxy>(std::move(fetch))),
+            AsProxy(std::make_shared<Ads::OnAdClickCallback>(std::move(click))),
             AsProxy(std::make_shared<Ads::OnAdCloseCallback>(std::move(close))),
             AsProxy(std::make_shared<Ads::OnAdRewardCallback>(std::move(reward)))};
 }
@@ -76,11 +77,13 @@ Ads::LoadMaterialCallBack::LoadMaterialCallBack(FetchCallback callback)
     Bind("onFailed", [cb = mCallback] { Queue(cb, [](IOnFetchCallback& c) { c.onFailed(); }); });
 }
 
-Ads::OnAdClickCallback::OnAdClickCallback(ClickCallback callback) : AndroidJavaProxy(kInterface), mCallback(std::move(callback)) {
+Ads::OnAdClickCallback::OnAdClickCallback(ClickCallback callback)
+    : AndroidJavaProxy(kInterface), mCallback(std::move(callback)) {
     Bind("onMaterialClick", [cb = mCallback] { Queue(cb, [](IOnClickCallback& c) { c.onClick(); }); });
 }
 
-Ads::OnAdCloseCallback::OnAdCloseCallback(CloseCallback callback) : AndroidJavaProxy(kInterface), mCallback(std::move(callback)) {
+Ads::OnAdCloseCallback::OnAdCloseCallback(CloseCallback callback)
+    : AndroidJavaProxy(kInterface), mCallback(std::move(callback)) {
     Bind("onMaterialClose", [cb = mCallback] { Queue(cb, [](IOnCloseCallback& c) { c.onClose(); }); });
 }
 
@@ -114,7 +117,8 @@ void BindView(P& proxy, auto bind) {
 }
 }  // namespace
 
-Ads::VKBannerAdListener::VKBannerAdListener(ShownCallback shown, ClickCallback click, CloseCallback close, ShowFailedCallback failed)
+Ads::VKBannerAdListener::VKBannerAdListener(ShownCallback shown, ClickCallback click, CloseCallback close,
+                                            ShowFailedCallback failed)
     : AndroidJavaProxy(kInterface),
       mClickCallback(std::move(click)),
       mCloseCallback(std::move(close)),
@@ -123,7 +127,8 @@ Ads::VKBannerAdListener::VKBannerAdListener(ShownCallback shown, ClickCallback c
     BindView(*this, [this](std::string name, auto fn) { Bind(std::move(name), std::move(fn)); });
 }
 
-Ads::VKNativeAdListener::VKNativeAdListener(ShownCallback shown, ClickCallback click, CloseCallback close, ShowFailedCallback failed)
+Ads::VKNativeAdListener::VKNativeAdListener(ShownCallback shown, ClickCallback click, CloseCallback close,
+                                            ShowFailedCallback failed)
     : AndroidJavaProxy(kInterface),
       mClickCallback(std::move(click)),
       mCloseCallback(std::move(close)),
@@ -141,17 +146,25 @@ Ads::Ads()
                        return modules.CallStatic<eng::AndroidJavaObject>("pellum");
                    })),
       mPlinthPlayer(eng::java::HostClasses::kPlayer),
-      mActivity(Take("currentActivity", [this] { return mPlinthPlayer.GetStatic<eng::AndroidJavaObject>("currentActivity"); })),
+      mActivity(Take("currentActivity",
+                     [this] { return mPlinthPlayer.GetStatic<eng::AndroidJavaObject>("currentActivity"); })),
       mPlinthAdHelper(Take("new PlinthAdHelper()", [] { return eng::AndroidJavaObject(kPlinthAdHelper); })),
       mExecutorService(Take("Executors.newSingleThreadExecutor()", [] {
-          return eng::AndroidJavaClass("java.util.concurrent.Executors").CallStatic<eng::AndroidJavaObject>("newSingleThreadExecutor");
+          return eng::AndroidJavaClass("java.util.concurrent.Executors")
+              .CallStatic<eng::AndroidJavaObject>("newSingleThreadExecutor");
       })) {}
 
-void Ads::runInWorkThread(std::function<void()> action) { mExecutorService.Call("execute", eng::Runnable(std::move(action))); }
+void Ads::runInWorkThread(std::function<void()> action) {
+    mExecutorService.Call("execute", eng::Runnable(std::move(action)));
+}
 
-void Ads::runInUiThread(std::function<void()> action) { mActivity.Call("runOnUiThread", eng::Runnable(std::move(action))); }
+void Ads::runInUiThread(std::function<void()> action) {
+    mActivity.Call("runOnUiThread", eng::Runnable(std::move(action)));
+}
 
-eng::AndroidJavaObject Ads::ExtMap(const ExtInfo& extInfo) const { return Utility::Dictionary2Map(extInfo ? *extInfo : Dictionary()); }
+eng::AndroidJavaObject Ads::ExtMap(const ExtInfo& extInfo) const {
+    return Utility::Dictionary2Map(extInfo ? *extInfo : Dictionary());
+}
 
 std::string Ads::NativeLayoutForStyle(int style) {
     switch (style) {
@@ -175,7 +188,6 @@ void Ads::FetchOnWorker(const char* javaMethod, int tesmarId, FetchCallback onFe
     auto proxy = AsProxy(std::make_shared<Callback>(std::move(onFetchCallback)));
     runInWorkThread([module = mPellum, javaMethod, tesmarId, proxy] { module.Call(javaMethod, tesmarId, proxy); });
 }
-
 
 void Ads::Request_With_Callback(int tesmarId, FetchCallback onFetchCallback) {
     FetchOnWorker<LoadMaterialCallBack>("requestMaterialBySourceName", tesmarId, std::move(onFetchCallback));
@@ -216,7 +228,8 @@ void Ads::fetchBannerAdByNet(int tesmarId, FetchCallback onFetchCallback) {
 
 void Ads::fetchIconAdByNet(int tesmar_id, FetchCallback onFetchCallback) {
     auto proxy = AsProxy(std::make_shared<OnNativeAdFetchCallback>(std::move(onFetchCallback)));
-    runInWorkThread([helper = mPlinthAdHelper, tesmar_id, proxy] { helper.CallStatic("fetchIconAdByNet", tesmar_id, proxy); });
+    runInWorkThread(
+        [helper = mPlinthAdHelper, tesmar_id, proxy] { helper.CallStatic("fetchIconAdByNet", tesmar_id, proxy); });
 }
 
 void Ads::loadLumaorAd(int adSlot, FetchCallback onFetchCallback) {
@@ -226,17 +239,20 @@ void Ads::loadLumaorAd(int adSlot, FetchCallback onFetchCallback) {
 
 // Shows.
 
-void Ads::showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close, RewardCallback reward,
-                         bool record, const ExtInfo& extInfo) {
-    auto p = MakeShowProxies<OnRewardAdFetchCallback>(std::move(fetch), std::move(click), std::move(close), std::move(reward));
+void Ads::showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close,
+                         RewardCallback reward, bool record, const ExtInfo& extInfo) {
+    auto p = MakeShowProxies<OnRewardAdFetchCallback>(std::move(fetch), std::move(click), std::move(close),
+                                                      std::move(reward));
     auto map = ExtMap(extInfo);
     runInUiThread([module = mPellum, activity = mActivity, tesmarId, p, record, map] {
         module.Call("showIncentive", activity, tesmarId, p.reward, p.click, p.close, p.fetch, record, map, map);
     });
 }
 
-void Ads::showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close, RewardCallback reward) {
-    auto p = MakeShowProxies<OnRewardAdFetchCallback>(std::move(fetch), std::move(click), std::move(close), std::move(reward));
+void Ads::showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close,
+                         RewardCallback reward) {
+    auto p = MakeShowProxies<OnRewardAdFetchCallback>(std::move(fetch), std::move(click), std::move(close),
+                                                      std::move(reward));
     runInUiThread([module = mPellum, tesmarId, p] {
         module.Call("showIncentive", tesmarId, p.reward, p.click, p.close, p.fetch, true);
     });
@@ -244,7 +260,8 @@ void Ads::showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click,
 
 void Ads::showAdByInterstitial(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close,
                                RewardCallback reward, bool record, const ExtInfo& extInfo) {
-    auto p = MakeShowProxies<OnInterstitialAdFetchCallback>(std::move(fetch), std::move(click), std::move(close), std::move(reward));
+    auto p = MakeShowProxies<OnInterstitialAdFetchCallback>(std::move(fetch), std::move(click), std::move(close),
+                                                            std::move(reward));
     auto map = ExtMap(extInfo);
     runInUiThread([module = mPellum, tesmarId, p, record, map] {
         module.Call("showMaterialByPopup", tesmarId, p.click, p.close, p.fetch, p.reward, record, map, map);
@@ -253,15 +270,17 @@ void Ads::showAdByInterstitial(int tesmarId, FetchCallback fetch, ClickCallback 
 
 void Ads::showAdByInterstitial(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close,
                                RewardCallback reward) {
-    auto p = MakeShowProxies<OnInterstitialAdFetchCallback>(std::move(fetch), std::move(click), std::move(close), std::move(reward));
+    auto p = MakeShowProxies<OnInterstitialAdFetchCallback>(std::move(fetch), std::move(click), std::move(close),
+                                                            std::move(reward));
     runInUiThread([module = mPellum, tesmarId, p] {
         module.Call("showMaterialByPopup", tesmarId, p.click, p.close, p.fetch, p.reward, true, nullptr, nullptr);
     });
 }
 
-void Ads::showAdsByBanner(int tesmar_id, int type, const std::optional<VKSizeModel>&, ShownCallback shown, ClickCallback click,
-                          const ExtInfo&, ShowFailedCallback failed) {
-    auto proxy = AsProxy(std::make_shared<VKBannerAdListener>(std::move(shown), std::move(click), nullptr, std::move(failed)));
+void Ads::showAdsByBanner(int tesmar_id, int type, const std::optional<VKSizeModel>&, ShownCallback shown,
+                          ClickCallback click, const ExtInfo&, ShowFailedCallback failed) {
+    auto proxy =
+        AsProxy(std::make_shared<VKBannerAdListener>(std::move(shown), std::move(click), nullptr, std::move(failed)));
     runInUiThread([helper = mPlinthAdHelper, activity = mActivity, tesmar_id, type, proxy] {
         helper.CallStatic("showBannerAd", tesmar_id, activity, type, 0, proxy);
     });
@@ -271,23 +290,26 @@ void Ads::removeAdsByBanner() {
     runInUiThread([helper = mPlinthAdHelper, activity = mActivity] { helper.CallStatic("removeBannerAd", activity); });
 }
 
-void Ads::showAdsByNative(const std::string& uniqueId, int tesmar_id, const std::string& customLayoutName, float left, float top,
-                          const std::optional<VKSizeModel>& size, ShownCallback shown, ClickCallback click, CloseCallback close,
-                          const ExtInfo& extInfo, ShowFailedCallback failed) {
-    auto proxy = AsProxy(std::make_shared<VKNativeAdListener>(std::move(shown), std::move(click), std::move(close), std::move(failed)));
+void Ads::showAdsByNative(const std::string& uniqueId, int tesmar_id, const std::string& customLayoutName, float left,
+                          float top, const std::optional<VKSizeModel>& size, ShownCallback shown, ClickCallback click,
+                          CloseCallback close, const ExtInfo& extInfo, ShowFailedCallback failed) {
+    auto proxy = AsProxy(
+        std::make_shared<VKNativeAdListener>(std::move(shown), std::move(click), std::move(close), std::move(failed)));
     auto map = ExtMap(extInfo);
-    runInUiThread([helper = mPlinthAdHelper, activity = mActivity, uniqueId, tesmar_id, customLayoutName, left, top, size, proxy, map] {
+    runInUiThread([helper = mPlinthAdHelper, activity = mActivity, uniqueId, tesmar_id, customLayoutName, left, top,
+                   size, proxy, map] {
         auto [width, height] = ViewSize(size);
-        helper.CallStatic("showNativeAd", uniqueId, tesmar_id, activity, customLayoutName, Truncate(left), Truncate(top), width,
-                          height, proxy, map);
+        helper.CallStatic("showNativeAd", uniqueId, tesmar_id, activity, customLayoutName, Truncate(left),
+                          Truncate(top), width, height, proxy, map);
     });
 }
 
 void Ads::showAdsByNative(const std::string& uniqueId, int tesmar_id, int style, float left, float top,
-                          const std::optional<VKSizeModel>& size, ShownCallback shown, ClickCallback click, CloseCallback close,
-                          const std::string& borderBackground, int borderPadding, int borderCorner, const ExtInfo& extInfo,
-                          ShowFailedCallback failed) {
-    auto proxy = AsProxy(std::make_shared<VKNativeAdListener>(std::move(shown), std::move(click), std::move(close), std::move(failed)));
+                          const std::optional<VKSizeModel>& size, ShownCallback shown, ClickCallback click,
+                          CloseCallback close, const std::string& borderBackground, int borderPadding, int borderCorner,
+                          const ExtInfo& extInfo, ShowFailedCallback failed) {
+    auto proxy = AsProxy(
+        std::make_shared<VKNativeAdListener>(std::move(shown), std::move(click), std::move(close), std::move(failed)));
     auto map = ExtMap(extInfo);
     runInUiThread([helper = mPlinthAdHelper, activity = mActivity, uniqueId, tesmar_id, style, left, top, size, proxy,
                    borderBackground, borderPadding, borderCorner, map] {
@@ -297,9 +319,11 @@ void Ads::showAdsByNative(const std::string& uniqueId, int tesmar_id, int style,
     });
 }
 
-void Ads::showAdsByNativeAsPopup(int tesmar_id, const std::string& customLayoutName, ShownCallback shown, ClickCallback click,
-                                 CloseCallback close, const ExtInfo& extInfo, ShowFailedCallback failed) {
-    auto proxy = AsProxy(std::make_shared<VKNativeAdListener>(std::move(shown), std::move(click), std::move(close), std::move(failed)));
+void Ads::showAdsByNativeAsPopup(int tesmar_id, const std::string& customLayoutName, ShownCallback shown,
+                                 ClickCallback click, CloseCallback close, const ExtInfo& extInfo,
+                                 ShowFailedCallback failed) {
+    auto proxy = AsProxy(
+        std::make_shared<VKNativeAdListener>(std::move(shown), std::move(click), std::move(close), std::move(failed)));
     auto map = ExtMap(extInfo);
     runInUiThread([helper = mPlinthAdHelper, activity = mActivity, tesmar_id, customLayoutName, proxy, map] {
         helper.CallStatic("showNativeAdByPopup", tesmar_id, activity, customLayoutName, proxy, map);
@@ -349,9 +373,15 @@ std::string Ads::getCurrentIconAdImageUrl(int tesmar_id) {
 bool Ads::hasLumaroCache(int adSlot) { return mPlinthAdHelper.CallStatic<bool>("hasLumaroCache", adSlot); }
 void Ads::destroyLumaroCache(int adSlot) { mPlinthAdHelper.CallStatic("destroyLumaroCache", adSlot); }
 void Ads::recordLumaroAdImpression(int adSlot) { mPlinthAdHelper.CallStatic("recordLumaroAdImpression", adSlot); }
-std::string Ads::getLumaroIconUrl(int adSlot) { return mPlinthAdHelper.CallStatic<std::string>("getLumaroIconUrl", adSlot); }
-std::string Ads::getLumaroAppName(int adSlot) { return mPlinthAdHelper.CallStatic<std::string>("getLumaroAppName", adSlot); }
-std::string Ads::getLumaroPkgName(int adSlot) { return mPlinthAdHelper.CallStatic<std::string>("getLumaroPkgName", adSlot); }
+std::string Ads::getLumaroIconUrl(int adSlot) {
+    return mPlinthAdHelper.CallStatic<std::string>("getLumaroIconUrl", adSlot);
+}
+std::string Ads::getLumaroAppName(int adSlot) {
+    return mPlinthAdHelper.CallStatic<std::string>("getLumaroAppName", adSlot);
+}
+std::string Ads::getLumaroPkgName(int adSlot) {
+    return mPlinthAdHelper.CallStatic<std::string>("getLumaroPkgName", adSlot);
+}
 void Ads::clickLumaroAd(int adSlot) { mPlinthAdHelper.CallStatic("clickLumaroAd", adSlot); }
 int Ads::getLumaroSSPId(int adSlot) { return mPlinthAdHelper.CallStatic<int>("getLumaroSSPId", adSlot); }
 int Ads::getLumaroMediaType(int adSlot) { return mPlinthAdHelper.CallStatic<int>("getLumaroMediaType", adSlot); }

@@ -69,7 +69,8 @@ public:
     // ---- the proxies handed to Java ----
     class OnRewardAdFetchCallback : public eng::AndroidJavaProxy {
     public:
-        static constexpr const char* kInterface = "com.voltrik.business.func.pellum.PellumManager$OnIncentiveMaterialFetchCallback";
+        static constexpr const char* kInterface =
+            "com.voltrik.business.func.pellum.PellumManager$OnIncentiveMaterialFetchCallback";
         explicit OnRewardAdFetchCallback(FetchCallback callback);
         const FetchCallback mCallback;
     };
@@ -81,18 +82,24 @@ public:
     };
     class OnInterstitialAdFetchCallback : public MaterialFetchProxy {
     public:
-        static constexpr const char* kInterface = "com.voltrik.business.func.pellum.PellumManager$OnPopupMaterialFetchCallback";
-        explicit OnInterstitialAdFetchCallback(FetchCallback callback) : MaterialFetchProxy(kInterface, std::move(callback)) {}
+        static constexpr const char* kInterface =
+            "com.voltrik.business.func.pellum.PellumManager$OnPopupMaterialFetchCallback";
+        explicit OnInterstitialAdFetchCallback(FetchCallback callback)
+            : MaterialFetchProxy(kInterface, std::move(callback)) {}
     };
     class OnNativeAdFetchCallback : public MaterialFetchProxy {
     public:
-        static constexpr const char* kInterface = "com.voltrik.business.func.pellum.PellumManager$OnEmbeddedMaterialFetchCallback";
-        explicit OnNativeAdFetchCallback(FetchCallback callback) : MaterialFetchProxy(kInterface, std::move(callback)) {}
+        static constexpr const char* kInterface =
+            "com.voltrik.business.func.pellum.PellumManager$OnEmbeddedMaterialFetchCallback";
+        explicit OnNativeAdFetchCallback(FetchCallback callback)
+            : MaterialFetchProxy(kInterface, std::move(callback)) {}
     };
     class OnBannerAdFetchCallback : public MaterialFetchProxy {
     public:
-        static constexpr const char* kInterface = "com.voltrik.business.func.pellum.PellumManager$OnStripMaterialFetchCallback";
-        explicit OnBannerAdFetchCallback(FetchCallback callback) : MaterialFetchProxy(kInterface, std::move(callback)) {}
+        static constexpr const char* kInterface =
+            "com.voltrik.business.func.pellum.PellumManager$OnStripMaterialFetchCallback";
+        explicit OnBannerAdFetchCallback(FetchCallback callback)
+            : MaterialFetchProxy(kInterface, std::move(callback)) {}
     };
     class LoadMaterialCallBack : public eng::AndroidJavaProxy {
     public:
@@ -122,7 +129,8 @@ public:
     class VKBannerAdListener : public eng::AndroidJavaProxy {
     public:
         static constexpr const char* kInterface = "com.voltrik.business.ad.VKAdManager$VKBannerAdListener";
-        VKBannerAdListener(ShownCallback shown, ClickCallback click, CloseCallback close, ShowFailedCallback failed = nullptr);
+        VKBannerAdListener(ShownCallback shown, ClickCallback click, CloseCallback close,
+                           ShowFailedCallback failed = nullptr);
         const ClickCallback mClickCallback;
         const CloseCallback mCloseCallback;
         const ShownCallback mShownCallback;
@@ -132,7 +140,8 @@ public:
     class VKNativeAdListener : public eng::AndroidJavaProxy {
     public:
         static constexpr const char* kInterface = "com.voltrik.business.ad.VKAdManager$VKNativeAdListener";
-        VKNativeAdListener(ShownCallback shown, ClickCallback click, CloseCallback close, ShowFailedCallback failed = nullptr);
+        VKNativeAdListener(ShownCallback shown, ClickCallback click, CloseCallback close,
+                           ShowFailedCallback failed = nullptr);
         const ClickCallback mClickCallback;
         const CloseCallback mCloseCallback;
         const ShownCallback mShownCallback;
@@ -162,9 +171,10 @@ public:
     void runInWorkThread(std::function<void()> action);
 
     // ---- UI-thread operations (shows, removals, view notices) ----
-    void showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close, RewardCallback reward,
-                        bool record, const ExtInfo& extInfo);
-    void showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close, RewardCallback reward);
+    void showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close,
+                        RewardCallback reward, bool record, const ExtInfo& extInfo);
+    void showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close,
+                        RewardCallback reward);
     void showAdByInterstitial(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close,
                               RewardCallback reward, bool record, const ExtInfo& extInfo);
     void showAdByInterstitial(int tesmarId, FetchCallback fetch, ClickCallback click, CloseCallback close,
@@ -191,7 +201,9 @@ public:
     bool HasCache(int tesmarId);
     /// The candidate whose loaded material ranks highest; 0 (and no Java call) without a list.
     int getHighestEcpmMaterialSpace(const std::vector<int>* candidateTu);
-    int getHighestEcpmMaterialSpace(const std::vector<int>& candidateTu) { return getHighestEcpmMaterialSpace(&candidateTu); }
+    int getHighestEcpmMaterialSpace(const std::vector<int>& candidateTu) {
+        return getHighestEcpmMaterialSpace(&candidateTu);
+    }
     bool allowRequestMaterial(int tesmarId);
     double getEcpmWithTu(int tesmarId);
     void destroyIconAd(int tesmar_id);

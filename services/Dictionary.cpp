@@ -15,8 +15,10 @@ std::string FormatReal(double value, int digits) {
 
 BoxedValue::BoxedValue(Dictionary d) : v_(std::make_shared<Dictionary>(std::move(d))) {}
 BoxedValue::BoxedValue(std::shared_ptr<Dictionary> d) {
-    if (d) v_ = std::move(d);
-    else v_ = nullptr;
+    if (d)
+        v_ = std::move(d);
+    else
+        v_ = nullptr;
 }
 
 std::string BoxedValue::ToText() const {
@@ -39,8 +41,12 @@ eng::OrderedJson BoxedValue::ToJson() const {
         eng::OrderedJson operator()(const std::string& s) const { return s; }
         eng::OrderedJson operator()(int32_t i) const { return i; }
         eng::OrderedJson operator()(int64_t i) const { return i; }
-        eng::OrderedJson operator()(float f) const { return std::isfinite(f) ? eng::OrderedJson(double(f)) : eng::OrderedJson(FormatReal(f, 7)); }
-        eng::OrderedJson operator()(double d) const { return std::isfinite(d) ? eng::OrderedJson(d) : eng::OrderedJson(FormatReal(d, 15)); }
+        eng::OrderedJson operator()(float f) const {
+            return std::isfinite(f) ? eng::OrderedJson(double(f)) : eng::OrderedJson(FormatReal(f, 7));
+        }
+        eng::OrderedJson operator()(double d) const {
+            return std::isfinite(d) ? eng::OrderedJson(d) : eng::OrderedJson(FormatReal(d, 15));
+        }
         eng::OrderedJson operator()(bool b) const { return b; }
         eng::OrderedJson operator()(const std::shared_ptr<Dictionary>& d) const { return d->ToJson(); }
     };

@@ -19,7 +19,8 @@ class Dictionary;
 /// A boxed value: null, text, a 32- or 64-bit integer, a 32- or 64-bit float, a boolean or a nested dictionary.
 class BoxedValue {
 public:
-    using Storage = std::variant<std::nullptr_t, std::string, int32_t, int64_t, float, double, bool, std::shared_ptr<Dictionary>>;
+    using Storage =
+        std::variant<std::nullptr_t, std::string, int32_t, int64_t, float, double, bool, std::shared_ptr<Dictionary>>;
 
     BoxedValue() : v_(nullptr) {}
     BoxedValue(std::nullptr_t) : v_(nullptr) {}
@@ -35,8 +36,14 @@ public:
     BoxedValue(std::shared_ptr<Dictionary> d);
 
     bool IsNull() const { return std::holds_alternative<std::nullptr_t>(v_); }
-    template <class T> bool Is() const { return std::holds_alternative<T>(v_); }
-    template <class T> const T* Get() const { return std::get_if<T>(&v_); }
+    template <class T>
+    bool Is() const {
+        return std::holds_alternative<T>(v_);
+    }
+    template <class T>
+    const T* Get() const {
+        return std::get_if<T>(&v_);
+    }
     const Storage& storage() const { return v_; }
 
     /// The value as the game writes it into a record: integers in decimal, 32-bit floats with up to

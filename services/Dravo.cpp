@@ -44,8 +44,10 @@ Dravo& Dravo::Instance() {
 }
 
 Usage::Usage()
-    : mUsageManager(Take("Usage: modules().usage()", [] { return Modules().CallStatic<eng::AndroidJavaObject>("usage"); })),
-      mPellumManager(Take("Usage: modules().pellum()", [] { return Modules().CallStatic<eng::AndroidJavaObject>("pellum"); })),
+    : mUsageManager(
+          Take("Usage: modules().usage()", [] { return Modules().CallStatic<eng::AndroidJavaObject>("usage"); })),
+      mPellumManager(
+          Take("Usage: modules().pellum()", [] { return Modules().CallStatic<eng::AndroidJavaObject>("pellum"); })),
       mTokenManager(Take("Usage: new TokenProvider()", [] { return eng::AndroidJavaObject(K::kTokenProvider); })) {}
 
 std::string Usage::getToken() {

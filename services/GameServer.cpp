@@ -32,7 +32,8 @@ Settings& TheSettings() {
 eng::Ref<GameServer> g_instance;
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
 }
 
 std::string Escape(std::string_view s) {
@@ -51,7 +52,12 @@ std::string Escape(std::string_view s) {
 }
 
 std::string Unescape(std::string_view s) {
-    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                      : -1;
+    };
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%' && i + 2 < s.size() && digit(s[i + 1]) >= 0 && digit(s[i + 2]) >= 0) {
@@ -92,7 +98,8 @@ public:
     }
     std::string operator()(std::string text) const {
         for (auto& secret : secrets_)
-            for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) text.erase(at, secret.size());
+            for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
+                text.erase(at, secret.size());
         return text;
     }
 
@@ -176,12 +183,13 @@ void GameServer::SendKeyAction() {
     GameLog().Info("GameServer.SendKeyAction()");
     bool online = NetworkCheck::IsReachable();
     TLog::Add(TrackingPointPath::Default, "network_available", {"if", online ? "1" : "0"});
-    HandleNormalRequest(
-        ServerDef::UrlSendKeyEvent, [this](bool ok, const eng::Json& data) { OnKeyActionResponse(ok, data); },
-        {"event_type", std::string(ServerDef::KeyActionGameLevel)});
+    HandleNormalRequest(ServerDef::UrlSendKeyEvent,
+                        [this](bool ok, const eng::Json& data) { OnKeyActionResponse(ok, data); },
+                        {"event_type", std::string(ServerDef::KeyActionGameLevel)});
 }
 
-void GameServer::HandleNormalRequest(std::string_view urlPath, ResponseCallback dataCallback, const std::vector<std::string>& urlParam) {
+void GameServer::HandleNormalRequest(std::string_view urlPath, ResponseCallback dataCallback,
+                                     const std::vector<std::string>& urlParam) {
     std::string token = GetToken();
     if (token.empty()) {
         GameLog().Error("[http] CoRequestData() Invalid token or udid, token: {0}", token);
@@ -194,13 +202,14 @@ void GameServer::HandleNormalRequest(std::string_view urlPath, ResponseCallback 
         eng::SafeInvoke([&] { dataCallback(false, eng::Json("")); });
         return;
     }
-    std::string url = address + std::string(urlPath) + "?" + ParseUrlGetParam({std::string(ServerDef::TokenKey), token});
+    std::string url =
+        address + std::string(urlPath) + "?" + ParseUrlGetParam({std::string(ServerDef::TokenKey), token});
     if (!urlParam.empty()) url += "&" + ParseUrlGetParam(urlParam);
     CoWebRequest(url, "GET", std::nullopt, std::move(dataCallback));
 }
 
-void GameServer::CoWebRequest(const std::string& url, const std::string& method, const std::optional<eng::Json>& postData,
-                              ResponseCallback responseCallback) {
+void GameServer::CoWebRequest(const std::string& url, const std::string& method,
+                              const std::optional<eng::Json>& postData, ResponseCallback responseCallback) {
     Redactor redact(url);
     bool isGet = method == "GET";
     if (isGet == postData.has_value()) {
@@ -276,7 +285,8 @@ void GameServer::Finish(Request& r) {
     eng::SafeInvoke([&] { r.callback(result.has_value(), result ? *result : eng::Json(nullptr)); });
 }
 
-std::optional<eng::Json> GameServer::CheckParseResponseData(const std::string& url, const std::string& strMsg, int64_t) {
+std::optional<eng::Json> GameServer::CheckParseResponseData(const std::string& url, const std::string& strMsg,
+                                                            int64_t) {
     Redactor redact(url);
     if (strMsg.empty()) {
         GameLog().Error("[http][POST] No Response Data\n{0}", strMsg);

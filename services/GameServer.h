@@ -52,13 +52,15 @@ public:
     /// Reports the key action "game_level".
     void SendKeyAction();
     /// GET on ServerAddress + urlPath with the token and the given alternating keys and values.
-    void HandleNormalRequest(std::string_view urlPath, ResponseCallback dataCallback, const std::vector<std::string>& urlParam);
+    void HandleNormalRequest(std::string_view urlPath, ResponseCallback dataCallback,
+                             const std::vector<std::string>& urlParam);
     /// Starts the request: a GET without a body or another method with one. The callback runs on
     /// the main thread, from Update, once the transfer has ended.
     void CoWebRequest(const std::string& url, const std::string& method, const std::optional<eng::Json>& postData,
                       ResponseCallback responseCallback);
     /// The answer's "result" when the answer is a JSON object with "result_code" 2000; errors logged.
-    static std::optional<eng::Json> CheckParseResponseData(const std::string& url, const std::string& strMsg, int64_t sendRequestTime);
+    static std::optional<eng::Json> CheckParseResponseData(const std::string& url, const std::string& strMsg,
+                                                           int64_t sendRequestTime);
     /// "k1=v1&k2=v2" from alternating keys and values, the values escaped; a lone last key is dropped.
     static std::string ParseUrlGetParam(const std::vector<std::string>& arr);
     std::string GetToken();

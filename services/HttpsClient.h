@@ -10,16 +10,16 @@ namespace RKGame {
 struct HttpsRequest {
     std::string url;
     std::string method = "GET";
-    std::string body;                 ///< sent as JSON when not empty
+    std::string body;  ///< sent as JSON when not empty
     double timeoutSeconds = 15;
-    std::filesystem::path caFile;     ///< extra trust anchors in place of the system's; empty for the system's
+    std::filesystem::path caFile;  ///< extra trust anchors in place of the system's; empty for the system's
 };
 
 struct HttpsResponse {
     bool transferred = false;  ///< false on a network error, a time-out or an abort
     long status = 0;           ///< the HTTP status, 0 without an answer
     std::string body;
-    std::string error;         ///< why the transfer failed
+    std::string error;  ///< why the transfer failed
 };
 
 /// Performs the transfer; `abort` (checked while it runs) ends it early.

@@ -113,7 +113,8 @@ Writer& TheWriter() {
 std::string LogUtil::FormatLine(char level, std::string_view tag, std::string_view msg) {
     auto t = eng::WallClock::Now();
     char time[32];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
     // logFormat: "{0} {1}/{2}: {3}"
     std::string line = time;
     line += ' ';
@@ -144,7 +145,8 @@ void LogUtil::PrintLog(std::string_view log) {
 }
 
 std::string LogUtil::GetFilePath() {
-    std::string path = eng::Player::Current() ? eng::Application::persistentDataPath().string() : fs::current_path().string();
+    std::string path =
+        eng::Player::Current() ? eng::Application::persistentDataPath().string() : fs::current_path().string();
     GameLog("FilePath").Info("{0}", path);
     return path;
 }

@@ -28,13 +28,22 @@ const std::vector<TrackingEvent>& Table() {
         {"open_treasure_chest", P::Default, "open_treasure_chest", {A("action"), A("level"), A("time")}},
         {"reward_entrance", P::Default, "reward_entrance", {A("level"), A("source"), A("type"), A("action")}},
         {"reward_game", P::Default, "reward_game", {A("level"), A("type"), A("click_record")}},
-        {"self_ad_impression", P::Default, "self_ad_impression", {A("ad_id"), A("ad_type"), A("ad_name"), A("ad_target_app"), A("ad_link")}},
-        {"self_ad_click", P::Default, "self_ad_click", {A("ad_id"), A("ad_type"), A("ad_name"), A("ad_target_app"), A("ad_link")}},
+        {"self_ad_impression",
+         P::Default,
+         "self_ad_impression",
+         {A("ad_id"), A("ad_type"), A("ad_name"), A("ad_target_app"), A("ad_link")}},
+        {"self_ad_click",
+         P::Default,
+         "self_ad_click",
+         {A("ad_id"), A("ad_type"), A("ad_name"), A("ad_target_app"), A("ad_link")}},
         {"novice_level_1", P::Default, "novice_level_1", {A("num"), Level, Coins}},
         {"pass_guide_click", P::Default, "pass_guide_click", {Level}},
         {"iap_store_show", P::Default, "iap_store_show", {Level}},
         {"iap_store_click", P::Default, "iap_store_click", {Level, A("product_ID")}},
-        {"iap_payment", P::Default, "iap_payment", {A("num"), A("payment_status"), A("purchase_fail"), A("source_type"), A("product_ID")}},
+        {"iap_payment",
+         P::Default,
+         "iap_payment",
+         {A("num"), A("payment_status"), A("purchase_fail"), A("source_type"), A("product_ID")}},
         {"skin_popup_show", P::Default, "skin_popup_show", {Level}},
         {"skin_purchase_click", P::Default, "skin_purchase_click", {Level, A("ID")}},
         {"skin_diamond_show", P::Default, "skin_diamond_show", {A("ID")}},
@@ -48,7 +57,10 @@ const std::vector<TrackingEvent>& Table() {
         {"line_machine_unlock", P::Level, "line_machine_unlock", {A("ID"), Level, Coins}},
         {"line_staff_unlock", P::Level, "line_staff_unlock", {A("ID"), Level, Coins}},
         {"porter_up_show", P::Level, "porter_up_show", {Level}},
-        {"porter_up_click", P::Level, "porter_up_click", {Level, A("porter_id"), A("porter_type"), A("porter_level"), A("unlock_type")}},
+        {"porter_up_click",
+         P::Level,
+         "porter_up_click",
+         {Level, A("porter_id"), A("porter_type"), A("porter_level"), A("unlock_type")}},
         {"transport_popup_show", P::Level, "transport_popup_show", {Level}},
         {"transport_popup_click", P::Level, "transport_popup_click", {Level, A("ID")}},
         {"unlimited_capacity_show", P::Level, "unlimited_capacity_show", {Level}},
@@ -61,7 +73,10 @@ const std::vector<TrackingEvent>& Table() {
         {"multiplicity_earning_show", P::Level, "multiplicity_earning_show", {Level}},
         {"multiplicity_earning_click", P::Level, "multiplicity_earning_click", {Level}},
         {"factory_up_show", P::Level, "factory_up_show", {Level}},
-        {"factory_up_click", P::Level, "factory_up_click", {Level, A("factory_type"), A("factory_level"), A("unlock_type")}},
+        {"factory_up_click",
+         P::Level,
+         "factory_up_click",
+         {Level, A("factory_type"), A("factory_level"), A("unlock_type")}},
         {"pass_guide_show", P::Level, "pass_guide_show", {Level}},
         {"truck_full", P::Level, "truck_full", {Level}},
         // path_asset, named
@@ -189,8 +204,10 @@ void TLog::Emit(std::string_view operation, std::initializer_list<TArg> args) {
             case TrackingSource::Arg:
             case TrackingSource::OptArg: {
                 const TArg* arg = next != args.end() ? &*next++ : nullptr;
-                if (arg && arg->text()) dict.Set(std::string(key.name), *arg->text());
-                else if (key.source == TrackingSource::Arg) dict.Set(std::string(key.name), std::string());
+                if (arg && arg->text())
+                    dict.Set(std::string(key.name), *arg->text());
+                else if (key.source == TrackingSource::Arg)
+                    dict.Set(std::string(key.name), std::string());
                 break;
             }
         }
@@ -232,13 +249,18 @@ std::string TLog::PreviousTLogPath() {
 void TLog::InitTlog() {
     std::error_code ec;
     std::filesystem::remove(PreviousTLogPath(), ec);
-    if (std::filesystem::exists(CurrentTLogPath(), ec)) std::filesystem::rename(CurrentTLogPath(), PreviousTLogPath(), ec);
+    if (std::filesystem::exists(CurrentTLogPath(), ec))
+        std::filesystem::rename(CurrentTLogPath(), PreviousTLogPath(), ec);
 }
 
 void TLog::rate_show(TArg record, TArg action, TArg star) { Emit("rate_show", {record, action, star}); }
 void TLog::reward_click(TArg type, TArg level) { Emit("reward_click", {type, level}); }
-void TLog::open_treasure_chest(TArg action, TArg level, TArg time) { Emit("open_treasure_chest", {action, level, time}); }
-void TLog::reward_entrance(TArg level, TArg source, TArg type, TArg action) { Emit("reward_entrance", {level, source, type, action}); }
+void TLog::open_treasure_chest(TArg action, TArg level, TArg time) {
+    Emit("open_treasure_chest", {action, level, time});
+}
+void TLog::reward_entrance(TArg level, TArg source, TArg type, TArg action) {
+    Emit("reward_entrance", {level, source, type, action});
+}
 void TLog::reward_game(TArg level, TArg type, TArg click_record) { Emit("reward_game", {level, type, click_record}); }
 void TLog::self_ad_impression(TArg ad_id, TArg ad_type, TArg ad_name, TArg ad_target_app, TArg ad_link) {
     Emit("self_ad_impression", {ad_id, ad_type, ad_name, ad_target_app, ad_link});

@@ -27,10 +27,10 @@ struct TrackingPointPath {
 
 /// Where the value of a catalogue key comes from.
 enum class TrackingSource {
-    Arg,    ///< the next argument of the operation
-    OptArg, ///< the next argument, left out of the record when it is not given
-    Level,  ///< the player's level
-    Coins,  ///< the player's coin count
+    Arg,     ///< the next argument of the operation
+    OptArg,  ///< the next argument, left out of the record when it is not given
+    Level,   ///< the player's level
+    Coins,   ///< the player's coin count
 };
 
 struct TrackingKey {
@@ -41,7 +41,7 @@ struct TrackingKey {
 struct TrackingEvent {
     std::string_view operation;  ///< the TLog operation; empty for events recorded through TLog::Add
     std::string_view path;
-    std::string_view event;      ///< empty: the event is named by the caller (an ad placement)
+    std::string_view event;  ///< empty: the event is named by the caller (an ad placement)
     std::vector<TrackingKey> keys;
 };
 
@@ -51,8 +51,7 @@ public:
     TArg() = default;
     TArg(std::nullptr_t) {}
     template <class T>
-        requires std::constructible_from<BoxedValue, T>
-    TArg(T&& v) : text_(BoxedValue(std::forward<T>(v)).ToText()) {}
+    requires std::constructible_from<BoxedValue, T> TArg(T&& v) : text_(BoxedValue(std::forward<T>(v)).ToText()) {}
     const std::optional<std::string>& text() const { return text_; }
 
 private:

@@ -16,7 +16,7 @@ struct VKSizeModel {
 /// Why a show could not be made.
 enum class VKAdError : int32_t {
     VKAD_ERROR_LOAD_UNKNOWN = 0,
-    VKAD_ERROR_NO_CACHE = -1,    ///< the unit holds no loaded material
+    VKAD_ERROR_NO_CACHE = -1,  ///< the unit holds no loaded material
     VKAD_ERROR_LOAD_FAIL = -2,
     VKAD_ERROR_NO_NETWORK = -3,  ///< the device is offline
 };

@@ -18,7 +18,8 @@ std::string Lower(std::string s) {
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
     if (from.empty()) return;
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
 }
 
 }  // namespace

@@ -8,15 +8,16 @@ namespace {
 
 const std::array<std::string, 24>& ExtensionNames() {
     static const std::array<std::string, 24> names = {
-        "",    "meta", "prefab", "asset", "bytes", "txt", "xml", "anim", "controller", "mat", "otf", "ttf",
-        "shader", "fbx", "plinth", "png", "tga", "jpg", "jpeg", "exr", "ogg", "mp3", "wav", "spriteatlas"};
+        "",       "meta", "prefab", "asset", "bytes", "txt", "xml",  "anim", "controller", "mat", "otf", "ttf",
+        "shader", "fbx",  "plinth", "png",   "tga",   "jpg", "jpeg", "exr",  "ogg",        "mp3", "wav", "spriteatlas"};
     return names;
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 

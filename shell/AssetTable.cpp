@@ -4,7 +4,6 @@
 
 #include "shell/GameLog.h"
 
-
 namespace RKGame {
 namespace {
 
@@ -58,7 +57,9 @@ bool AssetTable::UnregisterProvider(const AssetTableProviderPtr& provider) {
     return false;
 }
 
-bool AssetTable::IsRegisterProvider(const AssetTableProviderPtr& provider) { return Contains(Instance().mProviders, provider); }
+bool AssetTable::IsRegisterProvider(const AssetTableProviderPtr& provider) {
+    return Contains(Instance().mProviders, provider);
+}
 
 bool AssetTable::HasAnyProvider() {
     auto& t = Instance();

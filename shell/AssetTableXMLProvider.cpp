@@ -63,11 +63,10 @@ std::shared_ptr<AssetInfo> AssetTableXMLProvider::AssetInfoByAssetID(int assetId
     for (const auto& node : mAssetInfos) {
         const std::string* aid = node->GetValue(TAG_ASSET_ID);
         if (!aid || *aid != key) continue;
-        auto info = std::make_shared<AssetInfo>(assetId, AttributeOrEmpty(*node, TAG_GUID),
-                                                AttributeOrEmpty(*node, TAG_NAME_WITHOUT_EXT),
-                                                AttributeOrEmpty(*node, TAG_BUNDLE_NAME),
-                                                AttributeOrEmpty(*node, TAG_RESOURCE_PATH),
-                                                AssetExtensionFromName(AttributeOrEmpty(*node, TAG_EXTENSION)));
+        auto info = std::make_shared<AssetInfo>(
+            assetId, AttributeOrEmpty(*node, TAG_GUID), AttributeOrEmpty(*node, TAG_NAME_WITHOUT_EXT),
+            AttributeOrEmpty(*node, TAG_BUNDLE_NAME), AttributeOrEmpty(*node, TAG_RESOURCE_PATH),
+            AssetExtensionFromName(AttributeOrEmpty(*node, TAG_EXTENSION)));
         mAssetTableCache.emplace(assetId, info);
         return info;
     }
@@ -93,8 +92,12 @@ void AssetTableXMLProvider::UpdateAssetInfo(const AssetInfo&) {
 void AssetTableXMLProvider::DeleteAssetInfo(int) {
     throw NotSupportedError("AssetTableXMLProvider Not Support Delete AssetInfo Method.");
 }
-void AssetTableXMLProvider::ClearAll() { throw NotSupportedError("AssetTableXMLProvider Not Support Clear All Method."); }
-void AssetTableXMLProvider::DelaySave() { throw NotSupportedError("AssetTableXMLProvider Not Support Delay Save Method."); }
+void AssetTableXMLProvider::ClearAll() {
+    throw NotSupportedError("AssetTableXMLProvider Not Support Clear All Method.");
+}
+void AssetTableXMLProvider::DelaySave() {
+    throw NotSupportedError("AssetTableXMLProvider Not Support Delay Save Method.");
+}
 void AssetTableXMLProvider::Save() { throw NotSupportedError("AssetTableXMLProvider Not Support Save Method."); }
 
 }  // namespace RKGame

@@ -109,7 +109,7 @@ void EventManager::AddEventListenerImpl(int eventId, EventDelegate eventFunc, gf
     }
     if (IsHasEventDelegate(list, eventFunc, form)) {
         GameLog().Error(std::string("重复添加事件监听,eventId={0},eventFunc = {1},uiGui = ").append(FormName(form)),
-                       eventId, eventFunc.ToString());
+                        eventId, eventFunc.ToString());
         return;
     }
     EventEntity entity;

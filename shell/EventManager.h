@@ -34,14 +34,12 @@ public:
     EventDelegate() = default;
 
     template <class T, class U>
-        requires std::is_base_of_v<U, T>
-    EventDelegate(T* target, void (U::*method)(const EventArgs&)) {
+    requires std::is_base_of_v<U, T> EventDelegate(T* target, void (U::*method)(const EventArgs&)) {
         BindMember(target, method);
         fn_ = [target, method](const EventArgs& a) { (target->*method)(a); };
     }
     template <class T, class U>
-        requires std::is_base_of_v<U, T>
-    EventDelegate(const T* target, void (U::*method)(const EventArgs&) const) {
+    requires std::is_base_of_v<U, T> EventDelegate(const T* target, void (U::*method)(const EventArgs&) const) {
         BindMember(target, method);
         fn_ = [target, method](const EventArgs& a) { (target->*method)(a); };
     }

@@ -21,7 +21,9 @@ struct Probe {
     void operator()(const char*, M&) {}
 };
 template <class T>
-concept Record = requires(T& t, Probe& p) { T::Members(t, p); };
+concept Record = requires(T& t, Probe& p) {
+    T::Members(t, p);
+};
 template <class T>
 struct IsVector : std::false_type {};
 template <class E, class A>
@@ -95,8 +97,10 @@ private:
     template <class T>
     static void Fill(const eng::OrderedJson& j, T& v, const std::string& where) {
         if constexpr (json_detail::IsOptional<T>::value) {
-            if (j.is_null()) v.reset();
-            else Fill(j, v.emplace(), where);
+            if (j.is_null())
+                v.reset();
+            else
+                Fill(j, v.emplace(), where);
         } else if constexpr (json_detail::IsSharedPtr<T>::value) {
             if (j.is_null()) {
                 v.reset();
@@ -133,7 +137,8 @@ private:
                                                       std::type_identity<T>>::type;
                 N n{};
                 if (!eng::JsonToNumber(j, n))
-                    throw std::runtime_error("bad value at '" + where + "': " + Brief(j) + " is not a number this field holds");
+                    throw std::runtime_error("bad value at '" + where + "': " + Brief(j) +
+                                             " is not a number this field holds");
                 v = static_cast<T>(n);
             } else {
                 try {

@@ -58,7 +58,8 @@ public:
 protected:
     MonoSingleton() = default;
     void OnDestroy() override {
-        if (Holder* h = detail::RunningService<Holder>(); h && h->instance == static_cast<T*>(this)) h->instance.reset();
+        if (Holder* h = detail::RunningService<Holder>(); h && h->instance == static_cast<T*>(this))
+            h->instance.reset();
     }
 
 private:

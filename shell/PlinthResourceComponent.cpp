@@ -45,11 +45,11 @@ std::string LowerExtension(const std::string& assetName) {
 std::type_index TypeFor(const std::string& assetName, const gf::AssetType& type) {
     if (type) return EngineType(type);
     static const std::pair<const char*, std::type_index> kinds[] = {
-        {".prefab", typeid(eng::Prefab)},          {".spriteatlas", typeid(eng::SpriteAtlas)},
-        {".wav", typeid(eng::AudioClip)},          {".controller", typeid(eng::AnimatorController)},
-        {".mat", typeid(eng::MaterialAsset)},      {".txt", typeid(eng::TextAsset)},
-        {".bytes", typeid(eng::TextAsset)},        {".csv", typeid(eng::TextAsset)},
-        {".xml", typeid(eng::TextAsset)},          {".json", typeid(eng::TextAsset)},
+        {".prefab", typeid(eng::Prefab)},     {".spriteatlas", typeid(eng::SpriteAtlas)},
+        {".wav", typeid(eng::AudioClip)},     {".controller", typeid(eng::AnimatorController)},
+        {".mat", typeid(eng::MaterialAsset)}, {".txt", typeid(eng::TextAsset)},
+        {".bytes", typeid(eng::TextAsset)},   {".csv", typeid(eng::TextAsset)},
+        {".xml", typeid(eng::TextAsset)},     {".json", typeid(eng::TextAsset)},
     };
     const std::string ext = LowerExtension(assetName);
     for (const auto& [e, kind] : kinds)
@@ -180,8 +180,8 @@ void PlinthResourceComponent::LoadAsset(const std::string& assetName, gf::AssetT
     }
     auto resourcesName = StartsWithAssets(assetName) ? ResourcesName(assetName) : std::nullopt;
     if (!resourcesName) {
-        Fail(callbacks, assetName, gf::LoadResourceStatus::NotExist, Formatted("Asset name '{0}' is invalid.", assetName),
-             userData);
+        Fail(callbacks, assetName, gf::LoadResourceStatus::NotExist,
+             Formatted("Asset name '{0}' is invalid.", assetName), userData);
         return;
     }
     if (auto hit = GetCachedAsset(assetName)) {
@@ -191,7 +191,8 @@ void PlinthResourceComponent::LoadAsset(const std::string& assetName, gf::AssetT
     float delay = m_MinLoadAssetRandomDelaySeconds;
     if (m_MaxLoadAssetRandomDelaySeconds > m_MinLoadAssetRandomDelaySeconds)
         delay += eng::Random::Range(0.0f, m_MaxLoadAssetRandomDelaySeconds - m_MinLoadAssetRandomDelaySeconds);
-    LoadAssetInfo info(assetName, assetType, priority, delay, std::move(callbacks), userData, std::move(*resourcesName));
+    LoadAssetInfo info(assetName, assetType, priority, delay, std::move(callbacks), userData,
+                       std::move(*resourcesName));
     if (mCurLoadCount < mMaxLoadCount)
         StartCoroutine(LoadAssetRoutine(std::move(info)));
     else
@@ -261,7 +262,8 @@ gf::AssetPtr PlinthResourceComponent::LoadAssetSync(const std::string& assetName
     if (cached && (anyType || std::type_index(typeid(*cached)) == EngineType(assetType))) return cached;
     // A cached object of another type stays the name's entry; the wanted type is read beside it.
     const std::type_index kind = TypeFor(assetName, assetType);
-    gf::AssetPtr asset = kind == std::type_index(typeid(eng::TextAsset)) ? ExactText(assetName, *resourcesName) : nullptr;
+    gf::AssetPtr asset =
+        kind == std::type_index(typeid(eng::TextAsset)) ? ExactText(assetName, *resourcesName) : nullptr;
     if (!asset) asset = eng::Resources::Load(*resourcesName, kind);
     if (!asset) {
         GameLog().Error("LoadAssetSync fail, finally asset is null,assetName={0}", assetName);
@@ -284,12 +286,14 @@ void PlinthResourceComponent::LoadBinary(const std::string& binaryAssetName,
     }
     auto fail = [&](gf::LoadResourceStatus status, const std::string& message) {
         if (callbacks->failure)
-            Guarded("Binary failure", binaryAssetName, [&] { callbacks->failure(binaryAssetName, status, message, userData); });
+            Guarded("Binary failure", binaryAssetName,
+                    [&] { callbacks->failure(binaryAssetName, status, message, userData); });
     };
     if (binaryAssetName.empty()) return fail(gf::LoadResourceStatus::NotExist, "Binary asset name is invalid.");
     auto resourcesName = StartsWithAssets(binaryAssetName) ? ResourcesName(binaryAssetName) : std::nullopt;
     if (!resourcesName)
-        return fail(gf::LoadResourceStatus::NotExist, Formatted("Binary asset name '{0}' is invalid.", binaryAssetName));
+        return fail(gf::LoadResourceStatus::NotExist,
+                    Formatted("Binary asset name '{0}' is invalid.", binaryAssetName));
     try {
         // "Level.bytes" and its text source "Level.txt" share a resources name: the extension asked
         // for wins when that file exists.
@@ -325,9 +329,8 @@ void PlinthResourceComponent::LoadScene(const std::string& sceneAssetName, int p
     }
     auto fail = [&](const std::string& message) {
         if (callbacks->failure)
-            Guarded("Scene failure", sceneAssetName, [&] {
-                callbacks->failure(sceneAssetName, gf::LoadResourceStatus::NotExist, message, userData);
-            });
+            Guarded("Scene failure", sceneAssetName,
+                    [&] { callbacks->failure(sceneAssetName, gf::LoadResourceStatus::NotExist, message, userData); });
     };
     if (sceneAssetName.empty()) return fail("Scene asset name is invalid.");
     auto op = eng::SceneManager::LoadSceneAsync(SceneName(sceneAssetName), eng::LoadSceneMode::Additive);
@@ -353,8 +356,7 @@ void PlinthResourceComponent::Update() {
         if (eng::SceneManager::GetSceneByName(SceneName(info.m_SceneAssetName))) {
             if (cb->success)
                 Guarded("Scene success", info.m_SceneAssetName, [&] {
-                    cb->success(info.m_SceneAssetName, float(RealTime() - info.m_StartTime),
-                                info.m_UserData);
+                    cb->success(info.m_SceneAssetName, float(RealTime() - info.m_StartTime), info.m_UserData);
                 });
         } else if (cb->failure) {
             Guarded("Scene failure", info.m_SceneAssetName, [&] {
@@ -366,7 +368,8 @@ void PlinthResourceComponent::Update() {
 }
 
 void PlinthResourceComponent::UnloadScene(const std::string& sceneAssetName,
-                                          std::shared_ptr<gf::UnloadSceneCallbacks> callbacks, const std::any& userData) {
+                                          std::shared_ptr<gf::UnloadSceneCallbacks> callbacks,
+                                          const std::any& userData) {
     if (sceneAssetName.empty()) {
         GameLog().Error("Scene asset name is invalid.");
         return;
@@ -405,7 +408,9 @@ gf::AssetPtr PlinthResourceComponent::GetCachedAsset(const std::string& assetNam
     return it == m_CachedAssets.end() ? nullptr : it->second;
 }
 
-bool PlinthResourceComponent::HasCachedAsset(const std::string& assetName) const { return GetCachedAsset(assetName) != nullptr; }
+bool PlinthResourceComponent::HasCachedAsset(const std::string& assetName) const {
+    return GetCachedAsset(assetName) != nullptr;
+}
 
 void RegisterAssetTypes() { eng::RegisterType<PlinthResourceComponent>(); }
 

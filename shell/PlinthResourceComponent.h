@@ -67,12 +67,12 @@ public:
     static std::string SceneName(std::string_view sceneAssetName);
 
     // Loads.
+    using gf::IResourceBundles::GetBinaryPath;
     using gf::IResourceManager::LoadAsset;
     using gf::IResourceManager::LoadAssetSync;
     using gf::IResourceManager::LoadBinary;
     using gf::IResourceManager::LoadScene;
     using gf::IResourceManager::UnloadScene;
-    using gf::IResourceBundles::GetBinaryPath;
 
     gf::AssetPtr LoadAssetSync(const std::string& assetName, gf::AssetType assetType) override;
     void LoadAsset(const std::string& assetName, gf::AssetType assetType, int priority,
@@ -105,7 +105,8 @@ public:
     int PendingSceneLoadCount() const { return int(m_LoadSceneInfos.size()); }
 
     /// Replaces how the resources folder is asked for an asynchronous load (the engine's by default).
-    using AsyncLoader = std::function<std::shared_ptr<eng::ResourceRequest>(const std::string& resourcesName, std::type_index type)>;
+    using AsyncLoader =
+        std::function<std::shared_ptr<eng::ResourceRequest>(const std::string& resourcesName, std::type_index type)>;
     void SetAsyncLoader(AsyncLoader loader) { asyncLoader_ = std::move(loader); }
 
 protected:

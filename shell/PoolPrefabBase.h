@@ -70,7 +70,10 @@ public:
     }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-    void reset() { ref_.reset(); generation_ = 0; }
+    void reset() {
+        ref_.reset();
+        generation_ = 0;
+    }
 
 private:
     eng::Ref<T> ref_;

@@ -168,7 +168,7 @@ void PrefabPool::Delete(PoolPrefabBase* inst, PrefabPoolManager& ppm, eng::Trans
     LastUseTime = Now();
     if (Holds(Free, inst)) {
         GameLog().Warning("instance {0} is already in its pool; the second return was refused.",
-                         inst->gameObject()->name());
+                          inst->gameObject()->name());
         return;
     }
     inst->spawned_ = false;
@@ -182,7 +182,7 @@ void PrefabPool::Delete(PoolPrefabBase* inst, PrefabPoolManager& ppm, eng::Trans
 void PrefabPool::Purge() {
     PoolPrefabBase* source = PrefabSource.get();
     GameLog().Info("=========================对象很久未被使用，清理资源，资源名称={0}",
-                  source && source->gameObject() ? source->gameObject()->name() : std::string());
+                   source && source->gameObject() ? source->gameObject()->name() : std::string());
     for (const auto& r : Free)
         if (PoolPrefabBase* inst = r.get()) eng::Destroy(inst->gameObject());
     PrefabSource.reset();

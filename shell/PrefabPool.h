@@ -25,8 +25,8 @@ public:
     eng::Ref<PoolPrefabBase> PrefabSource;  ///< the template; loaded by AssetId when none is given
     int Count = 10;                         ///< instances made at set-up
     int AssetId = 0;
-    bool Resident = false;                  ///< never purged
-    float LastUseTime = 0.0f;               ///< real seconds since start of the last set-up, hand-out or return
+    bool Resident = false;     ///< never purged
+    float LastUseTime = 0.0f;  ///< real seconds since start of the last set-up, hand-out or return
     std::vector<eng::Ref<PoolPrefabBase>> Free;
     std::vector<eng::Ref<PoolPrefabBase>> Used;
 

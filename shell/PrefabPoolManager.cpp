@@ -27,12 +27,12 @@ void PrefabPoolManager::Awake() {
     s_instance = this;
     if (PoolKeys.size() != PoolValues.size())
         GameLog().Error("The pool list has {0} keys for {1} pools; only matching entries are used.",
-                       static_cast<int>(PoolKeys.size()), static_cast<int>(PoolValues.size()));
+                        static_cast<int>(PoolKeys.size()), static_cast<int>(PoolValues.size()));
     // The key names the pool; an entry may leave its own id out.
     for (size_t i = 0; i < PoolKeys.size() && i < PoolValues.size(); ++i) {
         if (PoolValues[i].AssetId != 0 && PoolValues[i].AssetId != PoolKeys[i])
             GameLog().Warning("Pool entry {0} names asset {1}; its key {2} is used.", static_cast<int>(i),
-                             PoolValues[i].AssetId, PoolKeys[i]);
+                              PoolValues[i].AssetId, PoolKeys[i]);
         PoolValues[i].AssetId = PoolKeys[i];
     }
 }
@@ -80,7 +80,7 @@ PoolPrefabBase* PrefabPoolManager::Spawn(int assetId) {
     if (index == PoolKeys.size() || index >= PoolValues.size()) {
         auto info = poolInfoDictionary_.find(assetId);
         GameLog().Warning("Pool not found for {0} {1}", assetId,
-                         info == poolInfoDictionary_.end() ? std::string() : info->second);
+                          info == poolInfoDictionary_.end() ? std::string() : info->second);
         return nullptr;
     }
     const std::string info = InfoOf(index);
@@ -89,7 +89,7 @@ PoolPrefabBase* PrefabPoolManager::Spawn(int assetId) {
     pool->AssetId = assetId;  // instances come back by the id they were listed under
     if (!pool->Initialize(transform(), *this, false)) {
         GameLog().Warning("Failed to initialize prefab pool, index: {0}, key: {1}, info: {2}", static_cast<int>(index),
-                         assetId, info);
+                          assetId, info);
         GameLog().Warning("Pool not found for {0} {1}", assetId, info);
         return nullptr;
     }
@@ -119,7 +119,7 @@ void PrefabPoolManager::Init() {
             Pools[key] = std::move(pool);
         else
             GameLog().Warning("Failed to initialize prefab pool, index: {0}, key: {1}, info: {2}", static_cast<int>(i),
-                             key, InfoOf(i));
+                              key, InfoOf(i));
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     GameLog().Info("Pool creation: {0:F2}ms", static_cast<double>(ms.count()));

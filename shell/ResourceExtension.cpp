@@ -25,10 +25,13 @@ void ResourceExtension::LoadAsset(gf::ResourceComponent* resource, int assetId, 
                                   std::shared_ptr<gf::LoadAssetCallbacks> callbacks, const std::any& userData) {
     // A request that cannot start still reports, so a caller counting its loads is not left waiting.
     auto fail = [&](const std::string& name, const std::string& message) {
-        if (callbacks && callbacks->failure) callbacks->failure(name, gf::LoadResourceStatus::NotExist, message, userData);
+        if (callbacks && callbacks->failure)
+            callbacks->failure(name, gf::LoadResourceStatus::NotExist, message, userData);
     };
     auto info = FindOrReport(assetId);
-    if (!info) return fail(std::to_string(assetId), std::string("Asset Info is not exist assetid = ").append(std::to_string(assetId)));
+    if (!info)
+        return fail(std::to_string(assetId),
+                    std::string("Asset Info is not exist assetid = ").append(std::to_string(assetId)));
     const std::string& path = info->ProjectPath();
     if (path.rfind("Assets/", 0) != 0) {
         const std::string message = std::string("Asset name '").append(path).append("' is invalid.");
@@ -54,7 +57,8 @@ gf::AssetPtr ResourceExtension::LoadAssetSync(gf::ResourceComponent*, int assetI
 }
 
 eng::GameObject* ResourceExtension::PrefabRoot(gf::ResourceComponent* resource, int assetId) {
-    auto prefab = std::dynamic_pointer_cast<eng::Prefab>(LoadAssetSync(resource, assetId, gf::AssetType(typeid(eng::Prefab))));
+    auto prefab =
+        std::dynamic_pointer_cast<eng::Prefab>(LoadAssetSync(resource, assetId, gf::AssetType(typeid(eng::Prefab))));
     return prefab ? prefab->root() : nullptr;
 }
 

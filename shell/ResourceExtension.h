@@ -33,8 +33,8 @@ public:
                           std::shared_ptr<gf::LoadAssetCallbacks> callbacks) {
         LoadAsset(resource, assetId, assetType, DefaultPriority, std::move(callbacks), {});
     }
-    static void LoadAsset(gf::ResourceComponent* resource, int assetId, std::shared_ptr<gf::LoadAssetCallbacks> callbacks,
-                          const std::any& userData = {}) {
+    static void LoadAsset(gf::ResourceComponent* resource, int assetId,
+                          std::shared_ptr<gf::LoadAssetCallbacks> callbacks, const std::any& userData = {}) {
         LoadAsset(resource, assetId, std::nullopt, DefaultPriority, std::move(callbacks), userData);
     }
     static void LoadAsset(gf::ResourceComponent* resource, int assetId, gf::AssetType assetType, int priority,

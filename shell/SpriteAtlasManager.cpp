@@ -19,8 +19,7 @@ std::shared_ptr<eng::Sprite> SpriteAtlasManager::GetSprite(int atlasId, std::str
         return nullptr;
     }
     auto sprite = atlas->GetSprite(spriteName);
-    if (!sprite)
-        GameLog().Warning("load sprite form altas is null atlasId {0} spritename {1}", atlasId, spriteName);
+    if (!sprite) GameLog().Warning("load sprite form altas is null atlasId {0} spritename {1}", atlasId, spriteName);
     return sprite;
 }
 

@@ -98,7 +98,8 @@ std::shared_ptr<XMLNode> XMLParser::Parse(std::string_view s) {
     const auto openElement = [&](const std::string& name) {
         storeText();
         if (parents.Count() >= MaxDepth) {
-            GameLog().Error("XML elements nest deeper than {0} at '{1}'; the rest of the text is not read", MaxDepth, name);
+            GameLog().Error("XML elements nest deeper than {0} at '{1}'; the rest of the text is not read", MaxDepth,
+                            name);
             tooDeep = true;
             return;
         }
@@ -191,8 +192,10 @@ std::shared_ptr<XMLNode> XMLParser::Parse(std::string_view s) {
         }
         if (!inQuotes && c == SLASH && next == GT) {
             if (!attrName.empty()) {
-                if (attrValue.empty()) storeAttribute(true);
-                else storeAttribute(attrValue);
+                if (attrValue.empty())
+                    storeAttribute(true);
+                else
+                    storeAttribute(attrValue);
             }
             storeAttribute(std::string());  // clears
             closeElement();

@@ -65,9 +65,9 @@ void BaseDialog::OnOpen(const std::any& userData) {
     m_Closing = false;
     eng::Transform* target = ScaleTarget();
     target->set_localScale({0, 0, 0});
-    m_ScaleTween = tween::Scale(target, {1, 1, 1}, ScaleInTime)
-                       .SetEase(tween::Ease::OutBack)
-                       .OnComplete([this] { OnCompleteScale(); });
+    m_ScaleTween = tween::Scale(target, {1, 1, 1}, ScaleInTime).SetEase(tween::Ease::OutBack).OnComplete([this] {
+        OnCompleteScale();
+    });
     if (eng::Image* mask = maskBg.get()) {
         mask->set_color(eng::Color::clear());
         m_MaskTween = tween::Fade(mask, maskBgAlpha, ScaleInTime);

@@ -47,10 +47,10 @@ public:
     eng::Transform* ScaleTarget() const;
 
 protected:
-    eng::Ref<eng::Image> maskBg;        ///< dark full-screen mask behind the panel (optional)
-    eng::Ref<eng::Transform> panel;     ///< the scaled part (optional)
+    eng::Ref<eng::Image> maskBg;                         ///< dark full-screen mask behind the panel (optional)
+    eng::Ref<eng::Transform> panel;                      ///< the scaled part (optional)
     std::vector<eng::Ref<eng::ScrollRect>> scrollRects;  ///< frozen during the first entrance
-    float maskBgAlpha = DefaultMaskAlpha;  ///< replaced at init by the mask's authored alpha
+    float maskBgAlpha = DefaultMaskAlpha;                ///< replaced at init by the mask's authored alpha
     bool isInit = false;
     std::vector<ScrollRectBaseDialogData> scrollRectBaseDialogDatas;
 

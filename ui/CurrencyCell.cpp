@@ -16,13 +16,15 @@ void CurrencyCell::Reflect(eng::Reflector<CurrencyCell>& r) {
 
 void CurrencyCell::Start() {
     UpdateCell();
-    EventManager::Instance().AddEventListener(ChangeEventId(), EventManager::EventDelegate(this, &CurrencyCell::OnCurrencyChange));
+    EventManager::Instance().AddEventListener(ChangeEventId(),
+                                              EventManager::EventDelegate(this, &CurrencyCell::OnCurrencyChange));
     listening = true;
 }
 
 void CurrencyCell::OnDestroy() {
     if (!listening) return;
-    EventManager::Instance().RemoveEventListener(ChangeEventId(), EventManager::EventDelegate(this, &CurrencyCell::OnCurrencyChange));
+    EventManager::Instance().RemoveEventListener(ChangeEventId(),
+                                                 EventManager::EventDelegate(this, &CurrencyCell::OnCurrencyChange));
     listening = false;
 }
 

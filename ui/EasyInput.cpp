@@ -23,7 +23,8 @@ void EasyInput::AddIgnoreUI(eng::GameObject* obj) {
 void EasyInput::RemoveIgnoreUI(eng::GameObject* obj) {
     if (!obj) return;
     auto& set = IgnoreSet();
-    auto it = std::find_if(set.begin(), set.end(), [obj](const eng::Ref<eng::GameObject>& r) { return r.get() == obj; });
+    auto it =
+        std::find_if(set.begin(), set.end(), [obj](const eng::Ref<eng::GameObject>& r) { return r.get() == obj; });
     if (it != set.end()) set.erase(it);
 }
 
@@ -89,9 +90,7 @@ void EasyInput::Dispatch(const TouchFacts& touch) {
                 ExecuteMouseDown(touch.position);
             }
             break;
-        case eng::TouchPhase::Moved:
-            ExecuteMouseMove(touch.position);
-            break;
+        case eng::TouchPhase::Moved: ExecuteMouseMove(touch.position); break;
         case eng::TouchPhase::Ended:
             if (uiLetsThrough && isClick) ExecuteMouseClick();
             isClick = false;
@@ -102,8 +101,7 @@ void EasyInput::Dispatch(const TouchFacts& touch) {
             isClick = false;
             ExecuteMouseUp();
             break;
-        case eng::TouchPhase::Stationary:
-            break;
+        case eng::TouchPhase::Stationary: break;
     }
 }
 

@@ -45,9 +45,9 @@ public:
     struct TouchFacts {
         eng::TouchPhase phase = eng::TouchPhase::Began;
         eng::Vector2 position;
-        bool overUI = false;     ///< the touch is over a UI element
-        bool canRaycase = false; ///< the pointer's topmost hit lets touches through
-        int defaultForms = 0;    ///< forms open in "Default-0"
+        bool overUI = false;      ///< the touch is over a UI element
+        bool canRaycase = false;  ///< the pointer's topmost hit lets touches through
+        int defaultForms = 0;     ///< forms open in "Default-0"
     };
     void Dispatch(const TouchFacts& touch);
 

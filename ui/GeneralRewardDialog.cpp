@@ -81,7 +81,8 @@ void GeneralRewardDialog::Settle(GeneralRewardData* data) {
             items->AddItem(data->ItemId, data->Count);
             EventManager::Instance().NotifyEvent(Constant::Event::GamePropChange, EventManager::EmptyArgs());
         } else {
-            GameLog("GeneralRewardDialog").Error("no item record; reward {0} x{1} not added", data->ItemId, data->Count);
+            GameLog("GeneralRewardDialog")
+                .Error("no item record; reward {0} x{1} not added", data->ItemId, data->Count);
         }
     }
     // Taken out first: the action may open another popup that reuses this pooled record.

@@ -27,7 +27,7 @@ public:
     std::function<void()> CloseAction;  ///< the popup closed, after the reward went in
     const DRItem* Item = nullptr;       ///< the "Item" row; null when the table has none
     bool ShowMask = false;
-    bool PutIn = false;                 ///< add the reward to the player's items on close
+    bool PutIn = false;  ///< add the reward to the player's items on close
 
     static GeneralRewardData* Create(int itemId, int count, bool putIn, std::function<void()> click,
                                      std::function<void()> close, bool showMask);
@@ -61,8 +61,8 @@ private:
     void KillTweens();
 
     eng::Ref<eng::Image> imgIcon;
-    eng::Ref<eng::Image> Mask;          ///< full-screen, behind the popup
-    eng::Ref<eng::Transform> container; ///< the body that scales in
+    eng::Ref<eng::Image> Mask;           ///< full-screen, behind the popup
+    eng::Ref<eng::Transform> container;  ///< the body that scales in
     eng::Ref<eng::Text> textCount;
     GeneralRewardData* generalRewardData = nullptr;
     tween::Tween m_MaskTween;

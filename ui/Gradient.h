@@ -12,9 +12,9 @@ public:
 
     void ModifyMesh(eng::VertexHelper& vh) override;
 
-    eng::Color32 topColor = eng::Color32::white();      ///< colour of the top (or right) edge
-    eng::Color32 bottomColor{0, 0, 0, 255};             ///< colour of the bottom (or left) edge
-    bool IsLeftToRight = false;                         ///< blend along x instead of y
+    eng::Color32 topColor = eng::Color32::white();  ///< colour of the top (or right) edge
+    eng::Color32 bottomColor{0, 0, 0, 255};         ///< colour of the bottom (or left) edge
+    bool IsLeftToRight = false;                     ///< blend along x instead of y
 };
 
 }  // namespace RKGame

@@ -33,7 +33,8 @@ void HyperlinkText::Reflect(eng::Reflector<HyperlinkText>& r) {
 const std::string& HyperlinkText::text() const {
     if (!KeyString.empty() && !m_ShowingOutput) {
         const gf::FormatArg args[] = {gf::FormatArg(Href)};
-        if (auto s = LocalizationText::Lookup(KeyString, args)) const_cast<HyperlinkText*>(this)->set_text(std::move(*s));
+        if (auto s = LocalizationText::Lookup(KeyString, args))
+            const_cast<HyperlinkText*>(this)->set_text(std::move(*s));
     }
     return text_;
 }

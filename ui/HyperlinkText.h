@@ -12,10 +12,10 @@
 namespace RKGame {
 
 struct HyperlinkInfo {
-    int startIndex = 0;               ///< first vertex of the link's characters
-    int endIndex = 0;                 ///< last vertex of the link's characters
-    std::string name;                 ///< the link target
-    std::vector<eng::Rect> boxes;     ///< one per line the link spans, in the text's local space
+    int startIndex = 0;            ///< first vertex of the link's characters
+    int endIndex = 0;              ///< last vertex of the link's characters
+    std::string name;              ///< the link target
+    std::vector<eng::Rect> boxes;  ///< one per line the link spans, in the text's local space
 };
 
 using HrefClickEvent = eng::UiEvent<std::string>;

@@ -8,7 +8,9 @@
 
 namespace RKGame {
 
-void InnerFormLoader::Reflect(eng::Reflector<InnerFormLoader>& r) { r.Field("innerformId", &InnerFormLoader::innerformId); }
+void InnerFormLoader::Reflect(eng::Reflector<InnerFormLoader>& r) {
+    r.Field("innerformId", &InnerFormLoader::innerformId);
+}
 
 InnerForm* InnerFormLoader::GetInnerForm() {
     LoadInnerForm();

@@ -46,8 +46,7 @@ bool InputManager::CheckDrag(eng::Vector2& direction) {
     const eng::Vector3 d = mousePosition() - mClickPosition;
     const eng::Vector2 planar(d.x, d.y);
     direction = planar.normalized();
-    return d.magnitude() > DRAG_DISTANCE &&
-           eng::Time::realtimeSinceStartup() - mPreClickTime < DOUBLE_CLICK_GAP;
+    return d.magnitude() > DRAG_DISTANCE && eng::Time::realtimeSinceStartup() - mPreClickTime < DOUBLE_CLICK_GAP;
 }
 
 void InputManager::Update() {

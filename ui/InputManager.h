@@ -16,9 +16,9 @@ class InputManager : public MonoSingleton<InputManager> {
     ENG_TYPE(InputManager, MonoSingleton<InputManager>)
 
 public:
-    static constexpr float DOUBLE_CLICK_GAP = 0.35f;     ///< seconds, press to press and press to drag
-    static constexpr float DOUBLE_CLICK_DISTANCE = 20;   ///< pixels between the presses of a double press
-    static constexpr float DRAG_DISTANCE = 50;           ///< pixels from the press point to drag or slide
+    static constexpr float DOUBLE_CLICK_GAP = 0.35f;    ///< seconds, press to press and press to drag
+    static constexpr float DOUBLE_CLICK_DISTANCE = 20;  ///< pixels between the presses of a double press
+    static constexpr float DRAG_DISTANCE = 50;          ///< pixels from the press point to drag or slide
 
     eng::UiEvent<> doubleClick;
     eng::UiEvent<> mouseDown;

@@ -87,7 +87,8 @@ eng::Routine UGuiForm::CloseCo(float duration) {
     while (elapsed < duration) {
         co_await eng::WaitForFrame();
         elapsed += eng::Time::unscaledDeltaTime();
-        if (eng::CanvasGroup* g = m_CanvasGroup.get()) g->set_alpha(from + (0.0f - from) * std::min(1.0f, elapsed / duration));
+        if (eng::CanvasGroup* g = m_CanvasGroup.get())
+            g->set_alpha(from + (0.0f - from) * std::min(1.0f, elapsed / duration));
     }
     if (eng::CanvasGroup* g = m_CanvasGroup.get()) g->set_alpha(0.0f);
     m_Fading = false;

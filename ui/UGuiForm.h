@@ -28,8 +28,8 @@ class UGuiForm : public gf::UIFormLogic {
     ENG_TYPE(UGuiForm, gf::UIFormLogic)
 
 public:
-    static constexpr int DepthFactor = 100;     ///< sorting step between two places of one UI group
-    static constexpr float FadeTime = 0.3f;     ///< seconds of the fade before a fading close
+    static constexpr int DepthFactor = 100;  ///< sorting step between two places of one UI group
+    static constexpr float FadeTime = 0.3f;  ///< seconds of the fade before a fading close
 
     UGuiForm();
     ~UGuiForm() override;

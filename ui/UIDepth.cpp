@@ -36,7 +36,9 @@ void UIDepth::Refresh() {
     isRefresh = true;
 }
 
-void UIEffectDepth::Reflect(eng::Reflector<UIEffectDepth>& r) { r.Field("m_ManualDepth", &UIEffectDepth::m_ManualDepth); }
+void UIEffectDepth::Reflect(eng::Reflector<UIEffectDepth>& r) {
+    r.Field("m_ManualDepth", &UIEffectDepth::m_ManualDepth);
+}
 
 std::vector<eng::Renderer*> UIEffectDepth::Renderers() const {
     std::vector<eng::Renderer*> out;

@@ -46,7 +46,8 @@ public:
         if (!transform || !action) return;
         if (T* c = transform->gameObject()->GetComponent<T>()) action(c);
         for (int i = 0; i < transform->childCount(); ++i)
-            if (auto* child = dynamic_cast<eng::RectTransform*>(transform->GetChild(i))) DoWithChildren<T>(child, action);
+            if (auto* child = dynamic_cast<eng::RectTransform*>(transform->GetChild(i)))
+                DoWithChildren<T>(child, action);
     }
 };
 

@@ -122,7 +122,8 @@ UIRoot* UIUtil::GetUIRoot() { return UIRoot::Instance(); }
 
 eng::Vector2 UIUtil::GetWidgetAbsolutePos(const eng::Transform* widget) {
     eng::Vector2 sum;
-    for (const eng::Transform* t : ChainBelowRoot(widget)) sum += eng::Vector2(t->localPosition().x, t->localPosition().y);
+    for (const eng::Transform* t : ChainBelowRoot(widget))
+        sum += eng::Vector2(t->localPosition().x, t->localPosition().y);
     return sum;
 }
 

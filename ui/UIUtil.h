@@ -29,8 +29,7 @@ class UIUtil {
 public:
     /// Adds `callback` to the button's clicks; `playAnim` gives it a press bounce unless the button
     /// already has a pointer listener. A null button is logged and ignored.
-    static void AddEvent(eng::Button* btn, std::function<void()> callback, bool playSound = true,
-                         bool playAnim = true);
+    static void AddEvent(eng::Button* btn, std::function<void()> callback, bool playSound = true, bool playAnim = true);
     static std::vector<eng::Transform*> GetAllChild(const eng::Transform* obj);
     /// Grows the group from `templ` to `nCount` children (copies named templ's name + child count),
     /// then shows the first `nCount` and hides the rest; surplus children are kept.

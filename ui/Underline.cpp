@@ -60,13 +60,15 @@ void Underline::ModifyMesh(eng::VertexHelper& vh) {
     vh.GetUIVertexStream(s_Stream);
 
     eng::UIVertex first, last;
-    vh.PopulateUIVertex(first, 3);                                  // first glyph, bottom left
-    vh.PopulateUIVertex(last, int(s_Stream.size()) * 2 / 3 - 2);    // last glyph, bottom right
+    vh.PopulateUIVertex(first, 3);                                // first glyph, bottom left
+    vh.PopulateUIVertex(last, int(s_Stream.size()) * 2 / 3 - 2);  // last glyph, bottom right
     const float y = (first.position.y + last.position.y) * 0.5f;
     const float top = y - LineOffset, bottom = y - LineOffset - LineThickness;
     const eng::Vector2 uv = StarUV();
-    const eng::Vector3 corners[4] = {{first.position.x, top, 0}, {last.position.x, top, 0},
-                                     {last.position.x, bottom, 0}, {first.position.x, bottom, 0}};
+    const eng::Vector3 corners[4] = {{first.position.x, top, 0},
+                                     {last.position.x, top, 0},
+                                     {last.position.x, bottom, 0},
+                                     {first.position.x, bottom, 0}};
     for (int i = 0; i < 4; ++i) {
         s_Quad[size_t(i)] = eng::UIVertex::simpleVert();
         s_Quad[size_t(i)].position = corners[i];

@@ -16,7 +16,8 @@ void WebImageManager::Init(int actionLimit) {
     const std::filesystem::path folder = CacheFolder();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     if (folder.empty() || ec)
-        GameLog("WebImageManager").Warning("cannot create the image cache folder {0}: {1}", folder.string(), ec.message());
+        GameLog("WebImageManager")
+            .Warning("cannot create the image cache folder {0}: {1}", folder.string(), ec.message());
 }
 
 void WebImageManager::LateUpdate() {

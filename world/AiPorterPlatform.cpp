@@ -41,7 +41,8 @@ void AiPorterPlatformPriceFloor::OnInit(PrefabPoolManager& ppm) {
     if (auto* r = ring.get()) ringMaterial = r->material();
 }
 
-void AiPorterPlatformPriceFloor::InitPlatformPriceFloor(int id, std::function<void()> actionSuccess, int price_, int paid_) {
+void AiPorterPlatformPriceFloor::InitPlatformPriceFloor(int id, std::function<void()> actionSuccess, int price_,
+                                                        int paid_) {
     aiPorterId = id;
     ActionSuccess = std::move(actionSuccess);
     Init(price_, std::clamp(paid_, 0, std::max(price_, 0)));
@@ -53,7 +54,8 @@ void AiPorterPlatformPriceFloor::FreshRing() {
     if (!ringMaterial)
         if (auto* r = ring.get()) ringMaterial = r->material();
     if (!ringMaterial) return;
-    ringMaterial->SetFloat(AiPorterPlatform::AngleProperty, price > 0 ? 360.0f * static_cast<float>(paid) / price : 0.0f);
+    ringMaterial->SetFloat(AiPorterPlatform::AngleProperty,
+                           price > 0 ? 360.0f * static_cast<float>(paid) / price : 0.0f);
 }
 
 void AiPorterPlatformPriceFloor::SaveData() {
@@ -100,8 +102,12 @@ void AiPorterPlatform::OnSpawn(PrefabPoolManager& ppm) {
     for (auto* t : showTweens_.empty() ? std::vector<eng::Transform*>{ShowTransf1.get(), ShowTransf2.get()}
                                        : std::vector<eng::Transform*>{}) {
         if (!t) continue;
-        showTweens_.push_back(tween::RotateBy(t, {0, 360, 0}, 9.0f).SetEase(tween::Ease::Linear).SetLoops(-1).SetTarget(this));
-        showTweens_.push_back(tween::LocalMoveY(t, 1.0f, 1.0f).SetEase(tween::Ease::Linear).SetLoops(-1, tween::LoopType::Yoyo).SetTarget(this));
+        showTweens_.push_back(
+            tween::RotateBy(t, {0, 360, 0}, 9.0f).SetEase(tween::Ease::Linear).SetLoops(-1).SetTarget(this));
+        showTweens_.push_back(tween::LocalMoveY(t, 1.0f, 1.0f)
+                                  .SetEase(tween::Ease::Linear)
+                                  .SetLoops(-1, tween::LoopType::Yoyo)
+                                  .SetTarget(this));
     }
 }
 
@@ -171,9 +177,12 @@ void AiPorterPlatform::FreshPriceCon(int price) {
     const auto* data = rec ? rec->GetAiPorterData(AiPorterPlatformId) : nullptr;
     if (auto* pad = aiPorterPlatformPriceFloor.get()) {
         eng::Ref<AiPorterPlatform> self(this);
-        pad->InitPlatformPriceFloor(AiPorterPlatformId, [self] {
-            if (AiPorterPlatform* p = self.get()) p->MakeDeal(false);
-        }, price, data ? data->PaidPrice : 0);
+        pad->InitPlatformPriceFloor(
+            AiPorterPlatformId,
+            [self] {
+                if (AiPorterPlatform* p = self.get()) p->MakeDeal(false);
+            },
+            price, data ? data->PaidPrice : 0);
     }
 }
 
@@ -185,7 +194,8 @@ void AiPorterPlatform::FreshPlatformCon() {
     Show(ShoesConObj, hired && data->PushCartLevel != 0 && data->ShoesLevel == 0);
     if (auto* r = trolleyRenderer.get()) {
         const auto& mats = r->materials();
-        if (mats.size() > 2 && mats[2]) mats[2]->set_color(LevelColorMgr::Instance().GetColor(LevelColorType::RecruitmentPorter));
+        if (mats.size() > 2 && mats[2])
+            mats[2]->set_color(LevelColorMgr::Instance().GetColor(LevelColorType::RecruitmentPorter));
     }
 }
 
@@ -224,8 +234,10 @@ void AiPorterPlatform::TriggerEnter(eng::Collider& other) {
 void AiPorterPlatform::StartADFill() {
     SetFillZero();
     auto s = tween::NewSequence();
-    if (adRingMaterial) s.Append(tween::MaterialFloat(adRingMaterial, 360.0f, FillSeconds, AngleProperty).SetEase(tween::Ease::Linear));
-    else s.AppendInterval(FillSeconds);
+    if (adRingMaterial)
+        s.Append(tween::MaterialFloat(adRingMaterial, 360.0f, FillSeconds, AngleProperty).SetEase(tween::Ease::Linear));
+    else
+        s.AppendInterval(FillSeconds);
     SpawnRef<AiPorterPlatform> life(this);
     s.AppendCallback([life] {
         AiPorterPlatform* p = life.get();

@@ -19,7 +19,9 @@ class PlayerCameraSetting : public eng::Component {
     ENG_TYPE(PlayerCameraSetting, eng::Component)
 
 public:
-    static void Reflect(eng::Reflector<PlayerCameraSetting>& r) { r.Field("GameCamera", &PlayerCameraSetting::GameCamera); }
+    static void Reflect(eng::Reflector<PlayerCameraSetting>& r) {
+        r.Field("GameCamera", &PlayerCameraSetting::GameCamera);
+    }
     bool ReceivesUpdates() const override { return false; }
 
     CameraData GameCamera;

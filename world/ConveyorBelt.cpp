@@ -90,14 +90,17 @@ void ConveyorBelt::OnUpdate(float delta) {
 }
 
 bool ConveyorBelt::Carries(const TUnit& unit) const {
-    return std::any_of(itemsOnBelt.begin(), itemsOnBelt.end(), [&](const SpawnRef<TUnit>& r) { return r.get() == &unit; });
+    return std::any_of(itemsOnBelt.begin(), itemsOnBelt.end(),
+                       [&](const SpawnRef<TUnit>& r) { return r.get() == &unit; });
 }
 
 void ConveyorBelt::PutOnBeltImediately(TUnit& item) {
     if (Carries(item)) return;
     itemsOnBelt.emplace_back(&item);
-    if (auto* rider = dynamic_cast<ResourceItem*>(&item)) rider->SetConveyorBelt(this);
-    else if (auto* goods = dynamic_cast<GoodsOnBelt*>(&item)) goods->SetConveyorBelt(this);
+    if (auto* rider = dynamic_cast<ResourceItem*>(&item))
+        rider->SetConveyorBelt(this);
+    else if (auto* goods = dynamic_cast<GoodsOnBelt*>(&item))
+        goods->SetConveyorBelt(this);
 }
 
 void ConveyorBelt::PutOnBelt(TUnit& item) {

@@ -36,7 +36,8 @@ void FactoryImprovement::ShowLevelObjects() {
     UserProxy* user = ProxyManager::UserProxy();
     const int level = user ? user->Level() : 0;
     for (size_t i = 0; i < levelObjs.size(); ++i)
-        if (eng::GameObject* obj = levelObjs[i].get()) obj->SetActive(level == static_cast<int>(i) + FirstDecoratedLevel);
+        if (eng::GameObject* obj = levelObjs[i].get())
+            obj->SetActive(level == static_cast<int>(i) + FirstDecoratedLevel);
 }
 
 eng::Routine FactoryImprovement::ClerkLoop() {

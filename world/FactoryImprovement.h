@@ -20,7 +20,7 @@ class FactoryImprovement : public Building {
     ENG_TYPE(FactoryImprovement, Building)
 
 public:
-    static constexpr int FirstDecoratedLevel = 3;   ///< levelObjs[i] belongs to level i + 3
+    static constexpr int FirstDecoratedLevel = 3;  ///< levelObjs[i] belongs to level i + 3
     static constexpr float ClerkIdleSeconds = 20.0f;
     static constexpr const char* ClerkIdleState = "Idle_Standby";
     static void Reflect(eng::Reflector<FactoryImprovement>& r);

@@ -136,7 +136,8 @@ std::optional<GameManager::FloorAssets> GameManager::ResolveFloor(int level) con
             GameLog("GameManager").Warning("no layout {0}", Num(LayoutAssetBase + l));
             return std::nullopt;
         }
-        eng::GameObject* scenery = ResourceExtension::LoadAssetSync<eng::GameObject>(resource, row->EnvironmentAssetId());
+        eng::GameObject* scenery =
+            ResourceExtension::LoadAssetSync<eng::GameObject>(resource, row->EnvironmentAssetId());
         if (!scenery || !scenery->GetComponent<LevelEnvironment>()) {
             GameLog("GameManager").Warning("no scenery {0} for level {1}", Num(row->EnvironmentAssetId()), Num(l));
             return std::nullopt;
@@ -163,7 +164,9 @@ bool GameManager::LoadFloor(int level) {
     if (floor->level != level) {
         // A packaging fault, not the player's doing: the record keeps its level and floor for a repaired
         // package, and the stand-in floor is played without being saved.
-        GameLog("GameManager").Error("level {0} cannot be built; level {1} is played instead, and the saved level and floor are kept", Num(level), Num(floor->level));
+        GameLog("GameManager")
+            .Error("level {0} cannot be built; level {1} is played instead, and the saved level and floor are kept",
+                   Num(level), Num(floor->level));
         if (auto* user = ProxyManager::UserProxy()) user->PlayStandIn(floor->level);
         // A saved floor belongs to the level it was saved on.
         if (saved) saved->ForgetFloor();
@@ -172,7 +175,8 @@ bool GameManager::LoadFloor(int level) {
     currentLevel_ = floor->row;
     m_currentLevelConfig = std::move(floor->layout);
     for (const auto& problem : m_currentLevelConfig.Inconsistencies())
-        GameLog("GameManager").Warning("layout {0} has no record for {1}", Num(LayoutAssetBase + currentLevelNumber_), problem);
+        GameLog("GameManager")
+            .Warning("layout {0} has no record for {1}", Num(LayoutAssetBase + currentLevelNumber_), problem);
     return true;
 }
 
@@ -340,7 +344,9 @@ void GameManager::InitBuildings(bool fromLayout) {
     BuildingProxy* saved = ProxyManager::BuildingProxy();
     if (!saved) return;
     if (!fromLayout && !SavedFloorMatchesLayout()) {
-        GameLog("GameManager").Warning("the saved floor does not match layout {0}; the floor is built afresh", Num(LayoutAssetBase + currentLevelNumber_));
+        GameLog("GameManager")
+            .Warning("the saved floor does not match layout {0}; the floor is built afresh",
+                     Num(LayoutAssetBase + currentLevelNumber_));
         ClearRes();
         if (auto* setting = GameEntry::Setting()) setting->SetBool(HasBoxOfDiamondsInNewFloor, true);
         BuildFreshFloor();
@@ -350,7 +356,9 @@ void GameManager::InitBuildings(bool fromLayout) {
     for (const auto& data : buildings) {
         if (!data) continue;
         if (!GetBuildingPoolTransform(data->id)) {
-            GameLog("GameManager").Error("layout {0} has no building {1}; skipped", Num(LayoutAssetBase + currentLevelNumber_), Num(data->id));
+            GameLog("GameManager")
+                .Error("layout {0} has no building {1}; skipped", Num(LayoutAssetBase + currentLevelNumber_),
+                       Num(data->id));
             continue;
         }
         UnitCreator::Instance().CreateBuilding(data, Root(), true, false);
@@ -360,12 +368,14 @@ void GameManager::InitBuildings(bool fromLayout) {
         if (!data) continue;
         const PriceFloorPoolTransform* found = GetPriceFloorPoolTransform(data->id);
         if (!found) {
-            GameLog("GameManager").Error("layout {0} has no pad {1}; skipped", Num(LayoutAssetBase + currentLevelNumber_), Num(data->id));
+            GameLog("GameManager")
+                .Error("layout {0} has no pad {1}; skipped", Num(LayoutAssetBase + currentLevelNumber_), Num(data->id));
             continue;
         }
         const PriceFloorPoolTransform record = *found;
-        TUnit* unit = UnitCreator::Instance().CreateUnit(record.AssetId, Root(), record.LocalPos,
-                                                         record.LocalRotation.eulerAngles(), record.LocalScale, true, false);
+        TUnit* unit =
+            UnitCreator::Instance().CreateUnit(record.AssetId, Root(), record.LocalPos,
+                                               record.LocalRotation.eulerAngles(), record.LocalScale, true, false);
         if (auto* pad = dynamic_cast<PriceFloor*>(unit)) pad->Init(record, data);
     }
 }
@@ -412,8 +422,8 @@ void GameManager::ChangeTransportation() {
             GameLog("GameManager").Warning("no \"Transportation\" row {0}", Num(id));
         } else if (boss) {
             const eng::Vector3 p = boss->transform()->position();
-            transportation_ =
-                UnitCreator::Instance().CreateUnit(row->AssetId(), nullptr, {p.x, 0, p.z}, {0, 0, 0}, {1, 1, 1}, false, false);
+            transportation_ = UnitCreator::Instance().CreateUnit(row->AssetId(), nullptr, {p.x, 0, p.z}, {0, 0, 0},
+                                                                 {1, 1, 1}, false, false);
             MountBoss(*row);
         }
         // No new vehicle after all: the boss walks again.
@@ -445,9 +455,7 @@ void GameManager::HideBossCollider(bool hide) {
 
 void GameManager::SetGameState(GameState state) {
     switch (state) {
-        case GameState::Success:
-            HideBossCollider(true);
-            break;
+        case GameState::Success: HideBossCollider(true); break;
         case GameState::Playing:
             HideBossCollider(false);
             cameraTarget = GetBossTransform();
@@ -456,8 +464,7 @@ void GameManager::SetGameState(GameState state) {
             if (auto* env = environment_.get()) cameraTarget = env->liftPosition();
             HideBossCollider(true);
             break;
-        case GameState::Guide:
-            break;
+        case GameState::Guide: break;
     }
     if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
     gameState_ = state;
@@ -547,7 +554,8 @@ TUnit* GameManager::CreatOverseerPlatform(eng::Transform* parent, eng::Vector3 p
 TUnit* GameManager::CreatOverseer(eng::Transform* parent, eng::Vector3 position, eng::Vector3 eluer) {
     return UnitCreator::Instance().CreateUnit(20041, parent, position, eluer, {1, 1, 1}, false, false);
 }
-AiPorterPlatform* GameManager::CreatAIPorterPlatform(eng::Transform* parent, eng::Vector3 position, eng::Vector3 eluer) {
+AiPorterPlatform* GameManager::CreatAIPorterPlatform(eng::Transform* parent, eng::Vector3 position,
+                                                     eng::Vector3 eluer) {
     return dynamic_cast<AiPorterPlatform*>(
         UnitCreator::Instance().CreateUnit(20020, parent, position, eluer, {1, 1, 1}, false, false));
 }

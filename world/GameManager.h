@@ -66,9 +66,9 @@ public:
     eng::Ref<eng::Transform> unlockBuildingRenderCamera;
     eng::Ref<eng::Transform> unlockBuildingRenderPoint;
 
-    eng::Ref<UGuiForm> mainform;   ///< the open HUD; the floor asks it through Hud()
+    eng::Ref<UGuiForm> mainform;  ///< the open HUD; the floor asks it through Hud()
     eng::Ref<UGuiForm> floatForm;
-    eng::Ref<Boss> m_boss;  ///< the boss of the floor; empty while none is built
+    eng::Ref<Boss> m_boss;                  ///< the boss of the floor; empty while none is built
     eng::Ref<eng::Transform> cameraTarget;  ///< empty: the boss
 
     /// The open HUD as the floor drives it; null while none is open.

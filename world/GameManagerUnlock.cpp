@@ -78,7 +78,8 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
     eng::Transform* root = buildingRoot ? buildingRoot.get() : transform();
     for (int buildingId : record.UnlockItems) {
         if (!GetBuildingPoolTransform(buildingId)) {
-            GameLog("CreateUnlockBuilding").Error("the layout has no building {0} for pad {1}; skipped", Num(buildingId), Num(id));
+            GameLog("CreateUnlockBuilding")
+                .Error("the layout has no building {0} for pad {1}; skipped", Num(buildingId), Num(id));
             continue;
         }
         std::shared_ptr<BuildingData> data =
@@ -88,8 +89,10 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
         Building* building = UnitCreator::Instance().CreateBuilding(data, root, true, true);
         floor->AddBuilding(data);
         if (building) {
-            if (dynamic_cast<ConveyorBelt*>(building)) TLog::line_machine_unlock(buildingId);
-            else TLog::line_staff_unlock(buildingId);
+            if (dynamic_cast<ConveyorBelt*>(building))
+                TLog::line_machine_unlock(buildingId);
+            else
+                TLog::line_staff_unlock(buildingId);
         }
     }
     PlaySound(UnlockSoundId);
@@ -124,10 +127,12 @@ void GameManager::CheckUnlockDependence(const PriceFloorPoolTransform& record) {
         const PriceFloorPoolTransform next = *found;
         std::shared_ptr<UnlockBuildingData> data = UnlockBuildingData::Create(padId);
         floor->AddUnlockBuilding(data);
-        TUnit* unit = UnitCreator::Instance().CreateUnit(next.AssetId, root, next.LocalPos, next.LocalRotation.eulerAngles(),
-                                                         next.LocalScale, true, true);
-        if (auto* pad = dynamic_cast<PriceFloor*>(unit)) pad->Init(next, data);
-        else if (unit) GameLog("CheckUnlockDependence").Error("asset {0} is not a pad", Num(next.AssetId));
+        TUnit* unit = UnitCreator::Instance().CreateUnit(next.AssetId, root, next.LocalPos,
+                                                         next.LocalRotation.eulerAngles(), next.LocalScale, true, true);
+        if (auto* pad = dynamic_cast<PriceFloor*>(unit))
+            pad->Init(next, data);
+        else if (unit)
+            GameLog("CheckUnlockDependence").Error("asset {0} is not a pad", Num(next.AssetId));
     }
 }
 
@@ -139,8 +144,10 @@ void GameManager::ShowBuildingUnlockBubble(const PriceFloorPoolTransform& record
     PrefabPoolManager* pools = PrefabPoolManager::Instance();
     if (TUnit* old = buildingRenderBubble.get()) {
         tween::KillAll(old->transform(), true);  // a shrink under way ends now
-        if (TUnit* still = buildingRenderBubble.get()) still->DoRecycle();
-        else if (!old->recyled) old->DoRecycle();
+        if (TUnit* still = buildingRenderBubble.get())
+            still->DoRecycle();
+        else if (!old->recyled)
+            old->DoRecycle();
     }
     buildingRenderBubble.reset();
     for (auto& copy : buildingsInRenderBubble)
@@ -149,10 +156,9 @@ void GameManager::ShowBuildingUnlockBubble(const PriceFloorPoolTransform& record
     if (!pad) return;
 
     eng::Transform* root = buildingRoot ? buildingRoot.get() : transform();
-    TUnit* bubble = UnitCreator::Instance().CreateUnit(BuildingRenderBubble::AssetId, root,
-                                                       pad->position() + eng::Vector3{0, BuildingRenderBubble::Height, 0},
-                                                       BuildingRenderBubble::Euler, eng::Vector3::one() * BuildingRenderBubble::StartScale,
-                                                       false, false);
+    TUnit* bubble = UnitCreator::Instance().CreateUnit(
+        BuildingRenderBubble::AssetId, root, pad->position() + eng::Vector3{0, BuildingRenderBubble::Height, 0},
+        BuildingRenderBubble::Euler, eng::Vector3::one() * BuildingRenderBubble::StartScale, false, false);
     if (bubble) {
         eng::Transform* t = bubble->transform();
         t->set_position(t->position() - t->forward() * BuildingRenderBubble::PullBack);
@@ -165,10 +171,14 @@ void GameManager::ShowBuildingUnlockBubble(const PriceFloorPoolTransform& record
     for (size_t i = 0; i < record.UnlockItems.size(); ++i) {
         const BuildingPoolTransform* layout = GetBuildingPoolTransform(record.UnlockItems[i]);
         if (!layout) continue;
-        if (layout->AssetId >= BuildingRenderBubble::SkipAssetFrom && layout->AssetId <= BuildingRenderBubble::SkipAssetTo) continue;
+        if (layout->AssetId >= BuildingRenderBubble::SkipAssetFrom &&
+            layout->AssetId <= BuildingRenderBubble::SkipAssetTo)
+            continue;
         eng::Vector3 at{0, 0, 0};
-        if (i == 0) reference = layout;
-        else if (reference) at = layout->LocalPos - reference->LocalPos;
+        if (i == 0)
+            reference = layout;
+        else if (reference)
+            at = layout->LocalPos - reference->LocalPos;
         Building* copy = pools ? pools->Spawn<Building>(layout->AssetId) : nullptr;
         if (!copy) {
             GameLog("ShowBuildingUnlockBubble").Warning("no building to picture for asset {0}", layout->AssetId);
@@ -193,11 +203,14 @@ void GameManager::HideBuildingUnlockBubble() {
         tween::KillAll(bubble->transform());
         eng::Ref<GameManager> self(this);
         // The bubble stays known while it shrinks, so a new preview can end the shrinking at once.
-        tween::Scale(bubble->transform(), 0.0f, BuildingRenderBubble::ShrinkSeconds).SetTarget(bubble->transform()).OnComplete([life, self] {
-            TUnit* b = life.get();
-            if (GameManager* gm = self.get(); gm && b && gm->buildingRenderBubble.get() == b) gm->buildingRenderBubble.reset();
-            if (b) b->DoRecycle();
-        });
+        tween::Scale(bubble->transform(), 0.0f, BuildingRenderBubble::ShrinkSeconds)
+            .SetTarget(bubble->transform())
+            .OnComplete([life, self] {
+                TUnit* b = life.get();
+                if (GameManager* gm = self.get(); gm && b && gm->buildingRenderBubble.get() == b)
+                    gm->buildingRenderBubble.reset();
+                if (b) b->DoRecycle();
+            });
     }
     PrefabPoolManager* pools = PrefabPoolManager::Instance();
     for (auto& copy : buildingsInRenderBubble)

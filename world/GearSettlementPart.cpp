@@ -57,7 +57,8 @@ void GearSettlementPart::Reflect(eng::Reflector<GearSettlementPart>& r) {
 void GearSettlementPart::OnSpawn(PrefabPoolManager& ppm) {
     Building::OnSpawn(ppm);
     if (needs.size() != fadeCarParts.size() || normalCarParts.size() != fadeCarParts.size())
-        GameLog(TAG).Error("{0} ghost parts, {1} needs, {2} finished parts", fadeCarParts.size(), needs.size(), normalCarParts.size());
+        GameLog(TAG).Error("{0} ghost parts, {1} needs, {2} finished parts", fadeCarParts.size(), needs.size(),
+                           normalCarParts.size());
     ResetCarState();
     ShowBubble(gearBubble.get(), true);
 }
@@ -152,7 +153,8 @@ void GearSettlementPart::LandGear(ResourceItem& gear) {
         CheckFinishACar();
         if (ghost) ghost->gameObject()->SetActive(false);
         if (finishCount >= PartCount()) return;
-        if (eng::MeshRenderer* next = fadeCarParts[static_cast<size_t>(finishCount)].get()) next->gameObject()->SetActive(true);
+        if (eng::MeshRenderer* next = fadeCarParts[static_cast<size_t>(finishCount)].get())
+            next->gameObject()->SetActive(true);
     }
     if (eng::MeshRenderer* current = fadeCarParts[static_cast<size_t>(finishCount)].get()) {
         eng::Transform* ct = current->transform();
@@ -203,7 +205,8 @@ eng::Vector3 GearSettlementPart::GetAiPorterFindPos() {
         GameLog(TAG).Error("no delivery spot for AI porters");
         return transform()->position();
     }
-    const auto& spot = aiPorterFindPos[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(aiPorterFindPos.size())))];
+    const auto& spot =
+        aiPorterFindPos[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(aiPorterFindPos.size())))];
     return spot ? spot->position() : transform()->position();
 }
 

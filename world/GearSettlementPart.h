@@ -40,25 +40,28 @@ public:
     static constexpr int LandSound = SoundId::Sale;
     static void Reflect(eng::Reflector<GearSettlementPart>& r);
 
-    std::vector<int> needs{5, 5, 5, 5, 5};  ///< gears per car part, in part order
-    int price = 200;                        ///< coins for one finished vehicle
-    eng::Ref<eng::Transform> carPoint;      ///< where gears land and the vehicle stands
-    eng::Ref<eng::GameObject> fadeCar;      ///< see-through preview of the whole vehicle
-    eng::Ref<eng::Transform> parent;        ///< root of the visible model
+    std::vector<int> needs{5, 5, 5, 5, 5};                  ///< gears per car part, in part order
+    int price = 200;                                        ///< coins for one finished vehicle
+    eng::Ref<eng::Transform> carPoint;                      ///< where gears land and the vehicle stands
+    eng::Ref<eng::GameObject> fadeCar;                      ///< see-through preview of the whole vehicle
+    eng::Ref<eng::Transform> parent;                        ///< root of the visible model
     std::vector<eng::Ref<eng::MeshRenderer>> fadeCarParts;  ///< one ghost per car part
     std::vector<eng::Ref<eng::GameObject>> normalCarParts;  ///< one finished part per car part
     std::vector<eng::Ref<eng::Transform>> aiPorterFindPos;  ///< where AI porters deliver
-    eng::Ref<LookAtCamera> gearBubble;      ///< asks for gears
-    bool isCanSpaceFillingItem = true;      ///< ready for the next gear
-    bool IsCarArrived = true;               ///< a vehicle stands and takes gears
-    int finishPercent = 0;                  ///< gears landed on the current part
-    int finishCount = 0;                    ///< parts finished on the current vehicle
+    eng::Ref<LookAtCamera> gearBubble;                      ///< asks for gears
+    bool isCanSpaceFillingItem = true;                      ///< ready for the next gear
+    bool IsCarArrived = true;                               ///< a vehicle stands and takes gears
+    int finishPercent = 0;                                  ///< gears landed on the current part
+    int finishCount = 0;                                    ///< parts finished on the current vehicle
 
     void OnSpawn(PrefabPoolManager& ppm) override;
     void OnDeSpawn(PrefabPoolManager& ppm) override;
 
     /// The boss stepped onto one of the part's money points.
-    virtual void PorterEnter(Boss& boss, TreasuryTrigger& trigger) { (void)boss; (void)trigger; }
+    virtual void PorterEnter(Boss& boss, TreasuryTrigger& trigger) {
+        (void)boss;
+        (void)trigger;
+    }
     /// A carrier stands on one of its money points (each physics step).
     virtual void PorterStay(Porter& porter);
     virtual void ResetCarState();

@@ -48,7 +48,8 @@ bool GoodsStorage::CheckFull() {
         if (auto* icon = dynamic_cast<TUnit*>(pools->Spawn(ProducerFullIcon::AssetId))) {
             eng::Transform* t = icon->transform();
             t->SetParent(transform(), false);
-            t->set_localPosition(transform()->InverseTransformDirection(eng::Vector3::back()) * 2.5f + eng::Vector3{0, 3, 0});
+            t->set_localPosition(transform()->InverseTransformDirection(eng::Vector3::back()) * 2.5f +
+                                 eng::Vector3{0, 3, 0});
             fullIcon = icon;
         }
     } else if (!full) {
@@ -146,7 +147,8 @@ void GoodsStorage::OfferInfiniteStack() {
     eng::Transform* root = nullptr;
     if (GameManager* gm = GameManager::Instance()) root = gm->buildingRoot.get();
     const eng::Vector3 at = transform()->position() + transform()->right() * 3.0f;
-    SpawnRef<TUnit> prop = UnitCreator::Instance().CreateUnit(InfiniteStackPropAsset, root, at, {0, 0, 0}, {1, 1, 1}, false, true);
+    SpawnRef<TUnit> prop =
+        UnitCreator::Instance().CreateUnit(InfiniteStackPropAsset, root, at, {0, 0, 0}, {1, 1, 1}, false, true);
     props->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShow, nullptr, [prop] {
         if (TUnit* unit = prop.get()) unit->DoRecycle();
         if (RewardedPropsManager* later = RewardedPropsManager::Instance())

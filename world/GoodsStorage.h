@@ -22,7 +22,7 @@ public:
     static constexpr const char* InterstitialPlacement = "get_items";
 
     std::vector<eng::Ref<ConveyorBelt>> conveyorBelts;
-    SpawnRef<TUnit> fullIcon;  ///< shown while full
+    SpawnRef<TUnit> fullIcon;                     ///< shown while full
     std::vector<SpawnRef<Porter>> portersInside;  ///< in the order they entered
     eng::RoutineHandle delayedAd;
 

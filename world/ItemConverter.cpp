@@ -15,7 +15,9 @@
 namespace RKGame {
 
 void ItemConverter::Reflect(eng::Reflector<ItemConverter>& r) {
-    r.Field("left", &ItemConverter::left).Field("right", &ItemConverter::right).Field("animator", &ItemConverter::animator);
+    r.Field("left", &ItemConverter::left)
+        .Field("right", &ItemConverter::right)
+        .Field("animator", &ItemConverter::animator);
 }
 
 void ItemConverter::TriggerEnter(eng::Collider& other) {
@@ -33,8 +35,8 @@ TUnit* ItemConverter::Convert(ResourceItem& item) {
         return nullptr;
     }
     eng::Transform* old = item.transform();
-    TUnit* made = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), old->parent(), old->position(), old->eulerAngles(),
-                                                     {1, 1, 1}, false, false);
+    TUnit* made = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), old->parent(), old->position(),
+                                                     old->eulerAngles(), {1, 1, 1}, false, false);
     if (!made) return nullptr;
     if (auto* fresh = dynamic_cast<ResourceItem*>(made)) {
         fresh->Init(*row);

@@ -29,9 +29,9 @@ std::optional<eng::Color> LevelColorMgr::ParseHtmlColor(std::string_view text) {
         std::string name(text);
         for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         static const std::pair<const char*, eng::Color> kNames[] = {
-            {"red", {1, 0, 0, 1}},     {"green", {0, 1, 0, 1}},         {"blue", {0, 0, 1, 1}},
-            {"white", {1, 1, 1, 1}},   {"black", {0, 0, 0, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
-            {"cyan", {0, 1, 1, 1}},    {"magenta", {1, 0, 1, 1}},       {"grey", {0.5f, 0.5f, 0.5f, 1}},
+            {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},   {"blue", {0, 0, 1, 1}},
+            {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},   {"yellow", {1, 0.92f, 0.016f, 1}},
+            {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
             {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"clear", {0, 0, 0, 0}}};
         for (auto& [n, c] : kNames)
             if (name == n) return c;

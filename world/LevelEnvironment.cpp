@@ -62,7 +62,8 @@ void ComeFromLift::OnFinishComeUp() {
     s.AppendCallback([self, boss] {
         if (GameManager* g = GameManager::Instance()) g->SetGameState(GameState::Playing);
         if (auto* b = boss.get()) b->SetParent(nullptr, true);
-        if (self && self->parent) tween::Scale(self->parent.get(), eng::Vector3{0, 0, 0}, 0.5f).SetEase(tween::Ease::InBack);
+        if (self && self->parent)
+            tween::Scale(self->parent.get(), eng::Vector3{0, 0, 0}, 0.5f).SetEase(tween::Ease::InBack);
     });
     walkOut_ = s;
 }

@@ -85,7 +85,8 @@ void Lift::Listen(bool on) {
     EventManager& events = EventManager::Instance();
     if (on) {
         eng::Ref<Lift> self(this);
-        events.AddEventListener(Constant::Event::OnUnlockAnItem, EventManager::EventDelegate(this, ListenKey, [self](const EventArgs& a) {
+        events.AddEventListener(Constant::Event::OnUnlockAnItem,
+                                EventManager::EventDelegate(this, ListenKey, [self](const EventArgs& a) {
                                     if (Lift* lift = self.get()) lift->OnUnlockAnItem(a);
                                 }));
     } else {
@@ -165,10 +166,14 @@ void Lift::OnUnlockAnItem(const EventArgs&) {
     eng::Ref<Lift> self(this);
     auto s = tween::NewSequence();
     s.AppendInterval(1.0f);
-    if (auto* icon = lockIcon.get()) s.Append(tween::Scale(icon, 0.0f, 0.5f));
-    else s.AppendInterval(0.5f);
-    if (auto* label = countUI.get()) s.Append(tween::Scale(label->transform(), LabelIdleScale, 0.5f));
-    else s.AppendInterval(0.5f);
+    if (auto* icon = lockIcon.get())
+        s.Append(tween::Scale(icon, 0.0f, 0.5f));
+    else
+        s.AppendInterval(0.5f);
+    if (auto* label = countUI.get())
+        s.Append(tween::Scale(label->transform(), LabelIdleScale, 0.5f));
+    else
+        s.AppendInterval(0.5f);
     s.AppendCallback([self] {
         Lift* lift = self.get();
         if (!lift) return;
@@ -280,7 +285,8 @@ void Lift::OnFinishGoUp() {
 void Lift::ShowComingSoon() {
     StopPaying();
     SetLabelShown(false);
-    if (auto* housing = parent.get()) tween::Scale(housing, 1.0f, HousingGrowSeconds).SetEase(tween::Ease::OutBack).SetTarget(housing);
+    if (auto* housing = parent.get())
+        tween::Scale(housing, 1.0f, HousingGrowSeconds).SetEase(tween::Ease::OutBack).SetTarget(housing);
     SetFrameColor(ShownFrame);
     SetLiftColliderEnabled(false);
     SetShown(UpDownBox, false);

@@ -85,7 +85,8 @@ void ReceiveItem::FlyToPlayer(std::function<void()> onComplete) {
 void ReceiveItem::FlyToPriceFloor(eng::Transform* destination, std::function<void()> onComplete) {
     Flight f;
     f.target = destination;
-    eng::Vector3 towards = destination ? (destination->position() - transform()->position()).normalized() : eng::Vector3{};
+    eng::Vector3 towards =
+        destination ? (destination->position() - transform()->position()).normalized() : eng::Vector3{};
     const float turn = eng::Random::Range(-45.0f, 45.0f);
     f.direction = eng::Quaternion::AngleAxis(turn, eng::Vector3::up()) * towards + eng::Vector3{0, 3, 0};
     f.direction.y = std::abs(f.direction.y);
@@ -169,7 +170,8 @@ bool PlayCollectEffect(int64_t& startTimeStamp, int64_t cdMs) {
 
 int PileInterval(int count) { return std::clamp(count / 10, 10, 30); }
 
-eng::Routine FlyPileToBoss(std::vector<SpawnRef<ReceiveItem>> pile, std::function<void()> arrived, std::function<void()> done) {
+eng::Routine FlyPileToBoss(std::vector<SpawnRef<ReceiveItem>> pile, std::function<void()> arrived,
+                           std::function<void()> done) {
     const int interval = PileInterval(static_cast<int>(pile.size()));
     for (size_t i = 0; i < pile.size(); ++i) {
         if (ReceiveItem* coin = pile[i].get()) coin->FlyToPlayer(arrived);
@@ -228,8 +230,8 @@ void InitCoinPlace::Init(std::shared_ptr<BuildingData> data, const BuildingPoolT
             const int shown = std::min(count, MaxShownCoins);
             if (auto* pools = PrefabPoolManager::Instance()) pools->Reserve(row->ItemAssetId(), shown);
             for (int i = 0; i < shown; ++i) {
-                TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), transform(), GetCoinPosition(i), {0, 0, 0},
-                                                                 {1, 1, 1}, true, false);
+                TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), transform(), GetCoinPosition(i),
+                                                                 {0, 0, 0}, {1, 1, 1}, true, false);
                 auto* coin = dynamic_cast<ReceiveItem*>(unit);
                 if (!coin) {
                     GameLog("InitCoinPlace").Error("asset {0} is not a money pickup", row->ItemAssetId());
@@ -250,8 +252,9 @@ void InitCoinPlace::CreateBoxOfDiamonds() {
     gf::SettingComponent* setting = GameEntry::Setting();
     if (!setting || !setting->GetBool(GameManager::HasBoxOfDiamondsInNewFloor, false)) return;
     eng::Transform* t = transform();
-    TUnit* unit = UnitCreator::Instance().CreateUnit(BoxOfDiamondAsset, gm->buildingRoot.get(), t->position() + t->forward() * 3.0f,
-                                                     {0, 0, 0}, {1, 1, 1}, false, true);
+    TUnit* unit =
+        UnitCreator::Instance().CreateUnit(BoxOfDiamondAsset, gm->buildingRoot.get(),
+                                           t->position() + t->forward() * 3.0f, {0, 0, 0}, {1, 1, 1}, false, true);
     auto* box = unit ? unit->GetComponent<BoxOfDiamond>() : nullptr;
     if (!box) {
         if (unit) GameLog("InitCoinPlace").Error("asset 405 is not a box of diamonds");

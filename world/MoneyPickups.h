@@ -85,8 +85,8 @@ public:
     static void Reflect(eng::Reflector<InitCoinPlace>& r);
 
     std::vector<SpawnRef<ReceiveItem>> coins;  ///< lying on the pile
-    eng::Vector2 restoreArea{3, 5};             ///< columns, rows of one layer
-    int64_t startTimeStamp = 0;                 ///< Unix ms of the last collect effect
+    eng::Vector2 restoreArea{3, 5};            ///< columns, rows of one layer
+    int64_t startTimeStamp = 0;                ///< Unix ms of the last collect effect
 
     void Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransform& config) override;
     eng::Vector3 GetCoinPosition(int index) const;

@@ -99,7 +99,8 @@ void NewUserGuideManager::Init() {
             for (auto it = gm->ConveyorBelts().rbegin(); it != gm->ConveyorBelts().rend() && !conveyorBelt; ++it)
                 if (ConveyorBelt* belt = it->get(); belt && belt->IsSpawned()) conveyorBelt = belt;
         if (!settlementClerk)
-            for (auto it = gm->SettlementClerks().rbegin(); it != gm->SettlementClerks().rend() && !settlementClerk; ++it)
+            for (auto it = gm->SettlementClerks().rbegin(); it != gm->SettlementClerks().rend() && !settlementClerk;
+                 ++it)
                 if (SettlementClerk* clerk = it->get(); clerk && clerk->IsSpawned()) settlementClerk = clerk;
     }
     eng::Ref<NewUserGuideManager> self(this);
@@ -114,8 +115,10 @@ void NewUserGuideManager::NextGuide(int indexCheck) {
     set_currentGuideIndex(step + 1);
     SetGuide();
     // Only on reaching a step; restoring its pointer after a restart tracks nothing.
-    if (step + 1 == 1) TLog::novice_level_1(2);
-    else if (step + 1 == 2) TLog::novice_level_1(3);
+    if (step + 1 == 1)
+        TLog::novice_level_1(2);
+    else if (step + 1 == 2)
+        TLog::novice_level_1(3);
 }
 
 eng::Vector3 NewUserGuideManager::GroundPoint(eng::Transform* space, eng::Vector3 local) {
@@ -130,9 +133,7 @@ void NewUserGuideManager::SetGuide() {
     };
     const int step = currentGuideIndex();
     switch (step) {
-        case 0:
-            showAtRoot(0, {2.55f, 0, -6.7f});
-            break;
+        case 0: showAtRoot(0, {2.55f, 0, -6.7f}); break;
         case 1:
             Remove(0);
             showAtRoot(1, {5, 0, 0.7f});
@@ -141,32 +142,20 @@ void NewUserGuideManager::SetGuide() {
             Remove(1);
             showAtRoot(2, {4, 0, 2});
             break;
-        case 3:
-            Remove(2);
-            break;
+        case 3: Remove(2); break;
         case 4:
             if (RKGame::Recruitment* recruitment = gm ? gm->Recruitment() : nullptr)
                 Show(Key(GuideType::Recruitment), GroundPoint(recruitment->transform(), {1.4f, 0, -2}));
             break;
-        case 5:
-            Remove(Key(GuideType::Recruitment));
-            break;
+        case 5: Remove(Key(GuideType::Recruitment)); break;
         case 6:
             if (RKGame::FactoryImprovement* office = gm ? gm->FactoryImprovement() : nullptr)
                 Show(Key(GuideType::FactoryImprovement), GroundPoint(office->transform(), {0, 0, -3.5f}));
             break;
-        case 7:
-            Remove(Key(GuideType::FactoryImprovement));
-            break;
-        case 8:
-            showAtRoot(Key(GuideType::CarMakingPartUnlock), {-9.64f, 0, 4});
-            break;
-        case 9:
-            Remove(Key(GuideType::CarMakingPartUnlock));
-            break;
-        case 10:
-            showAtRoot(Key(GuideType::CarMakingPartPickGear), {-11.97f, 0, 7.46f});
-            break;
+        case 7: Remove(Key(GuideType::FactoryImprovement)); break;
+        case 8: showAtRoot(Key(GuideType::CarMakingPartUnlock), {-9.64f, 0, 4}); break;
+        case 9: Remove(Key(GuideType::CarMakingPartUnlock)); break;
+        case 10: showAtRoot(Key(GuideType::CarMakingPartPickGear), {-11.97f, 0, 7.46f}); break;
         case 11:
             Remove(Key(GuideType::CarMakingPartPickGear));
             showAtRoot(Key(GuideType::CarMakingPartPlaceGear), {-20.7f, 0, 6.5f});
@@ -192,8 +181,10 @@ void NewUserGuideManager::CheckGuideToLift() {
     const int coins = items->ItemCount(ItemProxy::kCoinId);
     const bool locked = lift->CheckLocking();
     const bool lastLevel = user->Level() >= user->LevelCount();
-    if (need <= 0 || locked || coins < need || lastLevel) CancelGuideToLift();
-    else EnoughCashToLift();
+    if (need <= 0 || locked || coins < need || lastLevel)
+        CancelGuideToLift();
+    else
+        EnoughCashToLift();
 }
 
 void NewUserGuideManager::EnoughCashToLift() {
@@ -220,9 +211,12 @@ void NewUserGuideManager::Subscribe() {
     if (!subscribed_) {
         subscribed_ = true;
         EventManager& events = EventManager::Instance();
-        events.AddEventListener(Constant::Event::OnBuildingCreated, EventDelegate(this, &NewUserGuideManager::OnBuildingCreated));
-        events.AddEventListener(Constant::Event::OnUnlockAnItem, EventDelegate(this, &NewUserGuideManager::OnUnlockAnItem));
-        events.AddEventListener(Constant::Event::CurrencyChange, EventDelegate(this, &NewUserGuideManager::OnCurrencyChange));
+        events.AddEventListener(Constant::Event::OnBuildingCreated,
+                                EventDelegate(this, &NewUserGuideManager::OnBuildingCreated));
+        events.AddEventListener(Constant::Event::OnUnlockAnItem,
+                                EventDelegate(this, &NewUserGuideManager::OnUnlockAnItem));
+        events.AddEventListener(Constant::Event::CurrencyChange,
+                                EventDelegate(this, &NewUserGuideManager::OnCurrencyChange));
     }
     // Made at launch, before the framework's components are looked up: it listens to them from Init on.
     if (formOpened_) return;
@@ -242,9 +236,12 @@ void NewUserGuideManager::Unsubscribe() {
     if (!subscribed_) return;
     subscribed_ = false;
     EventManager& events = EventManager::Instance();
-    events.RemoveEventListener(Constant::Event::OnBuildingCreated, EventDelegate(this, &NewUserGuideManager::OnBuildingCreated));
-    events.RemoveEventListener(Constant::Event::OnUnlockAnItem, EventDelegate(this, &NewUserGuideManager::OnUnlockAnItem));
-    events.RemoveEventListener(Constant::Event::CurrencyChange, EventDelegate(this, &NewUserGuideManager::OnCurrencyChange));
+    events.RemoveEventListener(Constant::Event::OnBuildingCreated,
+                               EventDelegate(this, &NewUserGuideManager::OnBuildingCreated));
+    events.RemoveEventListener(Constant::Event::OnUnlockAnItem,
+                               EventDelegate(this, &NewUserGuideManager::OnUnlockAnItem));
+    events.RemoveEventListener(Constant::Event::CurrencyChange,
+                               EventDelegate(this, &NewUserGuideManager::OnCurrencyChange));
     if (gf::EventComponent* framework = GameEntry::Event();
         framework && formOpened_ && framework->Check(gf::OpenUIFormSuccessEventArgs::EventId, formOpened_))
         framework->Unsubscribe(gf::OpenUIFormSuccessEventArgs::EventId, formOpened_);
@@ -255,8 +252,10 @@ void NewUserGuideManager::OnBuildingCreated(const EventArgs& args) {
     if (args.empty()) return;
     const auto* created = std::any_cast<RKGame::Building*>(&args.front());
     if (!created || !*created) return;
-    if (auto* clerk = dynamic_cast<SettlementClerk*>(*created)) settlementClerk = clerk;
-    else if (auto* belt = dynamic_cast<ConveyorBelt*>(*created)) conveyorBelt = belt;
+    if (auto* clerk = dynamic_cast<SettlementClerk*>(*created))
+        settlementClerk = clerk;
+    else if (auto* belt = dynamic_cast<ConveyorBelt*>(*created))
+        conveyorBelt = belt;
 }
 
 void NewUserGuideManager::OnUnlockAnItem(const EventArgs& args) {
@@ -286,11 +285,13 @@ void NewUserGuideManager::OnUnlock(int itemId) {
     } else if (itemId == RecruitmentUnlockId && level == 2) {
         if (RKGame::Recruitment* recruitment = gm->Recruitment())
             StartCoroutine(GuideTour::Unlocked(*this, SpawnRef<RKGame::Recruitment>(recruitment), 3, false));
-        else NextGuide(3);  // nothing to show; the step must not stall
+        else
+            NextGuide(3);  // nothing to show; the step must not stall
     } else if (itemId == FactoryUnlockId && level == 3) {
         if (RKGame::FactoryImprovement* office = gm->FactoryImprovement())
             StartCoroutine(GuideTour::Unlocked(*this, SpawnRef<RKGame::FactoryImprovement>(office), 5, false));
-        else NextGuide(5);
+        else
+            NextGuide(5);
     } else if (level == 3 && itemId == GearLineUnlockId) {
         // Steps 6 and 7 need not have happened; past 8 the step stays where it is.
         if (currentGuideIndex() < 8) {
@@ -301,7 +302,8 @@ void NewUserGuideManager::OnUnlock(int itemId) {
     } else if (level == 3 && itemId == CarPartUnlockId) {
         if (RKGame::CarMakingPart* part = gm->CarMakingPart())
             StartCoroutine(GuideTour::Unlocked(*this, SpawnRef<RKGame::CarMakingPart>(part), 9, true));
-        else NextGuide(9);
+        else
+            NextGuide(9);
     }
 }
 

@@ -26,7 +26,8 @@ void ReadBuffs(const std::vector<int32_t>& types, const std::vector<int32_t>& va
             continue;
         }
         const auto type = static_cast<PlayerBuffType>(types[i]);
-        into[type] = type == PlayerBuffType::Carry ? static_cast<float>(values[i]) : static_cast<float>(values[i]) / 100.0f;
+        into[type] =
+            type == PlayerBuffType::Carry ? static_cast<float>(values[i]) : static_cast<float>(values[i]) / 100.0f;
     }
 }
 }  // namespace

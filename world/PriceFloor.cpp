@@ -83,7 +83,8 @@ eng::Vector3 VectorTool::GetEmptyPlaceNearBy(eng::Transform* node, float radius)
     eng::Transform* root = BuildingRoot();
     const eng::Quaternion turn = root ? root->rotation() : eng::Quaternion::identity();
     const int mask = 1 << Constant::Layer::BuildingLayerId();
-    for (eng::Vector3 dir : {eng::Vector3{-1, 0, 0}, eng::Vector3{1, 0, 0}, eng::Vector3{0, 0, 1}, eng::Vector3{0, 0, -1}}) {
+    for (eng::Vector3 dir :
+         {eng::Vector3{-1, 0, 0}, eng::Vector3{1, 0, 0}, eng::Vector3{0, 0, 1}, eng::Vector3{0, 0, -1}}) {
         const eng::Vector3 spot = node->position() + turn * (dir * BoxOfCashSpotDistance);
         if (eng::Physics::OverlapSphere(spot, 1.0f, mask).empty()) return dir;
     }
@@ -168,7 +169,8 @@ void UnlockItemObject::TriggerExit(eng::Collider& other) {
     TUnit::TriggerExit(other);
     if (!IsBoss(other)) return;
     StopPaying();
-    if (eng::Transform* label = Label()) tweener = tween::Scale(label, LabelIdleScale, LabelGrowSeconds).SetTarget(this);
+    if (eng::Transform* label = Label())
+        tweener = tween::Scale(label, LabelIdleScale, LabelGrowSeconds).SetTarget(this);
     GameManager* gm = GameManager::Instance();
     if (Boss* boss = gm ? gm->m_boss.get() : nullptr) boss->SpendMoney(false);
 }
@@ -256,10 +258,10 @@ void UnlockItemObject::CreateABoxOfCash() {
     TLog::coin_add_show();
     // On the spot that was found free, in the building root's space.
     eng::Transform* root = BuildingRoot();
-    const eng::Vector3 spot =
-        transform()->position() + (root ? root->rotation() : eng::Quaternion::identity()) * (dir * BoxOfCashSpotDistance);
-    TUnit* box = UnitCreator::Instance().CreateUnit(BoxOfCashAssetId, root, root ? root->InverseTransformPoint(spot) : spot,
-                                                    {0, 0, 0}, {1, 1, 1}, true, true);
+    const eng::Vector3 spot = transform()->position() +
+                              (root ? root->rotation() : eng::Quaternion::identity()) * (dir * BoxOfCashSpotDistance);
+    TUnit* box = UnitCreator::Instance().CreateUnit(
+        BoxOfCashAssetId, root, root ? root->InverseTransformPoint(spot) : spot, {0, 0, 0}, {1, 1, 1}, true, true);
     if (!box) return;
     SpawnRef<TUnit> life(box);
     props->RegistRewardedPropsEvent(RewardedPropsEventType::BoxOfCashItemShow, nullptr, [life] {
@@ -289,8 +291,10 @@ void PriceFloor::Init(const PriceFloorPoolTransform& config, std::shared_ptr<Unl
 void PriceFloor::SaveData() {
     BuildingProxy* saved = ProxyManager::BuildingProxy();
     if (!saved) return;
-    if (unlockBuildingData) saved->SetPaid(*unlockBuildingData, paid);
-    else saved->SaveUnlockData();
+    if (unlockBuildingData)
+        saved->SetPaid(*unlockBuildingData, paid);
+    else
+        saved->SaveUnlockData();
 }
 
 void PriceFloor::CheckEnough() {
@@ -313,7 +317,9 @@ void PriceFloor::CheckCanCreateBuilding() {
 
 // ---- tutorial pads
 
-void PriceFloorGuide::Reflect(eng::Reflector<PriceFloorGuide>& r) { r.Field("guideIndex", &PriceFloorGuide::guideIndex); }
+void PriceFloorGuide::Reflect(eng::Reflector<PriceFloorGuide>& r) {
+    r.Field("guideIndex", &PriceFloorGuide::guideIndex);
+}
 
 void PriceFloorGuide::CheckEnough() {
     const bool scheduledBefore = unlockScheduled_;
@@ -325,7 +331,9 @@ void PriceFloorGuide::CheckEnough() {
     });
 }
 
-void PriceFloorGuide2::Reflect(eng::Reflector<PriceFloorGuide2>& r) { r.Field("guideIndex", &PriceFloorGuide2::guideIndex); }
+void PriceFloorGuide2::Reflect(eng::Reflector<PriceFloorGuide2>& r) {
+    r.Field("guideIndex", &PriceFloorGuide2::guideIndex);
+}
 
 void PriceFloorGuide2::ShowUnlockBubble() {
     PriceFloor::ShowUnlockBubble();
@@ -378,8 +386,10 @@ void AdPriceFloor::TriggerEnter(eng::Collider& other) {
     ringTween.Kill();
     auto s = tween::NewSequence();
     if (eng::Transform* r = Ring()) s.Append(tween::Scale(r, 1.0f, LabelGrowSeconds));
-    if (ringMaterial) s.Append(tween::MaterialFloat(ringMaterial, 360.0f, FillSeconds, AngleProperty));
-    else s.AppendInterval(FillSeconds);
+    if (ringMaterial)
+        s.Append(tween::MaterialFloat(ringMaterial, 360.0f, FillSeconds, AngleProperty));
+    else
+        s.AppendInterval(FillSeconds);
     SpawnRef<AdPriceFloor> life(this);
     const std::string where = placement;
     s.AppendCallback([life, where] {
@@ -398,7 +408,8 @@ void AdPriceFloor::TriggerExit(eng::Collider& other) {
     TUnit::TriggerExit(other);
     if (!IsBoss(other)) return;
     ringTween.Kill();
-    if (eng::Transform* r = Ring()) ringTween = tween::NewSequence().Append(tween::Scale(r, LabelIdleScale, LabelGrowSeconds)).SetTarget(this);
+    if (eng::Transform* r = Ring())
+        ringTween = tween::NewSequence().Append(tween::Scale(r, LabelIdleScale, LabelGrowSeconds)).SetTarget(this);
     SetAngle(0);
 }
 

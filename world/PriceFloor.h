@@ -75,7 +75,7 @@ public:
     int price = 0;
     int paid = 0;
     bool isEnough = false;
-    tween::Tween tweener;  ///< the label's scale tween
+    tween::Tween tweener;       ///< the label's scale tween
     bool canPlaceItem = false;  ///< paying is in progress
 
     void Init(int price, int paid);

@@ -73,12 +73,15 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
             // build millions of units.
             const int room = std::max(0, std::max(capacity(), MaxRestoredItems) - ItemCount());
             if (counts[i] > room) {
-                GameLog("Producer").Warning("saved count {0} of item {1} in building {2} is more than fits; keeping {3}", counts[i], types[i], buildingId, room);
+                GameLog("Producer")
+                    .Warning("saved count {0} of item {1} in building {2} is more than fits; keeping {3}", counts[i],
+                             types[i], buildingId, room);
                 if (auto* floor = ProxyManager::BuildingProxy()) floor->SetResourceCount(*buildingData, i, room);
             }
             for (int n = 0; n < counts[i]; ++n) {
-                TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), GridRoot(), GetResourceItemPosition(ItemCount()),
-                                                                 {0, 0, 0}, {1, 1, 1}, true, false);
+                TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), GridRoot(),
+                                                                 GetResourceItemPosition(ItemCount()), {0, 0, 0},
+                                                                 {1, 1, 1}, true, false);
                 auto* item = dynamic_cast<ResourceItem*>(unit);
                 if (!item) {
                     if (unit) unit->DoRecycle();

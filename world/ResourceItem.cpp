@@ -108,7 +108,8 @@ void Lipstick::OnSpawn(PrefabPoolManager& ppm) {
     TintSlot(FirstRenderer(*this), 1, lipsticksColor);
 }
 
-MBean::MBean() : lipsticksColor(Palette({{128, 65, 45}, {219, 175, 48}, {48, 127, 219}, {198, 47, 47}, {58, 174, 109}})) {}
+MBean::MBean()
+    : lipsticksColor(Palette({{128, 65, 45}, {219, 175, 48}, {48, 127, 219}, {198, 47, 47}, {58, 174, 109}})) {}
 
 void MBean::Reflect(eng::Reflector<MBean>& r) { r.Field("lipsticksColor", &MBean::lipsticksColor); }
 

@@ -48,8 +48,14 @@ void RewardPropsItem::OnSpawn(PrefabPoolManager& ppm) {
     shrinking_ = false;
     KillTweens();
     if (eng::Transform* model = item.get()) {
-        tween::RotateBy(model, {0, 360, 0}, SpinSeconds).SetEase(tween::Ease::Linear).SetLoops(-1, tween::LoopType::Incremental).SetTarget(model);
-        tween::LocalMoveY(model, BobHeight, BobSeconds).SetEase(tween::Ease::Linear).SetLoops(-1, tween::LoopType::Yoyo).SetTarget(model);
+        tween::RotateBy(model, {0, 360, 0}, SpinSeconds)
+            .SetEase(tween::Ease::Linear)
+            .SetLoops(-1, tween::LoopType::Incremental)
+            .SetTarget(model);
+        tween::LocalMoveY(model, BobHeight, BobSeconds)
+            .SetEase(tween::Ease::Linear)
+            .SetLoops(-1, tween::LoopType::Yoyo)
+            .SetTarget(model);
     }
 }
 
@@ -137,7 +143,8 @@ void InfiniteStack::OnRewarded() {
 void BoxOfCash::OnBossEnter() {
     StopBoss();
     SpawnRef<BoxOfCash> life(this);
-    UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::BoxOfCashUI, std::function<void(int)>([life](int amount) {
+    UIComponentExtend::OpenUIForm(GameEntry::UI(), UIFormType::BoxOfCashUI,
+                                  std::function<void(int)>([life](int amount) {
                                       if (BoxOfCash* self = life.get()) self->OnRewarded(amount);
                                   }));
 }
@@ -227,7 +234,8 @@ void BoxOfDiamond::OnClosed() {
     DoRecycle();
     if (!needAds) return;
     if (RewardedPropsManager* props = RewardedPropsManager::Instance())
-        props->RegistRewardedPropsEvent(RewardedPropsEventType::BoxOfDiamondShowInterval, nullptr, &BoxOfDiamond::CreateNextAdBox);
+        props->RegistRewardedPropsEvent(RewardedPropsEventType::BoxOfDiamondShowInterval, nullptr,
+                                        &BoxOfDiamond::CreateNextAdBox);
 }
 
 void BoxOfDiamond::CreateNextAdBox() {
@@ -240,7 +248,8 @@ void BoxOfDiamond::CreateNextAdBox() {
         GameLog("BoxOfDiamond").Warning("no settlement counter on the floor; no next box of diamonds");
         return;
     }
-    TUnit* unit = UnitCreator::Instance().CreateUnit(AdAssetId, counter->transform(), {6, 0, 1}, {0, 0, 0}, {1, 1, 1}, true, true);
+    TUnit* unit = UnitCreator::Instance().CreateUnit(AdAssetId, counter->transform(), {6, 0, 1}, {0, 0, 0}, {1, 1, 1},
+                                                     true, true);
     if (auto* box = unit ? unit->GetComponent<BoxOfDiamond>() : nullptr) box->needAds = true;
 }
 

@@ -76,7 +76,7 @@ void RewardedPropsManager::Update() {
 
     for (RewardedPropsEventType type : keys) {
         auto it = RewardedPropsEventDatas.find(type);
-        if (it == RewardedPropsEventDatas.end()) continue;  // dropped by an earlier callback of this tick
+        if (it == RewardedPropsEventDatas.end()) continue;          // dropped by an earlier callback of this tick
         std::shared_ptr<RewardedPropsEventData> data = it->second;  // kept alive through its callback
         data->startTimestamp += optDuration;
         const float duration = Duration(type);

@@ -131,8 +131,8 @@ void SettlementClerk::Init(std::shared_ptr<BuildingData> data, const BuildingPoo
     props->RegistRewardedPropsEvent(RewardedPropsEventType::BoxOfDiamondShowInterval, nullptr, [self] {
         SettlementClerk* counter = self.get();
         if (!counter) return;
-        TUnit* unit = UnitCreator::Instance().CreateUnit(BoxOfDiamondAsset, counter->transform(), {6, 0, 1}, {0, 0, 0}, {1, 1, 1},
-                                                         true, true);
+        TUnit* unit = UnitCreator::Instance().CreateUnit(BoxOfDiamondAsset, counter->transform(), {6, 0, 1}, {0, 0, 0},
+                                                         {1, 1, 1}, true, true);
         if (auto* box = unit ? unit->GetComponent<BoxOfDiamond>() : nullptr) box->needAds = true;
     });
 }
@@ -181,7 +181,8 @@ void SettlementClerk::FillingItem(ResourceItem& item) {
     if (GameManager* gm = GameManager::Instance())
         made = gm->CreatTruckPackageItem(bed, t->position());
     else
-        made = UnitCreator::Instance().CreateUnit(TruckPackageItem::AssetId, bed, t->position(), {0, 0, 0}, {1, 1, 1}, false, false);
+        made = UnitCreator::Instance().CreateUnit(TruckPackageItem::AssetId, bed, t->position(), {0, 0, 0}, {1, 1, 1},
+                                                  false, false);
     auto* package = dynamic_cast<TruckPackageItem*>(made);
     if (made && !package) {
         GameLog(TAG).Error("asset 22099 is not a truck package");
@@ -224,7 +225,8 @@ void SettlementClerk::Sell(SpawnRef<ResourceItem> itemRef, SpawnRef<TruckPackage
     }
     item->DoRecycle();
     CarShakeAnima();
-    if (EffectBase* effect = UnitCreator::Instance().CreateEffect(SaleEffect, nullptr)) effect->transform()->set_position(at);
+    if (EffectBase* effect = UnitCreator::Instance().CreateEffect(SaleEffect, nullptr))
+        effect->transform()->set_position(at);
     PlaySound(SaleSound);
 }
 
@@ -359,7 +361,9 @@ eng::Routine SettlementClerk::DelayShowInterstitial() {
 
 // ---- the ship ----
 
-void ShipSettlementClerk::Reflect(eng::Reflector<ShipSettlementClerk>& r) { r.Field("shipEffect", &ShipSettlementClerk::shipEffect); }
+void ShipSettlementClerk::Reflect(eng::Reflector<ShipSettlementClerk>& r) {
+    r.Field("shipEffect", &ShipSettlementClerk::shipEffect);
+}
 
 void ShipSettlementClerk::TruckMoveFull() {
     SettlementClerk::TruckMoveFull();

@@ -64,7 +64,7 @@ public:
     eng::Ref<Treasury> treasury;
     bool IsCarArrived = true;
     std::vector<eng::Ref<eng::Transform>> TruckMovePoints;  ///< return start, place at the counter, drive-off end
-    std::vector<SpawnRef<TruckPackageItem>> FilledItems;  ///< of the current trip, in loading order
+    std::vector<SpawnRef<TruckPackageItem>> FilledItems;    ///< of the current trip, in loading order
     bool isCanSpaceFillingItem = true;
     eng::Ref<eng::GameObject> DuckBubbleObj;
     eng::Ref<eng::Transform> PieceMoneyTrasf;

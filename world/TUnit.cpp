@@ -39,7 +39,8 @@ void TUnit::DoRecycle() {
     removedWhileRaising_.clear();
     ++raising_;
     for (auto& [key, callback] : snapshot) {
-        if (std::find(removedWhileRaising_.begin(), removedWhileRaising_.end(), key) != removedWhileRaising_.end()) continue;
+        if (std::find(removedWhileRaising_.begin(), removedWhileRaising_.end(), key) != removedWhileRaising_.end())
+            continue;
         callback(*this);
     }
     --raising_;

@@ -105,9 +105,11 @@ void Treasury::Init(std::shared_ptr<BuildingData> data, int at) {
         GameLog(TAG).Error("no \"Item\" row 1 for the coins");
     } else {
         eng::Transform* pile = storagePoint ? storagePoint.get() : transform();
-        if (auto* pools = PrefabPoolManager::Instance()) pools->Reserve(row->ItemAssetId(), std::min(saved, MaxShownCashes));
+        if (auto* pools = PrefabPoolManager::Instance())
+            pools->Reserve(row->ItemAssetId(), std::min(saved, MaxShownCashes));
         for (int i = 0; i < saved && i < MaxShownCashes; ++i) {
-            TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), pile, GetCoinPosition(i), {0, 0, 0}, {1, 1, 1}, true, false);
+            TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), pile, GetCoinPosition(i), {0, 0, 0},
+                                                             {1, 1, 1}, true, false);
             auto* coin = dynamic_cast<ReceiveItem*>(unit);
             if (!coin) {
                 if (unit) {
@@ -212,7 +214,8 @@ void Treasury::CreateACoin() {
     const int asset = DoubleRevenue() ? DoubleCoinAsset : row->ItemAssetId();
     // A pile grows coin by coin to hundreds: its pool grows a batch at a time.
     if (auto* pools = PrefabPoolManager::Instance())
-        if (const PrefabPool* pool = pools->GetPool(asset); pool && pool->FreeCount() == 0) pools->Reserve(asset, CoinBatch);
+        if (const PrefabPool* pool = pools->GetPool(asset); pool && pool->FreeCount() == 0)
+            pools->Reserve(asset, CoinBatch);
     TUnit* unit = UnitCreator::Instance().CreateUnit(asset, pile, from, {0, 0, 0}, {1, 1, 1}, false, false);
     auto* coin = dynamic_cast<ReceiveItem*>(unit);
     if (!coin) {

@@ -49,8 +49,8 @@ public:
     int MaxShownCashes = 795;
     bool isBossInsideTreasury = false;
     std::vector<SpawnRef<ReceiveItem>> coins;  ///< in order of placement
-    eng::Vector2 restoreArea{3, 5};             ///< columns, rows of one layer
-    int64_t startTimeStamp = 0;                 ///< Unix ms of the last collect effect
+    eng::Vector2 restoreArea{3, 5};            ///< columns, rows of one layer
+    int64_t startTimeStamp = 0;                ///< Unix ms of the last collect effect
     std::shared_ptr<BuildingData> buildingData;
     double floatCoin = 0;  ///< the running amount with its fraction, which is not saved
     int index = 0;         ///< position in the record's lists

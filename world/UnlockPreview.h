@@ -19,8 +19,8 @@ class BuildingRenderBubble : public TUnit {
 
 public:
     static constexpr int AssetId = 10502;
-    static constexpr float Height = 4.0f;       ///< above the pad
-    static constexpr float PullBack = 20.0f;    ///< along the bubble's own back axis
+    static constexpr float Height = 4.0f;     ///< above the pad
+    static constexpr float PullBack = 20.0f;  ///< along the bubble's own back axis
     static constexpr float StartScale = 0.5f;
     static constexpr float ShrinkSeconds = 0.2f;
     static inline const eng::Vector3 Euler{38.8f, 0, 0};

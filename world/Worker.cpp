@@ -92,7 +92,8 @@ void Worker::OnUpdate(float delta) {
     }
     if (curWorkerState != WorkerState::Sleeping && workingDuration != -1 && lastTouchFishTimeStamp > workingDuration) {
         ChangeWorkingState(WorkerState::Sleeping);
-        if (FloorGuide* guide = FloorGuide::Installed()) guide->SetWorkerSleepGuidePoint(transform()->position(), GuideName());
+        if (FloorGuide* guide = FloorGuide::Installed())
+            guide->SetWorkerSleepGuidePoint(transform()->position(), GuideName());
     }
     if (curWorkerState == WorkerState::SpeedUp && startSpeedUpTimeStamp > speedUpDuration)
         ChangeWorkingState(WorkerState::Working);
@@ -189,7 +190,8 @@ TUnit* Worker::MakeItem(eng::Transform* parent, eng::Vector3 position, eng::Vect
         GameLog("Worker").Error("no item row {0}", createItemId);
         return nullptr;
     }
-    TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), parent, position, eular, {1, 1, 1}, local, false);
+    TUnit* unit =
+        UnitCreator::Instance().CreateUnit(row->ItemAssetId(), parent, position, eular, {1, 1, 1}, local, false);
     if (auto* item = dynamic_cast<ResourceItem*>(unit)) {
         item->Init(*row);
         item->InitInBuilding();
@@ -286,7 +288,9 @@ int Employee::SleepingWorkerCount() {
         for (const auto& b : gm->ConveyorBelts())
             if (ConveyorBelt* belt = b.get(); belt && belt->IsSpawned())
                 for (const auto& w : belt->Workers())
-                    if (Worker* worker = w.get(); worker && worker->IsSpawned() && worker->CurWorkerState() == WorkerState::Sleeping) ++n;
+                    if (Worker* worker = w.get();
+                        worker && worker->IsSpawned() && worker->CurWorkerState() == WorkerState::Sleeping)
+                        ++n;
     return n;
 }
 

@@ -68,9 +68,12 @@ void AdProxy::OnRemoteConfig(std::string_view config) {
                  {"Id", "UID", "Plaform", "Url", "ClickLink", "EndPic", "Ad_Id", "Ad_Name", "Ad_Target_App"}) {
                 auto it = item.find(column);
                 std::string cell;
-                if (it != item.end() && it->is_string()) cell = it->get<std::string>();
-                else if (it != item.end() && it->is_number_integer()) cell = std::to_string(it->get<int64_t>());
-                else if (it != item.end() && !it->is_null()) throw std::runtime_error(std::string("bad value of ") + column);
+                if (it != item.end() && it->is_string())
+                    cell = it->get<std::string>();
+                else if (it != item.end() && it->is_number_integer())
+                    cell = std::to_string(it->get<int64_t>());
+                else if (it != item.end() && !it->is_null())
+                    throw std::runtime_error(std::string("bad value of ") + column);
                 if (cell.find_first_of("|\"\r\n") != std::string::npos)
                     throw std::runtime_error(std::string("unusable text in ") + column);
                 line.append("|").append(cell);

@@ -9,7 +9,8 @@
 
 namespace RKGame {
 
-BaseProxy::BaseProxy(std::string proxyName) : m_proxyName(proxyName.empty() ? std::string(NAME) : std::move(proxyName)) {}
+BaseProxy::BaseProxy(std::string proxyName)
+    : m_proxyName(proxyName.empty() ? std::string(NAME) : std::move(proxyName)) {}
 
 void BaseProxy::FlushStore() { DataSavingHelper::FlushStore(); }
 
@@ -44,8 +45,8 @@ void BaseProxy::KeepDamaged(const std::string& text, const std::string& why) {
     std::string sideKey = m_proxyName;
     sideKey.append(DamagedSuffix);
     if (auto* setting = GameEntry::Setting()) setting->SetString(sideKey, text);
-    GameLog().Error("Saved record '{0}' could not be read ({1}); it is kept under '{2}' and a new record starts.", m_proxyName, why,
-                    sideKey);
+    GameLog().Error("Saved record '{0}' could not be read ({1}); it is kept under '{2}' and a new record starts.",
+                    m_proxyName, why, sideKey);
     eng::StoreHealth::KeptAside(m_proxyName);
 }
 

@@ -71,7 +71,8 @@ void BuildingProxy::BoundStoredValues() {
         for (auto& u : *m_model.m_unlockBuildings)
             if (u->paid < 0) u->paid = 0, fixed = true;
     }
-    if (fixed) GameLog("BuildingProxy").Warning("the stored floor held empty entries or bad amounts; they were mended.");
+    if (fixed)
+        GameLog("BuildingProxy").Warning("the stored floor held empty entries or bad amounts; they were mended.");
 }
 
 void BuildingProxy::Save() {
@@ -190,7 +191,8 @@ void BuildingProxy::SetPaid(UnlockBuildingData& pad, int paid) {
 void BuildingProxy::UnlockBuilding(const UnlockBuildingData& data) {
     const int id = data.id;  // `data` may be the entry removed below
     if (m_model.m_unlockBuildings)
-        std::erase_if(*m_model.m_unlockBuildings, [&data](const std::shared_ptr<UnlockBuildingData>& e) { return e.get() == &data; });
+        std::erase_if(*m_model.m_unlockBuildings,
+                      [&data](const std::shared_ptr<UnlockBuildingData>& e) { return e.get() == &data; });
     if (!m_model.m_unlockedItemIds) m_model.m_unlockedItemIds.emplace();
     m_model.m_unlockedItemIds->push_back(id);
     auto it = std::find_if(m_levelUnlockItems.begin(), m_levelUnlockItems.end(),

@@ -12,7 +12,7 @@
 namespace RKGame {
 
 struct BuildingData {
-    int id = 0;     ///< the building's id in the level layout
+    int id = 0;  ///< the building's id in the level layout
     int level = 1;
     std::vector<int> resourceType;   ///< item ids held (1: coins)
     std::vector<int> resourceCount;  ///< count of each, at the same positions

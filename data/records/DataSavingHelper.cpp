@@ -75,7 +75,9 @@ void DataSavingHelper::OnApplicationPause(bool pause) {
     if (pause) RunBatch([](const Pending&) { return true; });
 }
 
-void DataSavingHelper::OnApplicationQuit() { RunBatch([](const Pending&) { return true; }); }
+void DataSavingHelper::OnApplicationQuit() {
+    RunBatch([](const Pending&) { return true; });
+}
 
 void DataSavingHelper::OnDestroy() {
     RunBatch([](const Pending&) { return true; });

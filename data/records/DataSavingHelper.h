@@ -40,8 +40,8 @@ protected:
 
 private:
     struct Pending {
-        double dueTime = 0;                ///< scaled time at which the write runs
-        std::function<void()> operation;   ///< empty once it ran
+        double dueTime = 0;               ///< scaled time at which the write runs
+        std::function<void()> operation;  ///< empty once it ran
     };
     /// Runs the entries that `due` picks, in key order, with one flush at the end.
     template <class Pred>

@@ -93,7 +93,8 @@ void FactoryImprovementProxy::SetDataLevelUp(int level, FactoryUpgradeType type)
 
 void FactoryImprovementProxy::TestDelete_FactoryLevelDataListData() {
     if (!m_model.FactoryLevelDataList.empty()) m_model.FactoryLevelDataList.pop_back();
-    GameLog().Info("     TestDelete_FactoryLevelDataListData.RecruitmentLevelDataList:{0}", m_model.FactoryLevelDataList.size());
+    GameLog().Info("     TestDelete_FactoryLevelDataListData.RecruitmentLevelDataList:{0}",
+                   m_model.FactoryLevelDataList.size());
     Save();
 }
 

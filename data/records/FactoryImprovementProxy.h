@@ -51,7 +51,9 @@ public:
     int GetCurrentUpgradeLevel(int level, FactoryUpgradeType type);
     /// The highest step among the table rows of the level and kind; 0 when there is none.
     int GetMaxLevel(int level, FactoryUpgradeType type) const;
-    bool IsUpgradeMax(int level, FactoryUpgradeType type) { return GetCurrentUpgradeLevel(level, type) >= GetMaxLevel(level, type); }
+    bool IsUpgradeMax(int level, FactoryUpgradeType type) {
+        return GetCurrentUpgradeLevel(level, type) >= GetMaxLevel(level, type);
+    }
     /// One more step of the kind (another kind changes nothing); saves in every case.
     void SetDataLevelUp(int level, FactoryUpgradeType type);
     void TestDelete_FactoryLevelDataListData();

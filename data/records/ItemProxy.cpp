@@ -61,8 +61,10 @@ void ItemProxy::CoinsChanged(int delta) {
 
 bool ItemProxy::AddItem(int itemId, int count) {
     if (!ItemTables || !ItemTables->HasDataRow(itemId)) return false;
-    if (Item* item = FindItem(itemId)) item->count = Saturate(int64_t{item->count} + count);
-    else m_model.items.push_back({itemId, count});
+    if (Item* item = FindItem(itemId))
+        item->count = Saturate(int64_t{item->count} + count);
+    else
+        m_model.items.push_back({itemId, count});
     if (itemId == kCoinId) CoinsChanged(count);
     Save();
     return true;

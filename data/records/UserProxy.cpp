@@ -56,7 +56,8 @@ void UserProxy::OnRegister() {
         transportationTable = tables->GetDataTable<DRTransportation>();
         skinTable = tables->GetDataTable<DRSkin>();
     }
-    transportationDataArray = transportationTable ? transportationTable->GetAllDataRows() : std::vector<DRTransportation*>{};
+    transportationDataArray =
+        transportationTable ? transportationTable->GetAllDataRows() : std::vector<DRTransportation*>{};
     skinDataArray = skinTable ? skinTable->GetAllDataRows() : std::vector<DRSkin*>{};
     if (!levelTable) GameLog("UserProxy").Error("the \"Level\" table is not loaded.");
     BoundStoredValues();
@@ -78,7 +79,8 @@ void UserProxy::BoundStoredValues() {
     int level = std::max(m_model.Level, 1);
     if (levels > 0) level = std::min(level, levels);
     if (level != m_model.Level) {
-        GameLog("UserProxy").Warning("stored level {0} is outside the levels 1..{1}; using {2}.", m_model.Level, levels, level);
+        GameLog("UserProxy")
+            .Warning("stored level {0} is outside the levels 1..{1}; using {2}.", m_model.Level, levels, level);
         m_model.Level = level;
     }
     auto notNegative = [](int& v, const char* what) {

@@ -16,11 +16,11 @@ namespace RKGame {
 /// Stored under "UserProxy"; only these members are written, in this order.
 struct UserModel {
     int Level = 0;
-    int LevelSuccessPaid = 0;                        ///< coins paid into the current level's lift
+    int LevelSuccessPaid = 0;                           ///< coins paid into the current level's lift
     std::optional<std::vector<int>> PossessTransports;  ///< owned vehicles, in order of acquisition
     std::optional<std::vector<int>> PossesSkins;        ///< owned skins, in order of acquisition
-    int UsingTransport = 0;                          ///< 0: none, the boss walks
-    int UsingSkin = 0;                               ///< a position in the "Skin" table
+    int UsingTransport = 0;                             ///< 0: none, the boss walks
+    int UsingSkin = 0;                                  ///< a position in the "Skin" table
     int Diamond = 0;
 
     template <class S, class V>

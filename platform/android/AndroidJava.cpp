@@ -36,7 +36,8 @@ public:
             fn_();
             return {};
         }
-        throw java::JavaThrowable("java.lang.NoSuchMethodError", std::string(kRunnableClass) + "." + std::string(method));
+        throw java::JavaThrowable("java.lang.NoSuchMethodError",
+                                  std::string(kRunnableClass) + "." + std::string(method));
     }
 
 private:
@@ -53,11 +54,14 @@ void RegisterBridgeClasses() {
 }  // namespace java
 
 void AndroidJavaObject::RequireObject(std::string_view what) const {
-    if (!obj_) throw AndroidJavaException("java.lang.NullPointerException", "static member '" + std::string(what) + "' asked of a null object");
+    if (!obj_)
+        throw AndroidJavaException("java.lang.NullPointerException",
+                                   "static member '" + std::string(what) + "' asked of a null object");
 }
 
 AndroidJavaClass::AndroidJavaClass(std::string_view className) : name_(className) {
-    if (!java::JavaClassRegistry::Find(className)) throw AndroidJavaException("java.lang.ClassNotFoundException", name_);
+    if (!java::JavaClassRegistry::Find(className))
+        throw AndroidJavaException("java.lang.ClassNotFoundException", name_);
 }
 
 AndroidJavaProxy::AndroidJavaProxy(std::string javaInterface) : interface_(std::move(javaInterface)) {}
@@ -78,7 +82,8 @@ JavaValue AndroidJavaProxy::Invoke(std::string_view method, std::span<const Java
     if (method == "toString" && args.empty()) return "Proxy(" + interface_ + ")";
     std::string kinds;
     for (auto& a : args) kinds += (kinds.empty() ? "" : ", ") + (a.IsNull() ? std::string("null") : a.JavaClassName());
-    throw java::JavaThrowable("java.lang.NoSuchMethodError", "No such proxy method: " + interface_ + "." + std::string(method) + "(" + kinds + ")");
+    throw java::JavaThrowable("java.lang.NoSuchMethodError",
+                              "No such proxy method: " + interface_ + "." + std::string(method) + "(" + kinds + ")");
 }
 
 JavaObjectPtr AndroidJavaProxy::JavaObject() {
@@ -86,12 +91,14 @@ JavaObjectPtr AndroidJavaProxy::JavaObject() {
     if (auto existing = javaObject_.lock()) return existing;
     auto cls = java::JavaClassRegistry::Find(interface_);
     if (!cls) throw AndroidJavaException("java.lang.ClassNotFoundException", interface_);
-    if (!cls->isInterface) throw AndroidJavaException("java.lang.IllegalArgumentException", interface_ + " is not an interface");
+    if (!cls->isInterface)
+        throw AndroidJavaException("java.lang.IllegalArgumentException", interface_ + " is not an interface");
     std::shared_ptr<AndroidJavaProxy> self;
     try {
         self = shared_from_this();
     } catch (const std::bad_weak_ptr&) {
-        throw AndroidJavaException("java.lang.IllegalStateException", "a proxy of " + interface_ + " must be made with std::make_shared");
+        throw AndroidJavaException("java.lang.IllegalStateException",
+                                   "a proxy of " + interface_ + " must be made with std::make_shared");
     }
     auto obj = std::make_shared<JProxyObject>(std::move(self));
     javaObject_ = obj;

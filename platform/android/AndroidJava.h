@@ -24,9 +24,10 @@ class Runnable {
 public:
     Runnable() = default;
     template <class F>
-        requires std::is_invocable_r_v<void, F&>
-    Runnable(F f) : fn_(std::move(f)) {}
-    void operator()() const { if (fn_) fn_(); }
+    requires std::is_invocable_r_v<void, F&> Runnable(F f) : fn_(std::move(f)) {}
+    void operator()() const {
+        if (fn_) fn_();
+    }
     explicit operator bool() const { return bool(fn_); }
 
 private:
@@ -42,11 +43,15 @@ public:
     template <class... A>
     explicit AndroidJavaObject(std::string_view className, A&&... args);
 
-    template <class T = void, class... A> T Call(std::string_view method, A&&... args) const;
+    template <class T = void, class... A>
+    T Call(std::string_view method, A&&... args) const;
     /// A static method of this object's class.
-    template <class T = void, class... A> T CallStatic(std::string_view method, A&&... args) const;
-    template <class T> T GetStatic(std::string_view field) const;
-    template <class T> void SetStatic(std::string_view field, T&& value) const;
+    template <class T = void, class... A>
+    T CallStatic(std::string_view method, A&&... args) const;
+    template <class T>
+    T GetStatic(std::string_view field) const;
+    template <class T>
+    void SetStatic(std::string_view field, T&& value) const;
 
     bool IsNull() const { return !obj_; }
     explicit operator bool() const { return bool(obj_); }
@@ -65,9 +70,12 @@ class AndroidJavaClass {
 public:
     explicit AndroidJavaClass(std::string_view className);
 
-    template <class T = void, class... A> T CallStatic(std::string_view method, A&&... args) const;
-    template <class T> T GetStatic(std::string_view field) const;
-    template <class T> void SetStatic(std::string_view field, T&& value) const;
+    template <class T = void, class... A>
+    T CallStatic(std::string_view method, A&&... args) const;
+    template <class T>
+    T GetStatic(std::string_view field) const;
+    template <class T>
+    void SetStatic(std::string_view field, T&& value) const;
     const std::string& className() const { return name_; }
 
 private:
@@ -91,7 +99,8 @@ public:
 protected:
     /// Binds a handler, as `Bind("onError", [this](int code, std::string message) { ... })`.
     /// Bind in the constructor: handlers are read from Java threads without a lock.
-    template <class F> void Bind(std::string method, F handler) {
+    template <class F>
+    void Bind(std::string method, F handler) {
         handlers_.emplace_back(std::move(method), java::MakeCallable(std::move(handler)));
     }
 
@@ -110,29 +119,36 @@ JavaValue ToJava(const std::shared_ptr<AndroidJavaProxy>& p);
 JavaValue ToJava(AndroidJavaProxy& p);
 JavaValue ToJava(const Runnable& r);
 template <class T>
-    requires std::constructible_from<JavaValue, T&&> && (!std::derived_from<std::remove_cvref_t<T>, AndroidJavaProxy>)
-JavaValue ToJava(T&& v) {
+requires std::constructible_from<JavaValue, T&&> &&
+    (!std::derived_from<std::remove_cvref_t<T>, AndroidJavaProxy>)JavaValue ToJava(T&& v) {
     return java::Unbox(JavaValue(std::forward<T>(v)));
 }
 
-template <class T> struct Result;
-template <> struct Result<void> { static constexpr java::JavaKind kind = java::JavaKind::Void; };
-template <> struct Result<JavaValue> {
+template <class T>
+struct Result;
+template <>
+struct Result<void> {
+    static constexpr java::JavaKind kind = java::JavaKind::Void;
+};
+template <>
+struct Result<JavaValue> {
     static constexpr java::JavaKind kind = java::JavaKind::Any;
     static JavaValue From(const JavaValue& v) { return v; }
 };
-template <> struct Result<AndroidJavaObject> {
+template <>
+struct Result<AndroidJavaObject> {
     static constexpr java::JavaKind kind = java::JavaKind::Object;
     static AndroidJavaObject From(const JavaValue& v) { return AndroidJavaObject(java::Box(v)); }
 };
 [[noreturn]] void WrongResult(const JavaValue& v, const char* wanted);
 template <class T>
-    requires(std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
-struct Result<T> {
-    using Held = std::conditional_t<std::is_same_v<T, bool>, bool,
-                 std::conditional_t<std::is_same_v<T, std::string>, std::string,
-                 std::conditional_t<std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, float, double>,
-                 std::conditional_t<sizeof(T) <= 4, int32_t, int64_t>>>>;
+requires(std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) struct Result<T> {
+    using Held = std::conditional_t<
+        std::is_same_v<T, bool>, bool,
+        std::conditional_t<
+            std::is_same_v<T, std::string>, std::string,
+            std::conditional_t<std::is_floating_point_v<T>, std::conditional_t<sizeof(T) == 4, float, double>,
+                               std::conditional_t<sizeof(T) <= 4, int32_t, int64_t>>>>;
     static constexpr java::JavaKind kind = java::RetTraits<Held>::kind;
     static T From(const JavaValue& raw) {
         JavaValue v = java::Unbox(raw);
@@ -149,8 +165,10 @@ JavaValue Guard(const std::function<JavaValue()>& call);
 
 template <class T>
 T Finish(const JavaValue& v) {
-    if constexpr (std::is_void_v<T>) (void)v;
-    else return Result<T>::From(v);
+    if constexpr (std::is_void_v<T>)
+        (void)v;
+    else
+        return Result<T>::From(v);
 }
 }  // namespace bridge
 
@@ -164,14 +182,16 @@ AndroidJavaObject::AndroidJavaObject(std::string_view className, A&&... args) {
 template <class T, class... A>
 T AndroidJavaObject::Call(std::string_view method, A&&... args) const {
     std::array<JavaValue, sizeof...(A)> argv{bridge::ToJava(std::forward<A>(args))...};
-    return bridge::Finish<T>(bridge::Guard([&] { return java::CallMethod(obj_, method, argv, bridge::Result<T>::kind); }));
+    return bridge::Finish<T>(
+        bridge::Guard([&] { return java::CallMethod(obj_, method, argv, bridge::Result<T>::kind); }));
 }
 
 template <class T, class... A>
 T AndroidJavaObject::CallStatic(std::string_view method, A&&... args) const {
     RequireObject(method);
     std::array<JavaValue, sizeof...(A)> argv{bridge::ToJava(std::forward<A>(args))...};
-    return bridge::Finish<T>(bridge::Guard([&] { return java::CallStatic(obj_->javaClass(), method, argv, bridge::Result<T>::kind); }));
+    return bridge::Finish<T>(
+        bridge::Guard([&] { return java::CallStatic(obj_->javaClass(), method, argv, bridge::Result<T>::kind); }));
 }
 
 template <class T>
@@ -184,13 +204,17 @@ template <class T>
 void AndroidJavaObject::SetStatic(std::string_view field, T&& value) const {
     RequireObject(field);
     JavaValue v = bridge::ToJava(std::forward<T>(value));
-    bridge::Guard([&] { java::SetStaticField(obj_->javaClass(), field, v); return JavaValue(); });
+    bridge::Guard([&] {
+        java::SetStaticField(obj_->javaClass(), field, v);
+        return JavaValue();
+    });
 }
 
 template <class T, class... A>
 T AndroidJavaClass::CallStatic(std::string_view method, A&&... args) const {
     std::array<JavaValue, sizeof...(A)> argv{bridge::ToJava(std::forward<A>(args))...};
-    return bridge::Finish<T>(bridge::Guard([&] { return java::CallStatic(name_, method, argv, bridge::Result<T>::kind); }));
+    return bridge::Finish<T>(
+        bridge::Guard([&] { return java::CallStatic(name_, method, argv, bridge::Result<T>::kind); }));
 }
 
 template <class T>
@@ -201,7 +225,10 @@ T AndroidJavaClass::GetStatic(std::string_view field) const {
 template <class T>
 void AndroidJavaClass::SetStatic(std::string_view field, T&& value) const {
     JavaValue v = bridge::ToJava(std::forward<T>(value));
-    bridge::Guard([&] { java::SetStaticField(name_, field, v); return JavaValue(); });
+    bridge::Guard([&] {
+        java::SetStaticField(name_, field, v);
+        return JavaValue();
+    });
 }
 
 }  // namespace eng
@@ -213,10 +240,14 @@ inline JavaValue ResultValue(const AndroidJavaObject& o) { return JavaValue(o.Ge
 
 namespace eng::java {
 /// Proxy handlers and Java methods may take an AndroidJavaObject parameter (any object, or null).
-template <> struct ArgTraits<AndroidJavaObject> {
+template <>
+struct ArgTraits<AndroidJavaObject> {
     static constexpr JavaKind kind = JavaKind::Object;
     static int Match(const JavaValue& v) { return v.IsNull() ? 2 : v.object() ? 1 : -1; }
     static AndroidJavaObject From(const JavaValue& v) { return AndroidJavaObject(v.object() ? *v.object() : nullptr); }
 };
-template <> struct RetTraits<AndroidJavaObject> { static constexpr JavaKind kind = JavaKind::Object; };
+template <>
+struct RetTraits<AndroidJavaObject> {
+    static constexpr JavaKind kind = JavaKind::Object;
+};
 }  // namespace eng::java

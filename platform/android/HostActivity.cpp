@@ -48,7 +48,8 @@ public:
 
 class JToast final : public JObject {
 public:
-    JToast(std::string text, int32_t duration) : JObject("android.widget.Toast"), text(std::move(text)), duration(duration) {}
+    JToast(std::string text, int32_t duration)
+        : JObject("android.widget.Toast"), text(std::move(text)), duration(duration) {}
     std::string text;
     int32_t duration;
 };
@@ -62,7 +63,8 @@ public:
 
 class JComponentName final : public JObject {
 public:
-    JComponentName(std::string pkg, std::string cls) : JObject("android.content.ComponentName"), pkg(std::move(pkg)), cls(std::move(cls)) {}
+    JComponentName(std::string pkg, std::string cls)
+        : JObject("android.content.ComponentName"), pkg(std::move(pkg)), cls(std::move(cls)) {}
     std::string pkg, cls;
 };
 
@@ -130,7 +132,8 @@ void SendAppState(bool foreground, int64_t seconds) {
     MainThreadDispatcher::Ensure();
     std::string json = std::string(R"({"isForeground": )").append(foreground ? "true" : "false");
     json.append(R"(, "duration": )").append(std::to_string(seconds)).append("}");
-    HostActivity::SendMessageToScene(HostActivity::kForegroundReceiver, HostActivity::kForegroundMessage, std::move(json));
+    HostActivity::SendMessageToScene(HostActivity::kForegroundReceiver, HostActivity::kForegroundMessage,
+                                     std::move(json));
 }
 }  // namespace
 
@@ -168,57 +171,71 @@ void RegisterHostClasses() {
     ClassBuilder(H::kActivity)
         .Extends("android.app.Activity")
         .Method("runOnUiThread", RunOnUiThread)
-        .Method("showLoading", [](JActivity&) {
-            Update([](HostSnapshot& s) {
-                s.loadingShown = true;
-                ++s.loadingShows;
-            });
-        })
+        .Method("showLoading",
+                [](JActivity&) {
+                    Update([](HostSnapshot& s) {
+                        s.loadingShown = true;
+                        ++s.loadingShows;
+                    });
+                })
         .Method("hideLoading", [](JActivity&) { Update([](HostSnapshot& s) { s.loadingShown = false; }); })
-        .Method("Vibrate", [](JActivity&, int64_t ms, int32_t amplitude) {
-            Update([&](HostSnapshot& s) { Keep(s.vibrations, VibrationRecord{ms, amplitude}); });
-        })
-        .Method("JumpToGPStore", [](JActivity&) {
-            auto& runtime = JavaRuntime::Get();
-            std::string address = "market://details?id=" + runtime.packageName();
-            runtime.uiThread().Post([address] { Update([&](HostSnapshot& s) { Keep(s.storePagesOpened, address); }); });
-        })
-        .Method("showCutScreenAd", [](JActivity&, std::string adUnit, JavaObjectPtr listener) {
-            Update([&](HostSnapshot& s) { Keep(s.cutScreenAds, CutScreenAdCall{adUnit, listener}); });
-            SimulateCutScreenAd(adUnit, listener);
-        })
+        .Method("Vibrate",
+                [](JActivity&, int64_t ms, int32_t amplitude) {
+                    Update([&](HostSnapshot& s) { Keep(s.vibrations, VibrationRecord{ms, amplitude}); });
+                })
+        .Method("JumpToGPStore",
+                [](JActivity&) {
+                    auto& runtime = JavaRuntime::Get();
+                    std::string address = "market://details?id=" + runtime.packageName();
+                    runtime.uiThread().Post(
+                        [address] { Update([&](HostSnapshot& s) { Keep(s.storePagesOpened, address); }); });
+                })
+        .Method("showCutScreenAd",
+                [](JActivity&, std::string adUnit, JavaObjectPtr listener) {
+                    Update([&](HostSnapshot& s) { Keep(s.cutScreenAds, CutScreenAdCall{adUnit, listener}); });
+                    SimulateCutScreenAd(adUnit, listener);
+                })
         .Method("onPlinthEnterHomePage", [](JActivity&) { Update([](HostSnapshot& s) { ++s.homePageEnters; }); })
         .Method("getPackageName", [](JActivity&) { return JavaRuntime::Get().packageName(); })
-        .Method("startActivity", [](JActivity&, std::shared_ptr<JIntent> intent) {
-            if (!intent) throw JavaThrowable("java.lang.NullPointerException", "startActivity(null)");
-            IntentRecord r;
-            {
-                std::lock_guard lock(intent->mutex);
-                r = intent->record;
-            }
-            Update([&](HostSnapshot& s) { Keep(s.startedActivities, std::move(r)); });
-        })
+        .Method("startActivity",
+                [](JActivity&, std::shared_ptr<JIntent> intent) {
+                    if (!intent) throw JavaThrowable("java.lang.NullPointerException", "startActivity(null)");
+                    IntentRecord r;
+                    {
+                        std::lock_guard lock(intent->mutex);
+                        r = intent->record;
+                    }
+                    Update([&](HostSnapshot& s) { Keep(s.startedActivities, std::move(r)); });
+                })
         .Register();
     ClassBuilder(H::kCutScreenAdListener).Interface().Register();
 
     ClassBuilder("android.widget.Toast")
         .Constant("LENGTH_SHORT", 0)
         .Constant("LENGTH_LONG", 1)
-        .Static("makeText", [](JavaObjectPtr, std::string text, int32_t duration) { return std::make_shared<JToast>(std::move(text), duration); })
-        .Method("show", [](JToast& t) {
-            if (!JavaRuntime::Get().uiThread().IsCurrentThread())
-                throw JavaThrowable("java.lang.RuntimeException", "Can't toast on a thread that has not called Looper.prepare()");
-            Update([&](HostSnapshot& s) { Keep(s.toasts, ToastRecord{t.text, t.duration, std::chrono::steady_clock::now()}); });
-        })
+        .Static("makeText", [](JavaObjectPtr, std::string text,
+                               int32_t duration) { return std::make_shared<JToast>(std::move(text), duration); })
+        .Method("show",
+                [](JToast& t) {
+                    if (!JavaRuntime::Get().uiThread().IsCurrentThread())
+                        throw JavaThrowable("java.lang.RuntimeException",
+                                            "Can't toast on a thread that has not called Looper.prepare()");
+                    Update([&](HostSnapshot& s) {
+                        Keep(s.toasts, ToastRecord{t.text, t.duration, std::chrono::steady_clock::now()});
+                    });
+                })
         .Register();
     ClassBuilder("android.net.Uri")
-        .Static("fromParts", [](std::string scheme, std::string ssp, std::string fragment) {
-            return std::make_shared<JUri>(scheme + ":" + ssp + (fragment.empty() ? "" : "#" + fragment));
-        })
+        .Static("fromParts",
+                [](std::string scheme, std::string ssp, std::string fragment) {
+                    return std::make_shared<JUri>(scheme + ":" + ssp + (fragment.empty() ? "" : "#" + fragment));
+                })
         .Static("parse", [](std::string text) { return std::make_shared<JUri>(std::move(text)); })
         .Register();
     ClassBuilder("android.content.ComponentName")
-        .Constructor([](std::string pkg, std::string cls) { return std::make_shared<JComponentName>(std::move(pkg), std::move(cls)); })
+        .Constructor([](std::string pkg, std::string cls) {
+            return std::make_shared<JComponentName>(std::move(pkg), std::move(cls));
+        })
         .Register();
     ClassBuilder("android.content.Intent")
         .Constructor([](std::string action) {
@@ -232,35 +249,40 @@ void RegisterHostClasses() {
             if (uri) i->record.data = uri->text;
             return i;
         })
-        .Method("addCategory", [](JIntent& i, std::string category) {
-            std::lock_guard lock(i.mutex);
-            i.record.categories.push_back(std::move(category));
-            return i.Self();
-        })
-        .Method("setFlags", [](JIntent& i, int32_t flags) {
-            std::lock_guard lock(i.mutex);
-            i.record.flags = flags;
-            return i.Self();
-        })
-        .Method("setComponent", [](JIntent& i, std::shared_ptr<JComponentName> c) {
-            std::lock_guard lock(i.mutex);
-            i.record.component = c ? c->pkg + "/" + c->cls : std::string();
-            return i.Self();
-        })
+        .Method("addCategory",
+                [](JIntent& i, std::string category) {
+                    std::lock_guard lock(i.mutex);
+                    i.record.categories.push_back(std::move(category));
+                    return i.Self();
+                })
+        .Method("setFlags",
+                [](JIntent& i, int32_t flags) {
+                    std::lock_guard lock(i.mutex);
+                    i.record.flags = flags;
+                    return i.Self();
+                })
+        .Method("setComponent",
+                [](JIntent& i, std::shared_ptr<JComponentName> c) {
+                    std::lock_guard lock(i.mutex);
+                    i.record.component = c ? c->pkg + "/" + c->cls : std::string();
+                    return i.Self();
+                })
         .Register();
 
     ClassBuilder(H::kBridge)
-        .Static("isNotificationEnabled", [] {
-            auto& s = State();
-            std::lock_guard lock(s.mutex);
-            return s.snap.notificationsEnabled;
-        })
+        .Static("isNotificationEnabled",
+                [] {
+                    auto& s = State();
+                    std::lock_guard lock(s.mutex);
+                    return s.snap.notificationsEnabled;
+                })
         .Static("openPushSetting", [] { Update([](HostSnapshot& s) { ++s.pushSettingOpens; }); })
-        .Static("isOstrelTurnedOn", [] {
-            auto& s = State();
-            std::lock_guard lock(s.mutex);
-            return s.snap.ostrelOn;
-        })
+        .Static("isOstrelTurnedOn",
+                [] {
+                    auto& s = State();
+                    std::lock_guard lock(s.mutex);
+                    return s.snap.ostrelOn;
+                })
         .Static("setOstrelStatus", [](bool on) { Update([&](HostSnapshot& s) { s.ostrelOn = on; }); })
         .Register();
 }

@@ -104,11 +104,13 @@ const JavaClass::Field* FindField(const JavaClass& cls, std::string_view field) 
 }
 
 [[noreturn]] void NoSuchMethod(std::string_view className, std::string_view method, std::span<const JavaValue> args) {
-    throw JavaThrowable("java.lang.NoSuchMethodError", std::string(className) + "." + std::string(method) + ArgKinds(args));
+    throw JavaThrowable("java.lang.NoSuchMethodError",
+                        std::string(className) + "." + std::string(method) + ArgKinds(args));
 }
 
 // Keeps each class (and what it owns) alive while one of its members runs.
-JavaValue Run(const std::shared_ptr<const JavaClass>&, const Callable& c, JObject* self, std::span<const JavaValue> args) {
+JavaValue Run(const std::shared_ptr<const JavaClass>&, const Callable& c, JObject* self,
+              std::span<const JavaValue> args) {
     return c.invoke(self, args);
 }
 
@@ -136,8 +138,8 @@ std::string Callable::Signature(std::string_view name) const {
 }
 
 JavaThrowable WrongReceiver(const JObject* self) {
-    return JavaThrowable("java.lang.IllegalArgumentException",
-                         "object is not an instance of the declaring class: " + (self ? self->javaClass() : std::string("null")));
+    return JavaThrowable("java.lang.IllegalArgumentException", "object is not an instance of the declaring class: " +
+                                                                   (self ? self->javaClass() : std::string("null")));
 }
 
 ClassBuilder::ClassBuilder(std::string name) : def_(std::make_shared<JavaClass>()) { def_->name = std::move(name); }
@@ -157,7 +159,8 @@ ClassBuilder& ClassBuilder::Constant(std::string field, JavaValue value) {
     def_->fields.push_back({std::move(field), [value] { return value; }, {}});
     return *this;
 }
-ClassBuilder& ClassBuilder::Field(std::string field, std::function<JavaValue()> get, std::function<void(const JavaValue&)> set) {
+ClassBuilder& ClassBuilder::Field(std::string field, std::function<JavaValue()> get,
+                                  std::function<void(const JavaValue&)> set) {
     def_->fields.push_back({std::move(field), std::move(get), std::move(set)});
     return *this;
 }
@@ -222,19 +225,23 @@ JavaValue NewObject(std::string_view className, std::span<const JavaValue> args)
     return Run(cls, *ctor, nullptr, args);
 }
 
-JavaValue CallStatic(std::string_view className, std::string_view method, std::span<const JavaValue> args, JavaKind returns) {
+JavaValue CallStatic(std::string_view className, std::string_view method, std::span<const JavaValue> args,
+                     JavaKind returns) {
     auto cls = Require(className);
     auto* c = FindMethod(className, method, true, args, returns);
     if (!c) NoSuchMethod(className, method, args);
     return Run(cls, *c, nullptr, args);
 }
 
-JavaValue CallMethod(const JavaObjectPtr& object, std::string_view method, std::span<const JavaValue> args, JavaKind returns) {
+JavaValue CallMethod(const JavaObjectPtr& object, std::string_view method, std::span<const JavaValue> args,
+                     JavaKind returns) {
     if (!object)
-        throw JavaThrowable("java.lang.NullPointerException", "Attempt to invoke '" + std::string(method) + "' on a null object reference");
+        throw JavaThrowable("java.lang.NullPointerException",
+                            "Attempt to invoke '" + std::string(method) + "' on a null object reference");
     auto keep = object;  // the receiver lives until the call returns, whoever drops it meanwhile
     if (auto* dynamic = dynamic_cast<JDynamicObject*>(object.get())) return dynamic->Invoke(method, args);
-    if (auto* c = FindMethod(object->javaClass(), method, false, args, returns)) return Run(Lookup(object->javaClass()), *c, object.get(), args);
+    if (auto* c = FindMethod(object->javaClass(), method, false, args, returns))
+        return Run(Lookup(object->javaClass()), *c, object.get(), args);
     // java.lang.Object's own methods.
     if (method == "toString" && args.empty() && returns != JavaKind::Boolean) return object->ToString();
     if (method == "equals" && args.size() == 1) return JavaValue(object) == args[0];
@@ -251,7 +258,9 @@ JavaValue GetStaticField(std::string_view className, std::string_view field) {
 void SetStaticField(std::string_view className, std::string_view field, const JavaValue& value) {
     for (auto cls = Require(className); cls; cls = cls->superclass.empty() ? nullptr : Lookup(cls->superclass)) {
         if (auto* f = FindField(*cls, field)) {
-            if (!f->set) throw JavaThrowable("java.lang.IllegalAccessException", std::string(className) + "." + std::string(field) + " is final");
+            if (!f->set)
+                throw JavaThrowable("java.lang.IllegalAccessException",
+                                    std::string(className) + "." + std::string(field) + " is final");
             f->set(value);
             return;
         }

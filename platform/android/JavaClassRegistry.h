@@ -30,7 +30,7 @@ public:
     std::string superclass;               ///< empty for java.lang.Object
     std::vector<std::string> interfaces;  ///< implemented (or, for an interface, extended) interfaces
     bool isInterface = false;
-    std::vector<Callable> constructors;   ///< each returns the new object
+    std::vector<Callable> constructors;  ///< each returns the new object
     std::vector<Method> methods;
     std::vector<Field> fields;
 };
@@ -44,23 +44,27 @@ public:
     ClassBuilder& Interface();
 
     /// `f(args...)` returns a std::shared_ptr to the new JObject subclass.
-    template <class F> ClassBuilder& Constructor(F f) {
+    template <class F>
+    ClassBuilder& Constructor(F f) {
         def_->constructors.push_back(MakeCallable(std::move(f)));
         return *this;
     }
-    template <class F> ClassBuilder& Static(std::string method, F f) {
+    template <class F>
+    ClassBuilder& Static(std::string method, F f) {
         def_->methods.push_back({std::move(method), true, MakeCallable(std::move(f))});
         return *this;
     }
     /// `f(Self& self, args...)`, where Self is the JObject subclass of this class's instances.
-    template <class F> ClassBuilder& Method(std::string method, F f) {
+    template <class F>
+    ClassBuilder& Method(std::string method, F f) {
         def_->methods.push_back({std::move(method), false, MakeMemberCallable(std::move(f))});
         return *this;
     }
     /// A final static field.
     ClassBuilder& Constant(std::string field, JavaValue value);
     /// A static field read (and, with a setter, written) through functions.
-    ClassBuilder& Field(std::string field, std::function<JavaValue()> get, std::function<void(const JavaValue&)> set = {});
+    ClassBuilder& Field(std::string field, std::function<JavaValue()> get,
+                        std::function<void(const JavaValue&)> set = {});
     /// A static field with its own storage, starting at `initial`.
     ClassBuilder& Variable(std::string field, JavaValue initial);
 

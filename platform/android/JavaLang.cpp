@@ -104,7 +104,9 @@ void JArrayList::Add(const JavaValue& v) {
 JavaValue JArrayList::At(int32_t index) const {
     std::lock_guard lock(mutex_);
     if (index < 0 || size_t(index) >= elements_.size())
-        throw JavaThrowable("java.lang.IndexOutOfBoundsException", "Index " + std::to_string(index) + " out of bounds for length " + std::to_string(elements_.size()));
+        throw JavaThrowable(
+            "java.lang.IndexOutOfBoundsException",
+            "Index " + std::to_string(index) + " out of bounds for length " + std::to_string(elements_.size()));
     return elements_[size_t(index)];
 }
 size_t JArrayList::Size() const {
@@ -128,8 +130,12 @@ eng::OrderedJson ToJson(const JavaValue& value) {
         eng::OrderedJson operator()(bool b) const { return b; }
         eng::OrderedJson operator()(int32_t i) const { return i; }
         eng::OrderedJson operator()(int64_t i) const { return i; }
-        eng::OrderedJson operator()(float f) const { return std::isfinite(f) ? eng::OrderedJson(double(f)) : eng::OrderedJson(JavaValue(f).ToString()); }
-        eng::OrderedJson operator()(double d) const { return std::isfinite(d) ? eng::OrderedJson(d) : eng::OrderedJson(JavaValue(d).ToString()); }
+        eng::OrderedJson operator()(float f) const {
+            return std::isfinite(f) ? eng::OrderedJson(double(f)) : eng::OrderedJson(JavaValue(f).ToString());
+        }
+        eng::OrderedJson operator()(double d) const {
+            return std::isfinite(d) ? eng::OrderedJson(d) : eng::OrderedJson(JavaValue(d).ToString());
+        }
         eng::OrderedJson operator()(const std::string& s) const { return s; }
         eng::OrderedJson operator()(const JavaObjectPtr& o) const {
             if (auto* map = dynamic_cast<const JHashMap*>(o.get())) {
@@ -204,7 +210,11 @@ void RegisterLangClasses() {
     ClassBuilder("java.util.ArrayList")
         .Implements("java.util.List")
         .Constructor([] { return std::make_shared<JArrayList>(); })
-        .Method("add", [](JArrayList& l, JavaValue v) { l.Add(Unbox(v)); return true; })
+        .Method("add",
+                [](JArrayList& l, JavaValue v) {
+                    l.Add(Unbox(v));
+                    return true;
+                })
         .Method("get", [](JArrayList& l, int32_t i) { return l.At(i); })
         .Method("size", [](JArrayList& l) { return int32_t(l.Size()); })
         .Register();

@@ -5,7 +5,9 @@
 
 namespace eng::java {
 
-JavaLooper::JavaLooper(std::string name) : name_(std::move(name)) { thread_ = std::thread([this] { Loop(); }); }
+JavaLooper::JavaLooper(std::string name) : name_(std::move(name)) {
+    thread_ = std::thread([this] { Loop(); });
+}
 
 JavaLooper::~JavaLooper() { Quit(); }
 

@@ -6,8 +6,8 @@
 namespace eng::java {
 namespace {
 
-std::mutex g_mutex;       ///< guards g_runtime
-std::mutex g_lifeMutex;   ///< serialises starts and shutdowns
+std::mutex g_mutex;      ///< guards g_runtime
+std::mutex g_lifeMutex;  ///< serialises starts and shutdowns
 std::unique_ptr<JavaRuntime> g_runtime;
 
 void ShutdownLocked() {
@@ -36,7 +36,8 @@ struct ExitGuard {
 JavaRuntime::JavaRuntime(JavaRuntimeOptions options) {
     Player* player = Player::Current();
     userDataDir_ = options.userDataDir;
-    if (userDataDir_.empty()) userDataDir_ = player ? player->options().userDataDir : std::filesystem::temp_directory_path() / "tarnwick";
+    if (userDataDir_.empty())
+        userDataDir_ = player ? player->options().userDataDir : std::filesystem::temp_directory_path() / "tarnwick";
     packageName_ = options.packageName;
     if (packageName_.empty()) packageName_ = player ? AppInfo::identifier() : std::string("com.tarnwick.game");
     sdkWorker_ = std::make_unique<JavaLooper>("kelbo-worker");

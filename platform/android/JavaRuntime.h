@@ -34,7 +34,8 @@ public:
     const std::string& packageName() const { return packageName_; }
 
     /// The state object of one simulated class family, made on first use and kept until Shutdown.
-    template <class S> S& State() {
+    template <class S>
+    S& State() {
         std::lock_guard lock(stateMutex_);
         auto& slot = states_[std::type_index(typeid(S))];
         if (!slot) slot = std::make_shared<S>();

@@ -23,8 +23,10 @@ std::string FloatText(double v, bool single) {
 }  // namespace
 
 JavaValue::JavaValue(JavaObjectPtr o) {
-    if (o) v_ = std::move(o);
-    else v_ = nullptr;
+    if (o)
+        v_ = std::move(o);
+    else
+        v_ = nullptr;
 }
 
 std::string JavaValue::JavaClassName() const {

@@ -25,10 +25,11 @@ public:
     JavaValue(std::nullptr_t) : v_(nullptr) {}
     JavaValue(bool b) : v_(b) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    JavaValue(T x) {
-        if constexpr (sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>)) v_ = int32_t(x);
-        else v_ = int64_t(x);
+    requires(!std::same_as<T, bool>) JavaValue(T x) {
+        if constexpr (sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>))
+            v_ = int32_t(x);
+        else
+            v_ = int64_t(x);
     }
     JavaValue(float f) : v_(f) {}
     JavaValue(double d) : v_(d) {}
@@ -37,14 +38,23 @@ public:
     JavaValue(std::string_view s) : v_(std::string(s)) {}
     JavaValue(JavaObjectPtr o);
     template <class T>
-        requires std::derived_from<T, java::JObject>
-    JavaValue(std::shared_ptr<T> o) : JavaValue(JavaObjectPtr(std::move(o))) {}
+    requires std::derived_from<T, java::JObject> JavaValue(std::shared_ptr<T> o)
+        : JavaValue(JavaObjectPtr(std::move(o))) {}
 
     bool IsNull() const { return std::holds_alternative<std::nullptr_t>(v_); }
-    template <class T> bool Is() const { return std::holds_alternative<T>(v_); }
-    template <class T> const T* Get() const { return std::get_if<T>(&v_); }
+    template <class T>
+    bool Is() const {
+        return std::holds_alternative<T>(v_);
+    }
+    template <class T>
+    const T* Get() const {
+        return std::get_if<T>(&v_);
+    }
     /// The held value; std::bad_variant_access when it holds another type.
-    template <class T> const T& As() const { return std::get<T>(v_); }
+    template <class T>
+    const T& As() const {
+        return std::get<T>(v_);
+    }
     const Storage& storage() const { return v_; }
     const JavaObjectPtr* object() const { return std::get_if<JavaObjectPtr>(&v_); }
 

@@ -69,7 +69,7 @@ std::string NewToken() {
     std::random_device rd;
     std::mt19937_64 gen((uint64_t(rd()) << 32) ^ rd());
     uint64_t hi = gen(), lo = gen();
-    hi = (hi & ~0xF000ull) | 0x4000ull;                       // version 4
+    hi = (hi & ~0xF000ull) | 0x4000ull;                         // version 4
     lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;  // RFC 4122 variant
     char buf[40];
     std::snprintf(buf, sizeof buf, "%08x-%04x-%04x-%04x-%012llx", unsigned(hi >> 32), unsigned((hi >> 16) & 0xFFFF),
@@ -93,7 +93,8 @@ std::string ResolveToken(const std::filesystem::path& dir) {
         if (PlausibleToken(t)) {
             // Written world-readable by earlier builds.
             std::error_code ec;
-            std::filesystem::permissions(stored, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::permissions(stored,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::replace, ec);
             return t;
         }
@@ -209,11 +210,12 @@ void KelboSdk::WaitForSends() { JavaRuntime::Get().sdkWorker().WaitIdle(); }
 void RegisterKelboClasses() {
     ClassBuilder(C::kCore)
         .Static("modules", [] { return Once(State().modules, [] { return std::make_shared<JModules>(); }); })
-        .Static("getToken", [] {
-            auto& s = State();
-            std::lock_guard lock(s.mutex);
-            return s.initialised ? s.token : std::string();
-        })
+        .Static("getToken",
+                [] {
+                    auto& s = State();
+                    std::lock_guard lock(s.mutex);
+                    return s.initialised ? s.token : std::string();
+                })
         .Register();
     ClassBuilder(C::kModules)
         .Static("usage", [] { return Once(State().usage, [] { return std::make_shared<JUsageModule>(); }); })
@@ -223,51 +225,58 @@ void RegisterKelboClasses() {
 
     ClassBuilder(C::kKelbo)
         .Constructor([] { return std::make_shared<JKelbo>(); })
-        .Static("setPrivacyPolicyState", [](bool accepted) {
-            auto& s = State();
-            std::lock_guard lock(s.mutex);
-            s.privacyAccepted = accepted;
-        })
-        .Static("getChannelCode", [] {
-            auto& runtime = JavaRuntime::Get();
-            auto& s = runtime.State<KelboState>();
-            std::lock_guard lock(s.mutex);
-            if (!s.channel) {
-                std::string code = SettingText(runtime.userDataDir(), "channelCode");
-                s.channel = code.empty() ? std::string("official") : code;
-            }
-            return *s.channel;
-        })
+        .Static("setPrivacyPolicyState",
+                [](bool accepted) {
+                    auto& s = State();
+                    std::lock_guard lock(s.mutex);
+                    s.privacyAccepted = accepted;
+                })
+        .Static("getChannelCode",
+                [] {
+                    auto& runtime = JavaRuntime::Get();
+                    auto& s = runtime.State<KelboState>();
+                    std::lock_guard lock(s.mutex);
+                    if (!s.channel) {
+                        std::string code = SettingText(runtime.userDataDir(), "channelCode");
+                        s.channel = code.empty() ? std::string("official") : code;
+                    }
+                    return *s.channel;
+                })
         .Static("fendrel", [] { return Once(State().fendrel, [] { return std::make_shared<JFendrel>(); }); })
         .Register();
     ClassBuilder(C::kKelboExt)
-        .Static("initAfterPrivacyPolicyAccepted", [] {
-            auto& runtime = JavaRuntime::Get();
-            auto& s = runtime.State<KelboState>();
-            std::lock_guard lock(s.mutex);
-            if (s.initialised) return;
-            if (!s.privacyAccepted) {
-                Debug::LogWarning("Kelbo: initAfterPrivacyPolicyAccepted() before the privacy policy was accepted; the SDK stays off");
-                return;
-            }
-            s.token = ResolveToken(runtime.userDataDir());
-            s.initialised = true;
-        })
+        .Static("initAfterPrivacyPolicyAccepted",
+                [] {
+                    auto& runtime = JavaRuntime::Get();
+                    auto& s = runtime.State<KelboState>();
+                    std::lock_guard lock(s.mutex);
+                    if (s.initialised) return;
+                    if (!s.privacyAccepted) {
+                        Debug::LogWarning(
+                            "Kelbo: initAfterPrivacyPolicyAccepted() before the privacy policy was accepted; the SDK "
+                            "stays off");
+                        return;
+                    }
+                    s.token = ResolveToken(runtime.userDataDir());
+                    s.initialised = true;
+                })
         .Register();
     ClassBuilder(C::kFendrel)
-        .Method("triggerDiversion", [](JFendrel&, std::string name) {
-            auto& s = State();
-            std::lock_guard lock(s.mutex);
-            s.diversions.push_back(std::move(name));
-        })
-        .Method("getParamStringValue", [](JFendrel&, std::string name, std::string fallback) {
-            auto& runtime = JavaRuntime::Get();
-            auto& s = runtime.State<KelboState>();
-            std::lock_guard lock(s.mutex);
-            if (!s.params) s.params = LoadParams(runtime.userDataDir());
-            auto it = s.params->find(name);
-            return it == s.params->end() ? fallback : it->second;
-        })
+        .Method("triggerDiversion",
+                [](JFendrel&, std::string name) {
+                    auto& s = State();
+                    std::lock_guard lock(s.mutex);
+                    s.diversions.push_back(std::move(name));
+                })
+        .Method("getParamStringValue",
+                [](JFendrel&, std::string name, std::string fallback) {
+                    auto& runtime = JavaRuntime::Get();
+                    auto& s = runtime.State<KelboState>();
+                    std::lock_guard lock(s.mutex);
+                    if (!s.params) s.params = LoadParams(runtime.userDataDir());
+                    auto it = s.params->find(name);
+                    return it == s.params->end() ? fallback : it->second;
+                })
         .Register();
     ClassBuilder(C::kTokenProvider).Constructor([] { return std::make_shared<JTokenProvider>(); }).Register();
 }

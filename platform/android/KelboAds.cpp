@@ -100,8 +100,10 @@ void ReadUnitSettings(const Json& j, AdUnitSettings& s, const std::string& where
     ReadNumber(j, "showSeconds", s.showSeconds, where);
     ReadNumber(j, "showFailRate", s.showFailRate, where);
     if (auto it = j.find("cached"); it != j.end()) {
-        if (it->is_boolean()) s.cached = it->get<bool>();
-        else Debug::LogError("kelbo_ads.json: " + where + " \"cached\" must be true or false");
+        if (it->is_boolean())
+            s.cached = it->get<bool>();
+        else
+            Debug::LogError("kelbo_ads.json: " + where + " \"cached\" must be true or false");
     }
     s.latency = std::max(0.0, s.latency);
     s.showSeconds = std::max(0.0, s.showSeconds);
@@ -119,12 +121,16 @@ void ReadSettings(AdsState& s) {
         return;
     }
     if (auto it = j.find("online"); it != j.end()) {
-        if (it->is_boolean()) s.fileOnline = it->get<bool>();
-        else Debug::LogError("kelbo_ads.json: \"online\" must be true or false");
+        if (it->is_boolean())
+            s.fileOnline = it->get<bool>();
+        else
+            Debug::LogError("kelbo_ads.json: \"online\" must be true or false");
     }
     if (auto it = j.find("seed"); it != j.end()) {
-        if (it->is_number_integer()) s.rng.seed(static_cast<uint32_t>(it->get<int64_t>()));
-        else Debug::LogError("kelbo_ads.json: \"seed\" must be an integer");
+        if (it->is_number_integer())
+            s.rng.seed(static_cast<uint32_t>(it->get<int64_t>()));
+        else
+            Debug::LogError("kelbo_ads.json: \"seed\" must be an integer");
     }
     if (auto it = j.find("defaults"); it != j.end()) ReadUnitSettings(*it, s.defaults, "\"defaults\"");
     if (auto it = j.find("units"); it != j.end()) {
@@ -231,8 +237,10 @@ std::function<void(bool)> LoadReport(JavaObjectPtr proxy) {
 std::function<void(bool)> FetchReport(JavaObjectPtr proxy) {
     if (!proxy) return {};
     return [proxy](bool ok) {
-        if (ok) Report(proxy, "onSuccess", {JavaValue(std::make_shared<JObject>(kMaterialClass))});
-        else Report(proxy, "onFailed");
+        if (ok)
+            Report(proxy, "onSuccess", {JavaValue(std::make_shared<JObject>(kMaterialClass))});
+        else
+            Report(proxy, "onFailed");
     };
 }
 
@@ -260,7 +268,8 @@ Taken Take(AdsState& s, int32_t unit) {
 void Begin(AdsState& s, int32_t unit, AdShowKind kind, std::string layout, std::function<void(bool)> onEnd,
            std::function<void()> onClick) {
     const double seconds = Unit(s, unit).settings.showSeconds;
-    s.show = ShowRecord{AdShowState{unit, kind, std::move(layout), seconds, seconds, seconds <= 0}, std::move(onEnd), std::move(onClick)};
+    s.show = ShowRecord{AdShowState{unit, kind, std::move(layout), seconds, seconds, seconds <= 0}, std::move(onEnd),
+                        std::move(onClick)};
 }
 
 /// Ends the show on screen from any thread; its reports run on the UI thread.
@@ -284,7 +293,8 @@ struct ShowProxies {
     JavaObjectPtr reward, click, close, fetch;
 };
 
-void ShowFullScreen(int32_t unit, AdShowKind kind, const ShowProxies& p, std::string method, std::vector<JavaValue> args) {
+void ShowFullScreen(int32_t unit, AdShowKind kind, const ShowProxies& p, std::string method,
+                    std::vector<JavaValue> args) {
     Taken taken = Locked([&](AdsState& s) {
         Note(s, std::move(method), std::move(args));
         Taken t = Take(s, unit);
@@ -300,8 +310,10 @@ void ShowFullScreen(int32_t unit, AdShowKind kind, const ShowProxies& p, std::st
         return t;
     });
     // The show's start, or why there is none, goes to the fetch callback.
-    if (taken.ok) Report(p.fetch, "onSuccess", {JavaValue(std::make_shared<JObject>(kMaterialClass))});
-    else Report(p.fetch, "onFailed");
+    if (taken.ok)
+        Report(p.fetch, "onSuccess", {JavaValue(std::make_shared<JObject>(kMaterialClass))});
+    else
+        Report(p.fetch, "onFailed");
 }
 
 void ShowNativePopup(int32_t unit, std::string layout, JavaObjectPtr listener, std::vector<JavaValue> args) {
@@ -314,8 +326,10 @@ void ShowNativePopup(int32_t unit, std::string layout, JavaObjectPtr listener, s
             [listener] { Report(listener, "onClick"); });
         return t;
     });
-    if (taken.ok) Report(listener, "onShown");
-    else Report(listener, "onShowFailed", {JavaValue(taken.code)});
+    if (taken.ok)
+        Report(listener, "onShown");
+    else
+        Report(listener, "onShowFailed", {JavaValue(taken.code)});
 }
 
 /// Banners and native views stay on screen until removed.
@@ -330,8 +344,10 @@ void ShowView(int32_t unit, JavaObjectPtr listener, std::string method, std::vec
         s.views.insert(unit);
         return Taken{true, 0};
     });
-    if (taken.ok) Report(listener, "onShown");
-    else Report(listener, "onShowFailed", {JavaValue(taken.code)});
+    if (taken.ok)
+        Report(listener, "onShown");
+    else
+        Report(listener, "onShowFailed", {JavaValue(taken.code)});
 }
 
 // ---- Java classes ----
@@ -361,7 +377,9 @@ JavaObjectPtr Once(JavaObjectPtr AdsState::*slot, Make make) {
     });
 }
 
-JavaObjectPtr Mediation() { return Once(&AdsState::mediation, [] { return std::make_shared<JMediation>(); }); }
+JavaObjectPtr Mediation() {
+    return Once(&AdsState::mediation, [] { return std::make_shared<JMediation>(); });
+}
 
 std::vector<int32_t> Units(const std::shared_ptr<JArrayList>& list) {
     std::vector<int32_t> out;
@@ -411,83 +429,95 @@ void SetSource(int32_t unit, const char* source, std::string method, std::vector
 }
 
 void Noted(std::string method, std::vector<JavaValue> args) {
-    Locked([&](AdsState& s) {
-        Note(s, std::move(method), std::move(args));
-    });
+    Locked([&](AdsState& s) { Note(s, std::move(method), std::move(args)); });
 }
 
 void RegisterModule() {
     ClassBuilder(C::kPellum)
-        .Method("requestMaterialBySourceName", [](JPellum&, int32_t unit, JavaObjectPtr callback) {
-            Noted("requestMaterialBySourceName", {unit, JavaValue(callback)});
-            StartLoad(unit, LoadReport(callback));
-        })
-        .Method("requestMaterialBySourceName", [](JPellum&, int32_t unit) {
-            Noted("requestMaterialBySourceName", {unit});
-            StartLoad(unit, {});
-        })
-        .Method("setTemplateSize", [](JPellum&, int32_t unit, float width, float height) {
-            Locked([&](AdsState& s) {
-                Note(s, "setTemplateSize", {unit, width, height});
-                s.templateSizes[unit] = {width, height};
-            });
-        })
-        .Method("fetchIncentiveMaterialByNet", [](JPellum&, int32_t unit, JavaObjectPtr callback) {
-            Noted("fetchIncentiveMaterialByNet", {unit, JavaValue(callback)});
-            StartLoad(unit, FetchReport(callback));
-        })
-        .Method("fetchPopupMaterialByNet", [](JPellum&, int32_t unit, JavaObjectPtr callback) {
-            Noted("fetchPopupMaterialByNet", {unit, JavaValue(callback)});
-            StartLoad(unit, FetchReport(callback));
-        })
-        .Method("fetchEmbeddedMaterialByNet", [](JPellum&, int32_t unit, JavaObjectPtr callback) {
-            Noted("fetchEmbeddedMaterialByNet", {unit, JavaValue(callback)});
-            StartLoad(unit, FetchReport(callback));
-        })
-        .Method("fetchStripMaterialByNet", [](JPellum&, int32_t unit, JavaObjectPtr callback) {
-            Noted("fetchStripMaterialByNet", {unit, JavaValue(callback)});
-            StartLoad(unit, FetchReport(callback));
-        })
+        .Method("requestMaterialBySourceName",
+                [](JPellum&, int32_t unit, JavaObjectPtr callback) {
+                    Noted("requestMaterialBySourceName", {unit, JavaValue(callback)});
+                    StartLoad(unit, LoadReport(callback));
+                })
+        .Method("requestMaterialBySourceName",
+                [](JPellum&, int32_t unit) {
+                    Noted("requestMaterialBySourceName", {unit});
+                    StartLoad(unit, {});
+                })
+        .Method("setTemplateSize",
+                [](JPellum&, int32_t unit, float width, float height) {
+                    Locked([&](AdsState& s) {
+                        Note(s, "setTemplateSize", {unit, width, height});
+                        s.templateSizes[unit] = {width, height};
+                    });
+                })
+        .Method("fetchIncentiveMaterialByNet",
+                [](JPellum&, int32_t unit, JavaObjectPtr callback) {
+                    Noted("fetchIncentiveMaterialByNet", {unit, JavaValue(callback)});
+                    StartLoad(unit, FetchReport(callback));
+                })
+        .Method("fetchPopupMaterialByNet",
+                [](JPellum&, int32_t unit, JavaObjectPtr callback) {
+                    Noted("fetchPopupMaterialByNet", {unit, JavaValue(callback)});
+                    StartLoad(unit, FetchReport(callback));
+                })
+        .Method("fetchEmbeddedMaterialByNet",
+                [](JPellum&, int32_t unit, JavaObjectPtr callback) {
+                    Noted("fetchEmbeddedMaterialByNet", {unit, JavaValue(callback)});
+                    StartLoad(unit, FetchReport(callback));
+                })
+        .Method("fetchStripMaterialByNet",
+                [](JPellum&, int32_t unit, JavaObjectPtr callback) {
+                    Noted("fetchStripMaterialByNet", {unit, JavaValue(callback)});
+                    StartLoad(unit, FetchReport(callback));
+                })
         .Method("showIncentive",
-                [](JPellum&, JavaObjectPtr activity, int32_t unit, JavaObjectPtr reward, JavaObjectPtr click, JavaObjectPtr close,
-                   JavaObjectPtr fetch, bool record, std::shared_ptr<JHashMap> a, std::shared_ptr<JHashMap> b) {
+                [](JPellum&, JavaObjectPtr activity, int32_t unit, JavaObjectPtr reward, JavaObjectPtr click,
+                   JavaObjectPtr close, JavaObjectPtr fetch, bool record, std::shared_ptr<JHashMap> a,
+                   std::shared_ptr<JHashMap> b) {
                     ShowFullScreen(unit, AdShowKind::Incentive, {reward, click, close, fetch}, "showIncentive",
                                    {JavaValue(activity), unit, JavaValue(reward), JavaValue(click), JavaValue(close),
                                     JavaValue(fetch), record, JavaValue(a), JavaValue(b)});
                 })
         .Method("showIncentive",
-                [](JPellum&, int32_t unit, JavaObjectPtr reward, JavaObjectPtr click, JavaObjectPtr close, JavaObjectPtr fetch,
-                   bool record) {
-                    ShowFullScreen(unit, AdShowKind::Incentive, {reward, click, close, fetch}, "showIncentive",
-                                   {unit, JavaValue(reward), JavaValue(click), JavaValue(close), JavaValue(fetch), record});
+                [](JPellum&, int32_t unit, JavaObjectPtr reward, JavaObjectPtr click, JavaObjectPtr close,
+                   JavaObjectPtr fetch, bool record) {
+                    ShowFullScreen(
+                        unit, AdShowKind::Incentive, {reward, click, close, fetch}, "showIncentive",
+                        {unit, JavaValue(reward), JavaValue(click), JavaValue(close), JavaValue(fetch), record});
                 })
         .Method("showMaterialByPopup",
-                [](JPellum&, int32_t unit, JavaObjectPtr click, JavaObjectPtr close, JavaObjectPtr fetch, JavaObjectPtr reward,
-                   bool record, std::shared_ptr<JHashMap> a, std::shared_ptr<JHashMap> b) {
+                [](JPellum&, int32_t unit, JavaObjectPtr click, JavaObjectPtr close, JavaObjectPtr fetch,
+                   JavaObjectPtr reward, bool record, std::shared_ptr<JHashMap> a, std::shared_ptr<JHashMap> b) {
                     ShowFullScreen(unit, AdShowKind::Popup, {reward, click, close, fetch}, "showMaterialByPopup",
-                                   {unit, JavaValue(click), JavaValue(close), JavaValue(fetch), JavaValue(reward), record,
-                                    JavaValue(a), JavaValue(b)});
+                                   {unit, JavaValue(click), JavaValue(close), JavaValue(fetch), JavaValue(reward),
+                                    record, JavaValue(a), JavaValue(b)});
                 })
         .Method("hasCache", [](JPellum&, int32_t unit) { return Cached(unit); })
-        .Method("getHighestEcpmMaterialSpace", [](JPellum&, std::shared_ptr<JArrayList> candidates) { return Highest(candidates); })
+        .Method("getHighestEcpmMaterialSpace",
+                [](JPellum&, std::shared_ptr<JArrayList> candidates) { return Highest(candidates); })
         .Method("allowRequestMaterial", [](JPellum&, int32_t) { return Locked([](AdsState& s) { return Online(s); }); })
         .Method("getMediationManager", [](JPellum&) { return Mediation(); })
         .Register();
 
     ClassBuilder(A::kMediationManager)
-        .Method("createIncentiveSource", [](JMediation&, int32_t u) { SetSource(u, "incentive", "createIncentiveSource", {u}); })
+        .Method("createIncentiveSource",
+                [](JMediation&, int32_t u) { SetSource(u, "incentive", "createIncentiveSource", {u}); })
         .Method("createPopupSource", [](JMediation&, int32_t u) { SetSource(u, "popup", "createPopupSource", {u}); })
         .Method("createSplashSource", [](JMediation&, int32_t u) { SetSource(u, "splash", "createSplashSource", {u}); })
         .Method("createStripSource", [](JMediation&, int32_t u) { SetSource(u, "strip", "createStripSource", {u}); })
         .Method("createEmbeddedSource",
-                [](JMediation&, int32_t u, int32_t count) { SetSource(u, "embedded", "createEmbeddedSource", {u, count}); })
-        .Method("setCacheTuList", [](JMediation&, std::shared_ptr<JArrayList> list, JavaObjectPtr strategy) {
-            auto units = Units(list);
-            Locked([&](AdsState& s) {
-                Note(s, "setCacheTuList", {JavaValue(list), JavaValue(strategy)});
-                s.cacheTuList = units;
-            });
-        })
+                [](JMediation&, int32_t u, int32_t count) {
+                    SetSource(u, "embedded", "createEmbeddedSource", {u, count});
+                })
+        .Method("setCacheTuList",
+                [](JMediation&, std::shared_ptr<JArrayList> list, JavaObjectPtr strategy) {
+                    auto units = Units(list);
+                    Locked([&](AdsState& s) {
+                        Note(s, "setCacheTuList", {JavaValue(list), JavaValue(strategy)});
+                        s.cacheTuList = units;
+                    });
+                })
         .Method("peekMaterialEcpm", [](JMediation&, int32_t unit) { return Ecpm(unit); })
         .Register();
     ClassBuilder(A::kMediationHolder).Field("mediationManager", [] { return JavaValue(Mediation()); }).Register();
@@ -497,61 +527,78 @@ void RegisterHelper() {
     ClassBuilder(A::kPlinthAdHelper)
         .Constructor([] { return std::make_shared<JAdHelper>(); })
         .Static("showNativeAdByPopup",
-                [](int32_t unit, JavaObjectPtr activity, std::string layout, JavaObjectPtr listener, std::shared_ptr<JHashMap> map) {
-                    ShowNativePopup(unit, layout, listener, {unit, JavaValue(activity), layout, JavaValue(listener), JavaValue(map)});
-                })
-        .Static("showBannerAd", [](int32_t unit, JavaObjectPtr activity, int32_t type, int32_t zero, JavaObjectPtr listener) {
-            ShowView(unit, listener, "showBannerAd", {unit, JavaValue(activity), type, zero, JavaValue(listener)});
-        })
-        .Static("removeBannerAd", [](JavaObjectPtr activity) {
-            Locked([&](AdsState& s) {
-                Note(s, "removeBannerAd", {JavaValue(activity)});
-                s.views.clear();
-            });
-        })
-        .Static("showNativeAd",
-                [](std::string id, int32_t unit, JavaObjectPtr activity, std::string layout, int32_t left, int32_t top, int32_t width,
-                   int32_t height, JavaObjectPtr listener, std::shared_ptr<JHashMap> map) {
-                    ShowView(unit, listener, "showNativeAd",
-                             {id, unit, JavaValue(activity), layout, left, top, width, height, JavaValue(listener), JavaValue(map)});
-                })
-        .Static("showNativeAd",
-                [](std::string id, int32_t unit, JavaObjectPtr activity, int32_t left, int32_t top, int32_t width, int32_t height,
-                   std::string layout, JavaObjectPtr listener, std::string border, int32_t padding, int32_t corner,
+                [](int32_t unit, JavaObjectPtr activity, std::string layout, JavaObjectPtr listener,
                    std::shared_ptr<JHashMap> map) {
-                    ShowView(unit, listener, "showNativeAd",
-                             {id, unit, JavaValue(activity), left, top, width, height, layout, JavaValue(listener), border, padding,
-                              corner, JavaValue(map)});
+                    ShowNativePopup(unit, layout, listener,
+                                    {unit, JavaValue(activity), layout, JavaValue(listener), JavaValue(map)});
                 })
-        .Static("removeNativeAd", [](JavaObjectPtr activity) {
-            Locked([&](AdsState& s) {
-                Note(s, "removeNativeAd", {JavaValue(activity)});
-                s.views.clear();
-            });
-        })
+        .Static(
+            "showBannerAd",
+            [](int32_t unit, JavaObjectPtr activity, int32_t type, int32_t zero, JavaObjectPtr listener) {
+                ShowView(unit, listener, "showBannerAd", {unit, JavaValue(activity), type, zero, JavaValue(listener)});
+            })
+        .Static("removeBannerAd",
+                [](JavaObjectPtr activity) {
+                    Locked([&](AdsState& s) {
+                        Note(s, "removeBannerAd", {JavaValue(activity)});
+                        s.views.clear();
+                    });
+                })
+        .Static("showNativeAd",
+                [](std::string id, int32_t unit, JavaObjectPtr activity, std::string layout, int32_t left, int32_t top,
+                   int32_t width, int32_t height, JavaObjectPtr listener, std::shared_ptr<JHashMap> map) {
+                    ShowView(unit, listener, "showNativeAd",
+                             {id, unit, JavaValue(activity), layout, left, top, width, height, JavaValue(listener),
+                              JavaValue(map)});
+                })
+        .Static("showNativeAd",
+                [](std::string id, int32_t unit, JavaObjectPtr activity, int32_t left, int32_t top, int32_t width,
+                   int32_t height, std::string layout, JavaObjectPtr listener, std::string border, int32_t padding,
+                   int32_t corner, std::shared_ptr<JHashMap> map) {
+                    ShowView(unit, listener, "showNativeAd",
+                             {id, unit, JavaValue(activity), left, top, width, height, layout, JavaValue(listener),
+                              border, padding, corner, JavaValue(map)});
+                })
+        .Static("removeNativeAd",
+                [](JavaObjectPtr activity) {
+                    Locked([&](AdsState& s) {
+                        Note(s, "removeNativeAd", {JavaValue(activity)});
+                        s.views.clear();
+                    });
+                })
         .Static("onNativeAdViewShown", [](std::string id) { Noted("onNativeAdViewShown", {id}); })
-        .Static("onNativeAdViewHidden", [](std::string id, JavaObjectPtr activity) { Noted("onNativeAdViewHidden", {id, JavaValue(activity)}); })
-        .Static("clickOnCurrentIconAd", [](int32_t unit, JavaObjectPtr activity) { Noted("clickOnCurrentIconAd", {unit, JavaValue(activity)}); })
-        .Static("fetchIconAdByNet", [](int32_t unit, JavaObjectPtr callback) {
-            Noted("fetchIconAdByNet", {unit, JavaValue(callback)});
-            StartLoad(unit, FetchReport(callback));
-        })
+        .Static("onNativeAdViewHidden",
+                [](std::string id, JavaObjectPtr activity) {
+                    Noted("onNativeAdViewHidden", {id, JavaValue(activity)});
+                })
+        .Static("clickOnCurrentIconAd",
+                [](int32_t unit, JavaObjectPtr activity) {
+                    Noted("clickOnCurrentIconAd", {unit, JavaValue(activity)});
+                })
+        .Static("fetchIconAdByNet",
+                [](int32_t unit, JavaObjectPtr callback) {
+                    Noted("fetchIconAdByNet", {unit, JavaValue(callback)});
+                    StartLoad(unit, FetchReport(callback));
+                })
         .Static("destroyIconAd", [](int32_t unit) { Noted("destroyIconAd", {unit}); })
-        .Static("getCurrentIconAdImageUrl", [](int32_t unit) {
-            Noted("getCurrentIconAdImageUrl", {unit});
-            return std::string();
-        })
-        .Static("loadLumaroAd", [](int32_t unit, JavaObjectPtr callback) {
-            Noted("loadLumaroAd", {unit, JavaValue(callback)});
-            StartLoad(unit, LoadReport(callback));
-        })
+        .Static("getCurrentIconAdImageUrl",
+                [](int32_t unit) {
+                    Noted("getCurrentIconAdImageUrl", {unit});
+                    return std::string();
+                })
+        .Static("loadLumaroAd",
+                [](int32_t unit, JavaObjectPtr callback) {
+                    Noted("loadLumaroAd", {unit, JavaValue(callback)});
+                    StartLoad(unit, LoadReport(callback));
+                })
         .Static("hasLumaroCache", [](int32_t unit) { return Cached(unit); })
-        .Static("destroyLumaroCache", [](int32_t unit) {
-            Locked([&](AdsState& s) {
-                Note(s, "destroyLumaroCache", {unit});
-                Unit(s, unit).material.reset();
-            });
-        })
+        .Static("destroyLumaroCache",
+                [](int32_t unit) {
+                    Locked([&](AdsState& s) {
+                        Note(s, "destroyLumaroCache", {unit});
+                        Unit(s, unit).material.reset();
+                    });
+                })
         .Static("recordLumaroAdImpression", [](int32_t unit) { Noted("recordLumaroAdImpression", {unit}); })
         .Static("getLumaroIconUrl", [](int32_t) { return std::string(); })
         .Static("getLumaroAppName", [](int32_t) { return std::string(); })
@@ -570,10 +617,12 @@ void RegisterExecutor() {
         .Register();
     // One thread, tasks in the order handed over: the SDK's worker.
     ClassBuilder(A::kExecutorService)
-        .Method("execute", [](JExecutor&, JavaObjectPtr runnable) {
-            if (!runnable) throw JavaThrowable("java.lang.NullPointerException", "execute(null)");
-            JavaRuntime::Get().sdkWorker().Post([runnable] { CallMethod(runnable, "run", {}, JavaKind::Void); });
-        })
+        .Method(
+            "execute",
+            [](JExecutor&, JavaObjectPtr runnable) {
+                if (!runnable) throw JavaThrowable("java.lang.NullPointerException", "execute(null)");
+                JavaRuntime::Get().sdkWorker().Post([runnable] { CallMethod(runnable, "run", {}, JavaKind::Void); });
+            })
         .Register();
 }
 
@@ -706,15 +755,11 @@ bool KelboAds::ClickShow() {
 }
 
 void KelboAds::SetAutoClose(bool autoClose) {
-    Locked([&](AdsState& s) {
-        s.autoClose = autoClose;
-    });
+    Locked([&](AdsState& s) { s.autoClose = autoClose; });
 }
 
 void KelboAds::SetOnline(std::optional<bool> online) {
-    Locked([&](AdsState& s) {
-        s.forcedOnline = online;
-    });
+    Locked([&](AdsState& s) { s.forcedOnline = online; });
 }
 
 void KelboAds::SetUnit(int32_t unit, const AdUnitSettings& settings) {
@@ -726,9 +771,7 @@ void KelboAds::SetUnit(int32_t unit, const AdUnitSettings& settings) {
 }
 
 void KelboAds::Expire(int32_t unit) {
-    Locked([&](AdsState& s) {
-        Unit(s, unit).material.reset();
-    });
+    Locked([&](AdsState& s) { Unit(s, unit).material.reset(); });
 }
 
 KelboAdsSnapshot KelboAds::Snapshot() {
@@ -736,8 +779,8 @@ KelboAdsSnapshot KelboAds::Snapshot() {
         KelboAdsSnapshot snap;
         snap.online = Online(s);
         for (auto& [unit, u] : s.units)
-            snap.units.push_back({unit, u.source, u.loading, u.material.has_value(), u.material.value_or(0.0), u.requests,
-                                  u.loaded, u.failed, u.shows});
+            snap.units.push_back({unit, u.source, u.loading, u.material.has_value(), u.material.value_or(0.0),
+                                  u.requests, u.loaded, u.failed, u.shows});
         if (s.show) snap.show = s.show->state;
         snap.calls.assign(s.calls.begin(), s.calls.end());
         snap.cacheTuList = s.cacheTuList;

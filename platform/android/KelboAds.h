@@ -40,8 +40,8 @@ struct KelboAdClasses {
 
 /// How one ad unit behaves.
 struct AdUnitSettings {
-    double latency = 0.5;       ///< ad seconds from request to result
-    double successRate = 1.0;   ///< chance that a load brings material
+    double latency = 0.5;      ///< ad seconds from request to result
+    double successRate = 1.0;  ///< chance that a load brings material
     double ecpm = 10.0;
     double showSeconds = 5.0;   ///< how long a show stays on screen
     double showFailRate = 0.0;  ///< chance that a show with material still fails
@@ -54,10 +54,10 @@ enum class AdShowKind { Incentive, Popup, NativePopup, NativeView, Banner, Splas
 struct AdShowState {
     int32_t unit = 0;
     AdShowKind kind = AdShowKind::Popup;
-    std::string layout;      ///< a native pop-up's layout name
-    double seconds = 0;      ///< the show's length
-    double remaining = 0;    ///< ad seconds left; 0 once it ran out
-    bool closable = false;   ///< ran out: the close button may end it
+    std::string layout;     ///< a native pop-up's layout name
+    double seconds = 0;     ///< the show's length
+    double remaining = 0;   ///< ad seconds left; 0 once it ran out
+    bool closable = false;  ///< ran out: the close button may end it
 };
 
 struct AdUnitSnapshot {
@@ -65,7 +65,7 @@ struct AdUnitSnapshot {
     std::string source;  ///< the kind it was registered as ("incentive", "popup", ...), empty if never
     bool loading = false;
     bool cached = false;
-    double ecpm = 0;     ///< of the held material; 0 without
+    double ecpm = 0;  ///< of the held material; 0 without
     int requests = 0, loaded = 0, failed = 0, shows = 0;
 };
 
@@ -78,12 +78,12 @@ struct AdCall {
 
 struct KelboAdsSnapshot {
     bool online = true;
-    std::vector<AdUnitSnapshot> units;   ///< every unit the module has heard of, by number
+    std::vector<AdUnitSnapshot> units;  ///< every unit the module has heard of, by number
     std::optional<AdShowState> show;
-    std::vector<AdCall> calls;           ///< the latest 512, in order
-    std::vector<int32_t> cacheTuList;    ///< the last setCacheTuList
+    std::vector<AdCall> calls;         ///< the latest 512, in order
+    std::vector<int32_t> cacheTuList;  ///< the last setCacheTuList
     std::map<int32_t, std::pair<float, float>> templateSizes;
-    std::vector<int32_t> bannersShown;   ///< banners and native views on screen
+    std::vector<int32_t> bannersShown;  ///< banners and native views on screen
 };
 
 class KelboAds {

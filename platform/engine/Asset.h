@@ -25,9 +25,7 @@ public:
     TextAsset() = default;
     explicit TextAsset(std::string data) : data_(std::move(data)) {}
     const std::string& text() const { return data_; }
-    std::span<const uint8_t> bytes() const {
-        return {reinterpret_cast<const uint8_t*>(data_.data()), data_.size()};
-    }
+    std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(data_.data()), data_.size()}; }
 
 private:
     std::string data_;

@@ -254,8 +254,8 @@ std::filesystem::path AtomicFile::Quarantine(const std::filesystem::path& path, 
     for (int i = 1; std::filesystem::exists(aside, ec); ++i) aside = base + "-" + std::to_string(i);
     std::filesystem::rename(path, aside, ec);
     if (ec) {
-        Debug::LogError(path.string() + " is damaged (" + std::string(reason) + ") and could not be moved aside: " +
-                        ec.message());
+        Debug::LogError(path.string() + " is damaged (" + std::string(reason) +
+                        ") and could not be moved aside: " + ec.message());
         return {};
     }
     Debug::LogWarning(path.string() + " is damaged (" + std::string(reason) + "); kept as " + aside.string() +

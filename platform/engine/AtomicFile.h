@@ -32,7 +32,8 @@ public:
     /// throws; the exception's message is the reason) is moved aside, never deleted, and the caller
     /// starts from defaults; so is anything in its place that cannot be read as a file (a folder).
     /// Returns whether the file existed and was accepted.
-    static bool ReadOrQuarantine(const std::filesystem::path& path, const std::function<bool(const std::string&)>& accept);
+    static bool ReadOrQuarantine(const std::filesystem::path& path,
+                                 const std::function<bool(const std::string&)>& accept);
 
     /// Renames a damaged file to "<path>.damaged-<unix seconds>" with a warning; returns the new path
     /// (empty when even the rename failed).

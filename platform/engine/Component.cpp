@@ -37,8 +37,8 @@ bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->acti
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
     if (!go_ || !go_->activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" + (go_ ? go_->name() : std::string()) +
-                        "' is inactive!");
+        Debug::LogError("Coroutine couldn't be started because the game object '" +
+                        (go_ ? go_->name() : std::string()) + "' is inactive!");
         return {};
     }
     return Player::Get().StartRoutine(this, routine.Release());

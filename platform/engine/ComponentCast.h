@@ -63,7 +63,8 @@ template <class T>
 T* CastSlow(Component* c, CastMemo* memo) {
     T* t = dynamic_cast<T*>(c);
     if (memo)
-        memo->Add(&typeid(*c), t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : CastMemo::kNotA);
+        memo->Add(&typeid(*c),
+                  t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : CastMemo::kNotA);
     return t;
 }
 

@@ -8,7 +8,7 @@
 namespace eng {
 
 struct CrashReport {
-    std::string label;    ///< what the game was doing; "unhandled" for what nothing caught
+    std::string label;  ///< what the game was doing; "unhandled" for what nothing caught
     std::string message;
 };
 

@@ -79,8 +79,7 @@ void GameObject::SendMessage(std::string_view method, MessageArg arg) const {
     for (auto& r : targets) {
         Component* c = r.get();
         if (!c) continue;
-        if (const MethodInfo* m = c->GetTypeInfo()->FindMethod(method))
-            SafeInvoke([&] { m->invoke(*c, arg); });
+        if (const MethodInfo* m = c->GetTypeInfo()->FindMethod(method)) SafeInvoke([&] { m->invoke(*c, arg); });
     }
 }
 
@@ -232,7 +231,9 @@ void SceneGraph::AttachTo(std::unique_ptr<GameObject> owned, GameObject* parent,
         scene = parent->scene_;
     } else {
         // With every scene unloaded, new roots go to a fresh one rather than nowhere.
-        if (!scene) scene = SceneManager::GetActiveScene() ? SceneManager::GetActiveScene() : SceneManager::CreateScene("Untitled");
+        if (!scene)
+            scene =
+                SceneManager::GetActiveScene() ? SceneManager::GetActiveScene() : SceneManager::CreateScene("Untitled");
         scene->roots_.push_back(std::move(owned));
     }
     if (go->scene_ != scene) SetSceneRecursive(go, scene);

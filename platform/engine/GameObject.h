@@ -45,31 +45,36 @@ public:
     /// Adds a component by its registered type; nullptr (with an error) for an abstract type.
     Component* AddComponent(const TypeInfo& type);
 
-    template <class T> T* GetComponent() const {
+    template <class T>
+    T* GetComponent() const {
         for (auto& c : components_)
             if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
-    template <class T> std::vector<T*> GetComponents() const {
+    template <class T>
+    std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// Depth-first, this object first, children in order; inactive objects only when asked.
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (auto& ch : children_)
             if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
         for (const GameObject* g = this; g; g = g->parent_)
             if (includeInactive || g->activeInHierarchy_)
                 if (auto* t = g->GetComponent<T>()) return t;
@@ -97,7 +102,8 @@ private:
     GameObject() = default;
 
     Component* Attach(std::unique_ptr<Component> c);
-    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
@@ -135,11 +141,24 @@ void DestroyImmediate(Object* object);
 void DontDestroyOnLoad(GameObject* object);
 
 // ---- Component's lookups, defined here where GameObject is complete ----
-template <class T> T* Component::GetComponent() const { return go_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool i) const { return go_->GetComponentInChildren<T>(i); }
-template <class T> T* Component::GetComponentInParent(bool i) const { return go_->GetComponentInParent<T>(i); }
-template <class T> std::vector<T*> Component::GetComponents() const { return go_->GetComponents<T>(); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool i) const {
+template <class T>
+T* Component::GetComponent() const {
+    return go_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool i) const {
+    return go_->GetComponentInChildren<T>(i);
+}
+template <class T>
+T* Component::GetComponentInParent(bool i) const {
+    return go_->GetComponentInParent<T>(i);
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return go_->GetComponents<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool i) const {
     return go_->GetComponentsInChildren<T>(i);
 }
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 namespace eng {
-using Json = nlohmann::json;               ///< sorted keys
+using Json = nlohmann::json;                 ///< sorted keys
 using OrderedJson = nlohmann::ordered_json;  ///< keys in insertion order, for records whose field order matters
 
 /// Deep enough for every store and message; prefabs and scenes allow more (their object trees nest).

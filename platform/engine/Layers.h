@@ -17,7 +17,9 @@ public:
     /// A bit mask of the named layers; unknown names add nothing.
     static int GetMask(std::initializer_list<std::string_view> names);
     template <class... Names>
-    static int GetMask(const Names&... names) { return GetMask({std::string_view(names)...}); }
+    static int GetMask(const Names&... names) {
+        return GetMask({std::string_view(names)...});
+    }
 
     /// Names (or with an empty name, clears) a layer; false when out of range.
     static bool SetLayerName(int layer, std::string name);

@@ -53,11 +53,13 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {
-        if (p) { slot_ = p->instanceId(); gen_ = p->generation(); }
+        if (p) {
+            slot_ = p->instanceId();
+            gen_ = p->generation();
+        }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
 
     T* get() const { return static_cast<T*>(Object::Resolve(slot_, gen_)); }
     T* operator->() const { return get(); }
@@ -69,7 +71,9 @@ public:
     void reset() { slot_ = gen_ = 0; }
     /// A handle of another type to the same object, empty when it is not a U.
     template <class U>
-    Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(get())); }
+    Ref<U> As() const {
+        return Ref<U>(dynamic_cast<U*>(get()));
+    }
     uint64_t key() const { return (uint64_t(slot_) << 32) | gen_; }
 
 private:

@@ -25,6 +25,8 @@ void Application::OpenURL(std::string_view url) {
     Debug::Log(std::string("OpenURL: ").append(url));
 }
 
-void Application::SetOpenURLHandler(std::function<void(std::string_view)> handler) { UrlHandler() = std::move(handler); }
+void Application::SetOpenURLHandler(std::function<void(std::string_view)> handler) {
+    UrlHandler() = std::move(handler);
+}
 
 }  // namespace eng

@@ -241,14 +241,18 @@ void Player::BroadcastToLive(Fn&& fn) {
         if (Component* c = r.get()) SafeInvoke([&] { fn(c); });
 }
 
-void Player::Pause(bool paused) { BroadcastToLive([paused](Component* c) { c->OnApplicationPause(paused); }); }
+void Player::Pause(bool paused) {
+    BroadcastToLive([paused](Component* c) { c->OnApplicationPause(paused); });
+}
 
 void Player::Focus(bool focused) {
     focused_ = focused;
     BroadcastToLive([focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 
-void Player::Quit() { BroadcastToLive([](Component* c) { c->OnApplicationQuit(); }); }
+void Player::Quit() {
+    BroadcastToLive([](Component* c) { c->OnApplicationQuit(); });
+}
 
 // ---- routines ----
 

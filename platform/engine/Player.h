@@ -69,7 +69,7 @@ public:
 
     void Pause(bool paused);  ///< application pause (true) and resume (false)
     void Focus(bool focused);
-    void Quit();              ///< OnApplicationQuit on every live component
+    void Quit();  ///< OnApplicationQuit on every live component
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
     bool focused() const { return focused_; }
@@ -116,7 +116,8 @@ public:
     bool IsRoutineRunning(uint64_t id) const;
     void StopRoutine(uint64_t id);
     void StopRoutinesOf(Component* owner);
-    void SetWait(RoutineState* s, WaitKind kind, double until = 0, std::function<bool()> pred = {}, bool predUntil = true);
+    void SetWait(RoutineState* s, WaitKind kind, double until = 0, std::function<bool()> pred = {},
+                 bool predUntil = true);
     void WaitForRoutine(RoutineState* s, uint64_t other);
     size_t routineCount() const;
 
@@ -129,7 +130,8 @@ private:
     void RunStarts();
     void RunFixedSteps();
     void RunSystems(FramePhase phase);
-    template <class Fn> void ForEachUpdatable(Fn&& fn);
+    template <class Fn>
+    void ForEachUpdatable(Fn&& fn);
     void CompactUpdates();
     void ResumeRoutines(WaitKind kind);
     void StepRoutine(RoutineState* s);
@@ -137,7 +139,8 @@ private:
     void StopRoutineState(RoutineState* s, bool resumeParent);
     void CompactRoutines();
     void RunTimers();
-    template <class Fn> void BroadcastToLive(Fn&& fn);
+    template <class Fn>
+    void BroadcastToLive(Fn&& fn);
 
     PlayerOptions options_;
     TimeState time_;
@@ -155,10 +158,18 @@ private:
     int updateIterating_ = 0;
     size_t updateHoles_ = 0;
 
-    struct PendingDestroy { Ref<Object> target; double at; };
+    struct PendingDestroy {
+        Ref<Object> target;
+        double at;
+    };
     std::vector<PendingDestroy> destroys_;
 
-    struct SystemEntry { int id; FramePhase phase; std::function<void()> fn; bool removed = false; };
+    struct SystemEntry {
+        int id;
+        FramePhase phase;
+        std::function<void()> fn;
+        bool removed = false;
+    };
     std::vector<std::unique_ptr<SystemEntry>> systems_;  ///< boxed, so a running system may add others
     int systemPasses_ = 0;
     int nextSystemId_ = 1;
@@ -169,7 +180,14 @@ private:
     uint64_t waitSeq_ = 0;
     int routinePasses_ = 0;
 
-    struct TimerEntry { uint64_t id; Ref<Object> owner; double due; bool real; uint64_t seq; std::function<void()> fn; };
+    struct TimerEntry {
+        uint64_t id;
+        Ref<Object> owner;
+        double due;
+        bool real;
+        uint64_t seq;
+        std::function<void()> fn;
+    };
     std::vector<TimerEntry> timers_;
     uint64_t nextTimerId_ = 1;
 
@@ -193,10 +211,10 @@ private:
 /// The frame's clock, read from the current player.
 class Time {
 public:
-    static float deltaTime();          ///< scaled; the fixed step inside FixedUpdate
+    static float deltaTime();  ///< scaled; the fixed step inside FixedUpdate
     static float unscaledDeltaTime();
     static float fixedDeltaTime();
-    static float time();               ///< scaled seconds since start
+    static float time();  ///< scaled seconds since start
     static float unscaledTime();
     static float realtimeSinceStartup();
     static int frameCount();

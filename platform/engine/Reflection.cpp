@@ -42,7 +42,10 @@ void LoadFloats(const Json& j, float* out, int count, LoadContext& ctx) {
         return;
     }
     for (int i = 0; i < count; ++i) {
-        if (!JsonToNumber(j[i], out[i])) { ctx.Error("expected a finite number, got " + j[i].dump()); return; }
+        if (!JsonToNumber(j[i], out[i])) {
+            ctx.Error("expected a finite number, got " + j[i].dump());
+            return;
+        }
     }
 }
 
@@ -55,8 +58,7 @@ void FieldCodec<Color>::Load(Color& c, const Json& j, LoadContext& ctx) {
                 if (s.size() == 7) v = (v << 8) | 0xFF;
                 c = Color::FromBytes((v >> 24) & 0xFF, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
                 return;
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
         ctx.Error("bad colour " + s);
         return;

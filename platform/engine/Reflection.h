@@ -85,8 +85,10 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_enum_v<
                 using N = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>,
                                                       std::type_identity<V>>::type;
                 N n{};
-                if (JsonToNumber(j, n)) v = static_cast<V>(n);
-                else ctx.Error("bad value " + j.dump() + ": not a number this field holds; the field keeps its default");
+                if (JsonToNumber(j, n))
+                    v = static_cast<V>(n);
+                else
+                    ctx.Error("bad value " + j.dump() + ": not a number this field holds; the field keeps its default");
             } else if constexpr (std::is_same_v<V, bool>) {
                 v = j.is_number() ? j.get<double>() != 0 : j.get<bool>();
             } else {
@@ -102,8 +104,8 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_enum_v<
 void LoadFloats(const Json& j, float* out, int count, LoadContext& ctx);
 
 template <class V>
-struct FieldCodec<V, std::enable_if_t<std::is_same_v<V, Vector2> || std::is_same_v<V, Vector3> ||
-                                      std::is_same_v<V, Vector4>>> {
+struct FieldCodec<
+    V, std::enable_if_t<std::is_same_v<V, Vector2> || std::is_same_v<V, Vector3> || std::is_same_v<V, Vector4>>> {
     static void Load(V& v, const Json& j, LoadContext& ctx) { LoadFloats(j, &v.x, sizeof(V) / sizeof(float), ctx); }
     static void Copy(const V& src, V& dst, const CloneContext&) { dst = src; }
 };
@@ -125,7 +127,10 @@ struct FieldCodec<Quaternion> {
 template <class E>
 struct FieldCodec<std::vector<E>> {
     static void Load(std::vector<E>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) { ctx.Error("expected an array, got " + j.dump()); return; }
+        if (!j.is_array()) {
+            ctx.Error("expected an array, got " + j.dump());
+            return;
+        }
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) FieldCodec<E>::Load(v[i], j[i], ctx);
@@ -144,30 +149,43 @@ void ResolveComponentRef(GameObject* go, const std::function<bool(Component*)>& 
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void Load(Ref<T>& r, const Json& j, LoadContext& ctx) {
-        if (j.is_null()) { r.reset(); return; }
-        if (!j.is_string()) { ctx.Error("expected an object path, got " + j.dump()); return; }
+        if (j.is_null()) {
+            r.reset();
+            return;
+        }
+        if (!j.is_string()) {
+            ctx.Error("expected an object path, got " + j.dump());
+            return;
+        }
         ctx.DeferReference(j.get<std::string>(), [&r](GameObject* go) {
             if constexpr (std::is_same_v<T, GameObject>) {
                 r = go;
             } else {
                 r.reset();
                 ResolveComponentRef(go, [&r](Component* c) {
-                    if (auto* t = dynamic_cast<T*>(c)) { r = t; return true; }
+                    if (auto* t = dynamic_cast<T*>(c)) {
+                        r = t;
+                        return true;
+                    }
                     return false;
                 });
             }
         });
     }
-    static void Copy(const Ref<T>& s, Ref<T>& d, const CloneContext& ctx) {
-        d = static_cast<T*>(ctx.Remap(s.get()));
-    }
+    static void Copy(const Ref<T>& s, Ref<T>& d, const CloneContext& ctx) { d = static_cast<T*>(ctx.Remap(s.get())); }
 };
 
 template <class A>
 struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static void Load(std::shared_ptr<A>& a, const Json& j, LoadContext& ctx) {
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) { a.reset(); return; }
-        if (!j.is_string()) { ctx.Error("expected an asset name, got " + j.dump()); return; }
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+            a.reset();
+            return;
+        }
+        if (!j.is_string()) {
+            ctx.Error("expected an asset name, got " + j.dump());
+            return;
+        }
         a = std::dynamic_pointer_cast<A>(ctx.LoadAsset(j.get<std::string>(), typeid(A)));
     }
     static void Copy(const std::shared_ptr<A>& s, std::shared_ptr<A>& d, const CloneContext&) { d = s; }
@@ -195,11 +213,18 @@ public:
 template <class S>
 struct FieldCodec<S, std::void_t<decltype(S::Reflect(std::declval<StructReflector<S>&>()))>> {
     static const StructReflector<S>& Table() {
-        static const StructReflector<S> table = [] { StructReflector<S> r; S::Reflect(r); return r; }();
+        static const StructReflector<S> table = [] {
+            StructReflector<S> r;
+            S::Reflect(r);
+            return r;
+        }();
         return table;
     }
     static void Load(S& s, const Json& j, LoadContext& ctx) {
-        if (!j.is_object()) { ctx.Error("expected an object, got " + j.dump()); return; }
+        if (!j.is_object()) {
+            ctx.Error("expected an object, got " + j.dump());
+            return;
+        }
         for (auto& f : Table().loads) f(s, j, ctx);
     }
     static void Copy(const S& src, S& dst, const CloneContext& ctx) {
@@ -216,32 +241,31 @@ public:
 
     template <class V>
     Reflector& Field(const char* name, V T::*member) {
-        info_.fields.push_back(FieldInfo{
-            name,
-            [member](Component& c, const Json& j, LoadContext& ctx) {
-                FieldCodec<V>::Load(static_cast<T&>(c).*member, j, ctx);
-            },
-            [member](const Component& s, Component& d, const CloneContext& ctx) {
-                FieldCodec<V>::Copy(static_cast<const T&>(s).*member, static_cast<T&>(d).*member, ctx);
-            }});
+        info_.fields.push_back(FieldInfo{name,
+                                         [member](Component& c, const Json& j, LoadContext& ctx) {
+                                             FieldCodec<V>::Load(static_cast<T&>(c).*member, j, ctx);
+                                         },
+                                         [member](const Component& s, Component& d, const CloneContext& ctx) {
+                                             FieldCodec<V>::Copy(static_cast<const T&>(s).*member,
+                                                                 static_cast<T&>(d).*member, ctx);
+                                         }});
         return *this;
     }
 
     /// A field set through accessors (for values kept behind a setter).
     template <class V, class Get, class Set>
     Reflector& Property(const char* name, Get get, Set set) {
-        info_.fields.push_back(FieldInfo{
-            name,
-            [set](Component& c, const Json& j, LoadContext& ctx) {
-                V v{};
-                FieldCodec<V>::Load(v, j, ctx);
-                std::invoke(set, static_cast<T&>(c), v);
-            },
-            [get, set](const Component& s, Component& d, const CloneContext& ctx) {
-                V v{};
-                FieldCodec<V>::Copy(std::invoke(get, static_cast<const T&>(s)), v, ctx);
-                std::invoke(set, static_cast<T&>(d), v);
-            }});
+        info_.fields.push_back(FieldInfo{name,
+                                         [set](Component& c, const Json& j, LoadContext& ctx) {
+                                             V v{};
+                                             FieldCodec<V>::Load(v, j, ctx);
+                                             std::invoke(set, static_cast<T&>(c), v);
+                                         },
+                                         [get, set](const Component& s, Component& d, const CloneContext& ctx) {
+                                             V v{};
+                                             FieldCodec<V>::Copy(std::invoke(get, static_cast<const T&>(s)), v, ctx);
+                                             std::invoke(set, static_cast<T&>(d), v);
+                                         }});
         return *this;
     }
 
@@ -266,14 +290,19 @@ public:
     template <class A>
     static A ArgAs(const MessageArg& a) {
         if (auto* v = std::get_if<A>(&a)) return *v;
-        if constexpr (std::is_same_v<A, float>) { if (auto* i = std::get_if<int>(&a)) return float(*i); }
-        if constexpr (std::is_same_v<A, int>) { if (auto* f = std::get_if<float>(&a)) return int(*f); }
+        if constexpr (std::is_same_v<A, float>) {
+            if (auto* i = std::get_if<int>(&a)) return float(*i);
+        }
+        if constexpr (std::is_same_v<A, int>) {
+            if (auto* f = std::get_if<float>(&a)) return int(*f);
+        }
         return A{};
     }
 
 private:
     Reflector& Add(const char* name, std::function<void(T&, const MessageArg&)> fn) {
-        info_.methods.push_back(MethodInfo{name, [fn](Component& c, const MessageArg& a) { fn(static_cast<T&>(c), a); }});
+        info_.methods.push_back(
+            MethodInfo{name, [fn](Component& c, const MessageArg& a) { fn(static_cast<T&>(c), a); }});
         return *this;
     }
     TypeInfo& info_;
@@ -284,9 +313,14 @@ const TypeInfo* TypeOf();
 
 namespace detail {
 template <class T>
-concept HasReflect = requires(Reflector<T>& r) { T::Reflect(r); };
+concept HasReflect = requires(Reflector<T>& r) {
+    T::Reflect(r);
+};
 template <class T>
-concept DeclaresType = requires { T::StaticTypeName(); typename T::BaseType; };
+concept DeclaresType = requires {
+    T::StaticTypeName();
+    typename T::BaseType;
+};
 
 template <class T>
 TypeInfo* BuildType() {
@@ -316,15 +350,18 @@ const TypeInfo* TypeOf() {
 }
 
 template <class T>
-void RegisterType() { (void)TypeOf<T>(); }
+void RegisterType() {
+    (void)TypeOf<T>();
+}
 
 }  // namespace eng
 
 /// Declares a component type to the reflection table. Put it first in the class body; what follows
 /// it is private until an access specifier says otherwise, as in any class.
-#define ENG_TYPE(Class, BaseClass)                                                  \
-public:                                                                            \
-    using BaseType [[maybe_unused]] = BaseClass;                                       \
-    static const char* StaticTypeName() { return #Class; }                         \
+#define ENG_TYPE(Class, BaseClass)                                                         \
+public:                                                                                    \
+    using BaseType [[maybe_unused]] = BaseClass;                                           \
+    static const char* StaticTypeName() { return #Class; }                                 \
     const ::eng::TypeInfo* GetTypeInfo() const override { return ::eng::TypeOf<Class>(); } \
+                                                                                           \
 private:

@@ -39,9 +39,10 @@ std::unordered_map<std::type_index, LoaderEntry>& Loaders() {
                                   if (!text) return nullptr;
                                   return std::make_shared<TextAsset>(std::move(*text));
                               }});
-        m.emplace(typeid(Prefab), LoaderEntry{{".prefab"}, false, [](const std::filesystem::path& path, const std::string& name) {
-                                                  return std::shared_ptr<Asset>(PrefabLoader::LoadPrefabFile(path, name));
-                                              }});
+        m.emplace(typeid(Prefab),
+                  LoaderEntry{{".prefab"}, false, [](const std::filesystem::path& path, const std::string& name) {
+                                  return std::shared_ptr<Asset>(PrefabLoader::LoadPrefabFile(path, name));
+                              }});
         return m;
     }();
     return loaders;
@@ -138,10 +139,12 @@ struct ResourceCache : PlayerService {
 
 }  // namespace
 
-void Resources::RegisterTextLoader(std::type_index type, std::vector<std::string> extensions,
-                                   std::function<std::shared_ptr<Asset>(const std::string&, const std::string&)> parse) {
+void Resources::RegisterTextLoader(
+    std::type_index type, std::vector<std::string> extensions,
+    std::function<std::shared_ptr<Asset>(const std::string&, const std::string&)> parse) {
     RegisterLoader(type, std::move(extensions),
-                   [parse = std::move(parse)](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
+                   [parse = std::move(parse)](const std::filesystem::path& path,
+                                              const std::string& name) -> std::shared_ptr<Asset> {
                        auto text = AtomicFile::Read(path);
                        return text ? parse(*text, name) : nullptr;
                    });
@@ -161,7 +164,8 @@ void Resources::RegisterLoader(std::type_index type, std::vector<std::string> ex
 std::filesystem::path Resources::Root() { return Player::Get().options().resourcesRoot; }
 
 namespace {
-std::filesystem::path Pick(const std::vector<std::filesystem::path>& files, std::type_index type, const LoaderEntry& entry) {
+std::filesystem::path Pick(const std::vector<std::filesystem::path>& files, std::type_index type,
+                           const LoaderEntry& entry) {
     for (auto& ext : entry.extensions)
         for (auto& f : files)
             if (Lower(f.extension().string()) == ext) return f;

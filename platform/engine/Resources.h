@@ -21,7 +21,9 @@ class ResourceRequest : public AsyncOperation {
 public:
     const std::shared_ptr<Asset>& asset() const { return asset_; }
     template <class T>
-    std::shared_ptr<T> Get() const { return std::dynamic_pointer_cast<T>(asset_); }
+    std::shared_ptr<T> Get() const {
+        return std::dynamic_pointer_cast<T>(asset_);
+    }
     void set_asset(std::shared_ptr<Asset> a) { asset_ = std::move(a); }
 
 private:
@@ -37,8 +39,9 @@ public:
     /// case-insensitively, earlier ones preferred). Replaces an earlier loader of the same type.
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
     /// As RegisterLoader, for assets parsed from a text file's contents.
-    static void RegisterTextLoader(std::type_index type, std::vector<std::string> extensions,
-                                   std::function<std::shared_ptr<Asset>(const std::string& text, const std::string& name)> parse);
+    static void RegisterTextLoader(
+        std::type_index type, std::vector<std::string> extensions,
+        std::function<std::shared_ptr<Asset>(const std::string& text, const std::string& name)> parse);
 
     static std::shared_ptr<Asset> Load(std::string_view name, std::type_index type);
 

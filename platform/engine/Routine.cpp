@@ -43,8 +43,12 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const {
     Player& p = Player::Get();
     p.SetWait(h.promise().state, WaitKind::RealSeconds, p.time().realtimeSinceStartup + seconds);
 }
-void WaitEndOfFrame::await_suspend(Routine::Handle h) const { Player::Get().SetWait(h.promise().state, WaitKind::EndOfFrame); }
-void WaitFixedStep::await_suspend(Routine::Handle h) const { Player::Get().SetWait(h.promise().state, WaitKind::FixedStep); }
+void WaitEndOfFrame::await_suspend(Routine::Handle h) const {
+    Player::Get().SetWait(h.promise().state, WaitKind::EndOfFrame);
+}
+void WaitFixedStep::await_suspend(Routine::Handle h) const {
+    Player::Get().SetWait(h.promise().state, WaitKind::FixedStep);
+}
 void WaitUntil::await_suspend(Routine::Handle h) {
     Player::Get().SetWait(h.promise().state, WaitKind::Predicate, 0, std::move(pred), true);
 }

@@ -28,7 +28,11 @@ public:
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
     Routine& operator=(Routine&& o) noexcept;
     ~Routine();
-    Handle Release() { auto h = h_; h_ = {}; return h; }
+    Handle Release() {
+        auto h = h_;
+        h_ = {};
+        return h;
+    }
 
     /// `co_await Child();` runs the child on the same owner and resumes when it ends.
     struct ChildAwaiter {

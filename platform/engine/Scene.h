@@ -45,7 +45,8 @@ public:
     /// Loads "<scenes root>/<name>.scene" now. Single mode unloads every other scene first.
     static Scene* LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     /// Loads on the next frame; the operation completes once the scene's objects are awake.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Additive);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                          LoadSceneMode mode = LoadSceneMode::Additive);
     /// Destroys a scene's objects at the end of the frame and completes on the next one.
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
     /// Destroys a scene and its objects now.

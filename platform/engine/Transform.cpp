@@ -130,9 +130,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SceneGraph::UpdateActivation(go);
 }
 
-void Transform::set_localPosition(Vector3 p) { localPosition_ = p; MarkDirty(); }
-void Transform::set_localRotation(Quaternion q) { localRotation_ = q.normalized(); MarkDirty(); }
-void Transform::set_localScale(Vector3 s) { localScale_ = s; MarkDirty(); }
+void Transform::set_localPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::set_localRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    MarkDirty();
+}
+void Transform::set_localScale(Vector3 s) {
+    localScale_ = s;
+    MarkDirty();
+}
 
 Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
 

@@ -8,8 +8,8 @@ namespace eng {
 struct LocalDateTime {
     int year = 1970, month = 1, day = 1;  ///< month 1-12, day 1-31
     int hour = 0, minute = 0, second = 0, millisecond = 0;
-    int dayOfWeek = 4;   ///< 0 = Sunday
-    int dayOfYear = 1;   ///< 1-366
+    int dayOfWeek = 4;  ///< 0 = Sunday
+    int dayOfYear = 1;  ///< 1-366
     int utcOffsetMinutes = 0;
     bool SameDate(const LocalDateTime& o) const { return year == o.year && month == o.month && day == o.day; }
 };

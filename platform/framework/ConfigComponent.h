@@ -21,8 +21,8 @@ public:
     virtual ~IConfigHelper() = default;
     virtual bool ReadData(ConfigComponent& config, const std::string& configAssetName, const eng::Asset& configAsset,
                           const std::any& userData) = 0;
-    virtual bool ReadData(ConfigComponent& config, const std::string& configAssetName, std::span<const uint8_t> configBytes,
-                          const std::any& userData) = 0;
+    virtual bool ReadData(ConfigComponent& config, const std::string& configAssetName,
+                          std::span<const uint8_t> configBytes, const std::any& userData) = 0;
     virtual bool ParseData(ConfigComponent& config, std::string_view configString, const std::any& userData) = 0;
     virtual bool ParseData(ConfigComponent& config, std::span<const uint8_t> configBytes, const std::any& userData) = 0;
     virtual void ReleaseDataAsset(ConfigComponent&, const AssetPtr&) {}
@@ -38,7 +38,9 @@ public:
     /// Reads the file through the resource manager; the result arrives as a load config success or
     /// failure event.
     void ReadData(const std::string& configAssetName, int priority = 0, std::any userData = {});
-    void ReadData(const std::string& configAssetName, std::any userData) { ReadData(configAssetName, 0, std::move(userData)); }
+    void ReadData(const std::string& configAssetName, std::any userData) {
+        ReadData(configAssetName, 0, std::move(userData));
+    }
     bool ParseData(std::string_view configString, const std::any& userData = {});
     bool ParseData(std::span<const uint8_t> configBytes, const std::any& userData = {});
 

@@ -18,13 +18,15 @@ void ReadData(IResourceManager* manager, const std::string& assetName, int prior
         return;
     }
 
-    auto failed = [hooks](const std::string& name, LoadResourceStatus status, const std::string& error, const std::any& data) {
-        hooks->failure(name,
-                       Text::Format("Loading the {0} file '{1}' failed ({2}): {3}", hooks->kind, name,
-                                    StatusName(status), error),
-                       data);
+    auto failed = [hooks](const std::string& name, LoadResourceStatus status, const std::string& error,
+                          const std::any& data) {
+        hooks->failure(
+            name,
+            Text::Format("Loading the {0} file '{1}' failed ({2}): {3}", hooks->kind, name, StatusName(status), error),
+            data);
     };
-    auto report = [hooks](const std::string& name, float duration, const std::any& data, const std::function<bool()>& read) {
+    auto report = [hooks](const std::string& name, float duration, const std::any& data,
+                          const std::function<bool()>& read) {
         bool ok = false;
         std::string error;
         try {
@@ -35,13 +37,16 @@ void ReadData(IResourceManager* manager, const std::string& assetName, int prior
         } catch (...) {
             error = "unknown exception";
         }
-        if (ok) hooks->success(name, duration, data);
-        else hooks->failure(name, error, data);
+        if (ok)
+            hooks->success(name, duration, data);
+        else
+            hooks->failure(name, error, data);
     };
 
     if (has == HasAssetResult::BinaryOnDisk || has == HasAssetResult::BinaryOnFileSystem) {
         auto cb = std::make_shared<LoadBinaryCallbacks>();
-        cb->success = [hooks, report](const std::string& name, std::span<const uint8_t> bytes, float duration, const std::any& data) {
+        cb->success = [hooks, report](const std::string& name, std::span<const uint8_t> bytes, float duration,
+                                      const std::any& data) {
             report(name, duration, data, [&] { return hooks->readBytes(name, bytes, data); });
         };
         cb->failure = failed;
@@ -50,7 +55,8 @@ void ReadData(IResourceManager* manager, const std::string& assetName, int prior
     }
 
     auto cb = std::make_shared<LoadAssetCallbacks>();
-    cb->success = [hooks, report](const std::string& name, const AssetPtr& asset, float duration, const std::any& data) {
+    cb->success = [hooks, report](const std::string& name, const AssetPtr& asset, float duration,
+                                  const std::any& data) {
         report(name, duration, data, [&] { return asset && hooks->readAsset(name, *asset, data); });
         if (hooks->releaseAsset && asset) hooks->releaseAsset(asset);
     };

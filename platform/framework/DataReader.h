@@ -15,10 +15,12 @@ namespace gf::detail {
 struct DataReadHooks {
     std::string kind;  ///< "config", "data table", "dictionary": for messages
     std::function<bool(const std::string& assetName, const eng::Asset& asset, const std::any& userData)> readAsset;
-    std::function<bool(const std::string& assetName, std::span<const uint8_t> bytes, const std::any& userData)> readBytes;
+    std::function<bool(const std::string& assetName, std::span<const uint8_t> bytes, const std::any& userData)>
+        readBytes;
     std::function<void(const AssetPtr& asset)> releaseAsset;
     std::function<void(const std::string& assetName, float duration, const std::any& userData)> success;
-    std::function<void(const std::string& assetName, const std::string& errorMessage, const std::any& userData)> failure;
+    std::function<void(const std::string& assetName, const std::string& errorMessage, const std::any& userData)>
+        failure;
 };
 
 void ReadData(IResourceManager* manager, const std::string& assetName, int priority, const std::any& userData,

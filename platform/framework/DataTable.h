@@ -212,7 +212,9 @@ public:
     static bool HasDataRowType(std::string_view rowTypeName) { return RowTypes().count(std::string(rowTypeName)) != 0; }
 
     template <class T>
-    bool HasDataTable(std::string_view name = {}) const { return HasDataTable(typeid(T), name); }
+    bool HasDataTable(std::string_view name = {}) const {
+        return HasDataTable(typeid(T), name);
+    }
     bool HasDataTable(std::type_index rowType, std::string_view name = {}) const {
         return tables_.count(Key(rowType, name)) != 0;
     }
@@ -225,7 +227,9 @@ public:
     size_t Count() const { return tables_.size(); }
 
     template <class T>
-    bool DestroyDataTable(std::string_view name = {}) { return DestroyDataTable(typeid(T), name); }
+    bool DestroyDataTable(std::string_view name = {}) {
+        return DestroyDataTable(typeid(T), name);
+    }
     bool DestroyDataTable(std::type_index rowType, std::string_view name = {});
 
 protected:

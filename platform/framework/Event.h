@@ -46,9 +46,12 @@ public:
     /// Typed form: the handler receives the event as the class that carries `id`.
     template <class E>
     SubscriptionId Subscribe(std::function<void(const void* sender, const E& e)> handler, const void* owner = nullptr) {
-        return Subscribe(E::EventId, [h = std::move(handler)](const void* sender, const GameEventArgs& e) {
-            h(sender, static_cast<const E&>(e));
-        }, owner);
+        return Subscribe(
+            E::EventId,
+            [h = std::move(handler)](const void* sender, const GameEventArgs& e) {
+                h(sender, static_cast<const E&>(e));
+            },
+            owner);
     }
     /// False, with an error, when the subscription does not exist.
     bool Unsubscribe(int id, SubscriptionId subscription);

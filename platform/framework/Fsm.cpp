@@ -18,7 +18,8 @@ std::vector<FsmBase*> FsmComponent::GetAllFsms() const {
 }
 
 bool FsmComponent::DestroyFsm(FsmBase* fsm) {
-    auto it = std::find_if(fsms_.begin(), fsms_.end(), [&](const std::unique_ptr<FsmBase>& f) { return f.get() == fsm; });
+    auto it =
+        std::find_if(fsms_.begin(), fsms_.end(), [&](const std::unique_ptr<FsmBase>& f) { return f.get() == fsm; });
     if (!fsm || it == fsms_.end()) return false;
     // Out of the list first, so that its name is free again even while its hooks run; kept alive
     // until no hook of it can still be running.

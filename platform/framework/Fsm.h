@@ -41,11 +41,17 @@ public:
     // Named data, read back with the type it was written with.
     bool HasData(std::string_view name) const { return data_.Has(name); }
     template <class V>
-    V GetData(std::string_view name, V defaultValue = V{}) const { return data_.Get<V>(name, std::move(defaultValue)); }
+    V GetData(std::string_view name, V defaultValue = V{}) const {
+        return data_.Get<V>(name, std::move(defaultValue));
+    }
     template <class V>
-    std::optional<V> TryGetData(std::string_view name) const { return data_.TryGet<V>(name); }
+    std::optional<V> TryGetData(std::string_view name) const {
+        return data_.TryGet<V>(name);
+    }
     template <class V>
-    void SetData(std::string_view name, V value) { data_.Set(name, std::move(value)); }
+    void SetData(std::string_view name, V value) {
+        data_.Set(name, std::move(value));
+    }
     bool RemoveData(std::string_view name) { return data_.Remove(name); }
     const Variables& Data() const { return data_; }
 
@@ -82,7 +88,9 @@ public:
 
 protected:
     template <class S>
-    void ChangeState(Fsm<T>& fsm) { fsm.template ChangeState<S>(); }
+    void ChangeState(Fsm<T>& fsm) {
+        fsm.template ChangeState<S>();
+    }
     void ChangeState(Fsm<T>& fsm, std::type_index stateType) { fsm.ChangeState(stateType); }
 };
 
@@ -101,9 +109,13 @@ public:
     std::string CurrentStateName() const override { return current_ ? TypeName(typeid(*current_)) : std::string(); }
 
     template <class S>
-    bool HasState() const { return GetState(typeid(S)) != nullptr; }
+    bool HasState() const {
+        return GetState(typeid(S)) != nullptr;
+    }
     template <class S>
-    S* GetState() const { return static_cast<S*>(GetState(typeid(S))); }
+    S* GetState() const {
+        return static_cast<S*>(GetState(typeid(S)));
+    }
     State* GetState(std::type_index stateType) const {
         for (State* s : states_)
             if (std::type_index(typeid(*s)) == stateType) return s;
@@ -112,7 +124,9 @@ public:
     const std::vector<State*>& GetAllStates() const { return states_; }
 
     template <class S>
-    void Start() { Start(typeid(S)); }
+    void Start() {
+        Start(typeid(S));
+    }
     void Start(std::type_index stateType) {
         if (destroyed_) {
             Log::Error("State machine '{0}' is destroyed; it does not start.", FullName());
@@ -134,7 +148,9 @@ public:
     }
 
     template <class S>
-    void ChangeState() { ChangeState(typeid(S)); }
+    void ChangeState() {
+        ChangeState(typeid(S));
+    }
     void ChangeState(std::type_index stateType) {
         if (destroyed_) {
             Log::Error("State machine '{0}' is destroyed; its state does not change.", FullName());
@@ -218,19 +234,27 @@ public:
         return fsm;
     }
     template <class T>
-    Fsm<T>* CreateFsm(T* owner, std::vector<FsmState<T>*> states) { return CreateFsm<T>({}, owner, std::move(states)); }
+    Fsm<T>* CreateFsm(T* owner, std::vector<FsmState<T>*> states) {
+        return CreateFsm<T>({}, owner, std::move(states));
+    }
     /// The states taken from the reference pool, in the order given.
     template <class T, class... S>
-        requires(sizeof...(S) > 0)
-    Fsm<T>* CreateFsm(std::string_view name, T* owner) {
+    requires(sizeof...(S) > 0) Fsm<T>
+    *CreateFsm(std::string_view name, T* owner) {
         return CreateFsm<T>(name, owner, std::vector<FsmState<T>*>{ReferencePool::Acquire<S>()...});
     }
 
     template <class T>
-    bool HasFsm(std::string_view name = {}) const { return HasFsm(typeid(T), name); }
-    bool HasFsm(std::type_index ownerType, std::string_view name = {}) const { return GetFsm(ownerType, name) != nullptr; }
+    bool HasFsm(std::string_view name = {}) const {
+        return HasFsm(typeid(T), name);
+    }
+    bool HasFsm(std::type_index ownerType, std::string_view name = {}) const {
+        return GetFsm(ownerType, name) != nullptr;
+    }
     template <class T>
-    Fsm<T>* GetFsm(std::string_view name = {}) const { return static_cast<Fsm<T>*>(GetFsm(typeid(T), name)); }
+    Fsm<T>* GetFsm(std::string_view name = {}) const {
+        return static_cast<Fsm<T>*>(GetFsm(typeid(T), name));
+    }
     FsmBase* GetFsm(std::type_index ownerType, std::string_view name = {}) const;
     std::vector<FsmBase*> GetAllFsms() const;
     size_t Count() const { return fsms_.size(); }
@@ -238,7 +262,9 @@ public:
     /// Leave (shutting down) and destroy hooks run now and the data goes; the states return to the
     /// pool at the end of the current or next update. False when there is no such machine.
     template <class T>
-    bool DestroyFsm(std::string_view name = {}) { return DestroyFsm(GetFsm(typeid(T), name)); }
+    bool DestroyFsm(std::string_view name = {}) {
+        return DestroyFsm(GetFsm(typeid(T), name));
+    }
     bool DestroyFsm(FsmBase* fsm);
 
 protected:

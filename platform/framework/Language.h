@@ -5,6 +5,7 @@
 
 namespace gf {
 
+// clang-format off
 #define GF_LANGUAGES(X)                                                                            \
     X(Unspecified) X(Afrikaans) X(Albanian) X(Arabic) X(Basque) X(Belarusian) X(Bulgarian)         \
     X(Catalan) X(ChineseSimplified) X(ChineseTraditional) X(Croatian) X(Czech) X(Danish) X(Dutch) \
@@ -14,6 +15,7 @@ namespace gf {
     X(PortugueseBrazil) X(PortuguesePortugal) X(Romanian) X(Russian) X(SerboCroatian)             \
     X(SerbianCyrillic) X(SerbianLatin) X(Slovak) X(Slovenian) X(Spanish) X(Swedish) X(Thai)       \
     X(Turkish) X(Ukrainian) X(Vietnamese)
+// clang-format on
 
 enum class Language : int32_t {
 #define GF_LANGUAGE_MEMBER(name) name,

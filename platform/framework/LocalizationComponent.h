@@ -25,7 +25,8 @@ public:
                           const eng::Asset& dictionaryAsset, const std::any& userData) = 0;
     virtual bool ReadData(LocalizationComponent& localization, const std::string& dictionaryAssetName,
                           std::span<const uint8_t> dictionaryBytes, const std::any& userData) = 0;
-    virtual bool ParseData(LocalizationComponent& localization, std::string_view dictionaryString, const std::any& userData) = 0;
+    virtual bool ParseData(LocalizationComponent& localization, std::string_view dictionaryString,
+                           const std::any& userData) = 0;
     virtual bool ParseData(LocalizationComponent& localization, std::span<const uint8_t> dictionaryBytes,
                            const std::any& userData) = 0;
     virtual void ReleaseDataAsset(LocalizationComponent&, const AssetPtr&) {}

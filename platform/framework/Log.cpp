@@ -35,7 +35,9 @@ void Log::SetHelper(std::unique_ptr<ILogHelper> helper) {
 
 ILogHelper& Log::Helper() { return *CurrentHelper(); }
 
-void Log::RegisterHelperType(std::string name, HelperFactory factory) { HelperTypes()[std::move(name)] = std::move(factory); }
+void Log::RegisterHelperType(std::string name, HelperFactory factory) {
+    HelperTypes()[std::move(name)] = std::move(factory);
+}
 
 bool Log::UseHelperType(std::string_view name) {
     if (name.empty() || name == "Default") {

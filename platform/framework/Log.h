@@ -41,11 +41,26 @@ public:
     static void Write(LogLevel level, std::string_view message);
 
     /// A message as it stands, or a composite format with its arguments.
-    template <class... A> static void Debug(std::string_view format, const A&... args) { Emit(LogLevel::Debug, format, args...); }
-    template <class... A> static void Info(std::string_view format, const A&... args) { Emit(LogLevel::Info, format, args...); }
-    template <class... A> static void Warning(std::string_view format, const A&... args) { Emit(LogLevel::Warning, format, args...); }
-    template <class... A> static void Error(std::string_view format, const A&... args) { Emit(LogLevel::Error, format, args...); }
-    template <class... A> static void Fatal(std::string_view format, const A&... args) { Emit(LogLevel::Fatal, format, args...); }
+    template <class... A>
+    static void Debug(std::string_view format, const A&... args) {
+        Emit(LogLevel::Debug, format, args...);
+    }
+    template <class... A>
+    static void Info(std::string_view format, const A&... args) {
+        Emit(LogLevel::Info, format, args...);
+    }
+    template <class... A>
+    static void Warning(std::string_view format, const A&... args) {
+        Emit(LogLevel::Warning, format, args...);
+    }
+    template <class... A>
+    static void Error(std::string_view format, const A&... args) {
+        Emit(LogLevel::Error, format, args...);
+    }
+    template <class... A>
+    static void Fatal(std::string_view format, const A&... args) {
+        Emit(LogLevel::Fatal, format, args...);
+    }
 
 private:
     template <class... A>

@@ -56,14 +56,20 @@ public:
     ProcedureBase* CurrentProcedure() const;
     float CurrentProcedureTime() const;
     template <class T>
-    bool HasProcedure() const { return GetProcedure<T>() != nullptr; }
+    bool HasProcedure() const {
+        return GetProcedure<T>() != nullptr;
+    }
     template <class T>
-    T* GetProcedure() const { return machine_ ? machine_->GetState<T>() : nullptr; }
+    T* GetProcedure() const {
+        return machine_ ? machine_->GetState<T>() : nullptr;
+    }
     ProcedureOwner* Machine() const { return machine_; }
 
     // Procedure data, shared by every procedure.
     template <class V>
-    void SetData(std::string_view name, V value) { if (machine_) machine_->SetData(name, std::move(value)); }
+    void SetData(std::string_view name, V value) {
+        if (machine_) machine_->SetData(name, std::move(value));
+    }
     template <class V>
     V GetData(std::string_view name, V defaultValue = V{}) const {
         return machine_ ? machine_->GetData<V>(name, std::move(defaultValue)) : defaultValue;

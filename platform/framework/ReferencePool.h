@@ -36,14 +36,20 @@ public:
     }
     /// Deletes the free objects of one type or of every type.
     template <class T>
-    static void RemoveAll() { RemoveAll(typeid(T)); }
+    static void RemoveAll() {
+        RemoveAll(typeid(T));
+    }
     static void ClearAll();
 
     template <class T>
-    static size_t UnusedCount() { return UnusedCount(typeid(T)); }
+    static size_t UnusedCount() {
+        return UnusedCount(typeid(T));
+    }
     /// Objects of T handed out and not yet released.
     template <class T>
-    static size_t UsingCount() { return UsingCount(typeid(T)); }
+    static size_t UsingCount() {
+        return UsingCount(typeid(T));
+    }
 
     static size_t UnusedCount(std::type_index type);
     static size_t UsingCount(std::type_index type);

@@ -93,14 +93,16 @@ public:
     }
     virtual void InitResources(ResourceCallback) { Refuse("InitResources"); }
     virtual int CheckVersionList(int /*latestInternalResourceVersion*/) { Refuse("CheckVersionList"); }
-    virtual void UpdateVersionList(int /*length*/, int /*hashCode*/, int /*compressedLength*/, int /*compressedHashCode*/,
-                                   ResourceCallback) {
+    virtual void UpdateVersionList(int /*length*/, int /*hashCode*/, int /*compressedLength*/,
+                                   int /*compressedHashCode*/, ResourceCallback) {
         Refuse("UpdateVersionList");
     }
     virtual void CheckResources(ResourceCallback) { Refuse("CheckResources"); }
     virtual void ApplyResources(const std::string& /*resourcePackPath*/, ResourceCallback) { Refuse("ApplyResources"); }
     virtual void UpdateResources(ResourceCallback) { Refuse("UpdateResources"); }
-    virtual void UpdateResources(const std::string& /*resourceGroupName*/, ResourceCallback) { Refuse("UpdateResources"); }
+    virtual void UpdateResources(const std::string& /*resourceGroupName*/, ResourceCallback) {
+        Refuse("UpdateResources");
+    }
     virtual bool VerifyResourcePack(const std::string& /*resourcePackPath*/) { Refuse("VerifyResourcePack"); }
     virtual bool GetBinaryPath(const std::string& /*binaryAssetName*/, bool& /*storageInReadOnly*/,
                                bool& /*storageInFileSystem*/, std::string& /*relativePath*/) {
@@ -137,7 +139,8 @@ public:
     virtual std::shared_ptr<ResourceGroupCollection> GetResourceGroupCollection(const std::vector<std::string>&) {
         Unbuilt();
     }
-    virtual void GetResourceGroupCollection(const std::vector<std::string>&, std::shared_ptr<ResourceGroupCollection>&) {
+    virtual void GetResourceGroupCollection(const std::vector<std::string>&,
+                                            std::shared_ptr<ResourceGroupCollection>&) {
         Unbuilt();
     }
 

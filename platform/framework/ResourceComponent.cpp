@@ -22,7 +22,9 @@ bool ValidAssetName(const std::string& name) {
 
 }  // namespace
 
-IResourceManager* ResourceComponent::ResourceManager() const { return ResourceManagerInUse("Resource component", false); }
+IResourceManager* ResourceComponent::ResourceManager() const {
+    return ResourceManagerInUse("Resource component", false);
+}
 
 void ResourceComponent::Start() {
     IResourceManager* m = ResourceManager();
@@ -63,7 +65,8 @@ void ResourceComponent::LoadBinary(const std::string& binaryAssetName, std::shar
         Log::Error("Load binary callbacks is invalid.");
         return;
     }
-    if (IResourceManager* m = ResourceManagerInUse("Resource component")) m->LoadBinary(binaryAssetName, std::move(callbacks), userData);
+    if (IResourceManager* m = ResourceManagerInUse("Resource component"))
+        m->LoadBinary(binaryAssetName, std::move(callbacks), userData);
 }
 
 }  // namespace gf

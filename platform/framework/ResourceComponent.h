@@ -32,7 +32,8 @@ public:
     void LoadAsset(const std::string& assetName, int priority, std::shared_ptr<LoadAssetCallbacks> callbacks) {
         LoadAsset(assetName, std::nullopt, priority, std::move(callbacks), {});
     }
-    void LoadAsset(const std::string& assetName, std::shared_ptr<LoadAssetCallbacks> callbacks, const std::any& userData) {
+    void LoadAsset(const std::string& assetName, std::shared_ptr<LoadAssetCallbacks> callbacks,
+                   const std::any& userData) {
         LoadAsset(assetName, std::nullopt, DefaultPriority, std::move(callbacks), userData);
     }
     void LoadAsset(const std::string& assetName, AssetType assetType, int priority,

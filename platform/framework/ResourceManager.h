@@ -53,29 +53,36 @@ using AssetPtr = std::shared_ptr<eng::Asset>;
 using AssetType = std::optional<std::type_index>;
 
 struct LoadAssetCallbacks {
-    std::function<void(const std::string& assetName, const AssetPtr& asset, float duration, const std::any& userData)> success;
+    std::function<void(const std::string& assetName, const AssetPtr& asset, float duration, const std::any& userData)>
+        success;
     std::function<void(const std::string& assetName, LoadResourceStatus status, const std::string& errorMessage,
-                       const std::any& userData)> failure;
+                       const std::any& userData)>
+        failure;
     std::function<void(const std::string& assetName, float progress, const std::any& userData)> update;
     std::function<void(const std::string& assetName, const std::string& dependencyAssetName, int loadedCount,
-                       int totalCount, const std::any& userData)> dependency;
+                       int totalCount, const std::any& userData)>
+        dependency;
 };
 
 struct LoadBinaryCallbacks {
     /// The bytes are valid during the call only.
     std::function<void(const std::string& binaryAssetName, std::span<const uint8_t> bytes, float duration,
-                       const std::any& userData)> success;
+                       const std::any& userData)>
+        success;
     std::function<void(const std::string& binaryAssetName, LoadResourceStatus status, const std::string& errorMessage,
-                       const std::any& userData)> failure;
+                       const std::any& userData)>
+        failure;
 };
 
 struct LoadSceneCallbacks {
     std::function<void(const std::string& sceneAssetName, float duration, const std::any& userData)> success;
     std::function<void(const std::string& sceneAssetName, LoadResourceStatus status, const std::string& errorMessage,
-                       const std::any& userData)> failure;
+                       const std::any& userData)>
+        failure;
     std::function<void(const std::string& sceneAssetName, float progress, const std::any& userData)> update;
     std::function<void(const std::string& sceneAssetName, const std::string& dependencyAssetName, int loadedCount,
-                       int totalCount, const std::any& userData)> dependency;
+                       int totalCount, const std::any& userData)>
+        dependency;
 };
 
 struct UnloadSceneCallbacks {
@@ -110,7 +117,8 @@ public:
     void LoadAsset(const std::string& assetName, int priority, std::shared_ptr<LoadAssetCallbacks> callbacks) {
         LoadAsset(assetName, std::nullopt, priority, std::move(callbacks), {});
     }
-    void LoadAsset(const std::string& assetName, std::shared_ptr<LoadAssetCallbacks> callbacks, const std::any& userData) {
+    void LoadAsset(const std::string& assetName, std::shared_ptr<LoadAssetCallbacks> callbacks,
+                   const std::any& userData) {
         LoadAsset(assetName, std::nullopt, 0, std::move(callbacks), userData);
     }
     void LoadAsset(const std::string& assetName, AssetType assetType, int priority,
@@ -140,15 +148,16 @@ public:
     /// The file a binary asset is read from.
     virtual std::string GetBinaryPath(const std::string& binaryAssetName) = 0;
 
-    virtual void LoadScene(const std::string& sceneAssetName, int priority, std::shared_ptr<LoadSceneCallbacks> callbacks,
-                           const std::any& userData) = 0;
+    virtual void LoadScene(const std::string& sceneAssetName, int priority,
+                           std::shared_ptr<LoadSceneCallbacks> callbacks, const std::any& userData) = 0;
     void LoadScene(const std::string& sceneAssetName, std::shared_ptr<LoadSceneCallbacks> callbacks) {
         LoadScene(sceneAssetName, 0, std::move(callbacks), {});
     }
     void LoadScene(const std::string& sceneAssetName, int priority, std::shared_ptr<LoadSceneCallbacks> callbacks) {
         LoadScene(sceneAssetName, priority, std::move(callbacks), {});
     }
-    void LoadScene(const std::string& sceneAssetName, std::shared_ptr<LoadSceneCallbacks> callbacks, const std::any& userData) {
+    void LoadScene(const std::string& sceneAssetName, std::shared_ptr<LoadSceneCallbacks> callbacks,
+                   const std::any& userData) {
         LoadScene(sceneAssetName, 0, std::move(callbacks), userData);
     }
 

@@ -46,17 +46,19 @@ std::shared_ptr<LoadSceneCallbacks> SceneComponent::LoadCallbacks() {
         }
         FireFrameworkEvent(nullptr, LoadSceneSuccessEventArgs::Create(name, duration, data));
     };
-    cb->failure = [self](const std::string& name, LoadResourceStatus status, const std::string& error, const std::any& data) {
+    cb->failure = [self](const std::string& name, LoadResourceStatus status, const std::string& error,
+                         const std::any& data) {
         if (SceneComponent* c = self.get()) Remove(c->loading_, name);
-        const std::string message = Text::Format("Scene '{0}' did not load ({1}): {2}",
-                                                 name, StatusName(status), error);
+        const std::string message =
+            Text::Format("Scene '{0}' did not load ({1}): {2}", name, StatusName(status), error);
         Log::Warning(message);
         FireFrameworkEvent(nullptr, LoadSceneFailureEventArgs::Create(name, message, data));
     };
     cb->update = [](const std::string& name, float progress, const std::any& data) {
         FireFrameworkEvent(nullptr, LoadSceneUpdateEventArgs::Create(name, progress, data));
     };
-    cb->dependency = [](const std::string& name, const std::string& dependency, int loaded, int total, const std::any& data) {
+    cb->dependency = [](const std::string& name, const std::string& dependency, int loaded, int total,
+                        const std::any& data) {
         FireFrameworkEvent(nullptr, LoadSceneDependencyAssetEventArgs::Create(name, dependency, loaded, total, data));
     };
     return loadCallbacks_ = cb;

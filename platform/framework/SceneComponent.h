@@ -29,7 +29,9 @@ public:
     /// Added beside the scenes loaded already. Refused with an error for a name that is not a scene
     /// asset or a scene that is loading, loaded or unloading.
     void LoadScene(const std::string& sceneAssetName, int priority = 0, std::any userData = {});
-    void LoadScene(const std::string& sceneAssetName, std::any userData) { LoadScene(sceneAssetName, 0, std::move(userData)); }
+    void LoadScene(const std::string& sceneAssetName, std::any userData) {
+        LoadScene(sceneAssetName, 0, std::move(userData));
+    }
     /// Refused with an error unless the scene is loaded (and not unloading).
     void UnloadScene(const std::string& sceneAssetName, std::any userData = {});
 

@@ -35,10 +35,13 @@ void SettingComponent::Load() {
         values_ = eng::Json::object();
         blocked_ = std::filesystem::exists(path_, ec);
         if (blocked_)
-            Log::Error("Settings file '{0}' is damaged and could not be moved aside; the settings start empty and "
-                       "are not saved over it.", path_.string());
+            Log::Error(
+                "Settings file '{0}' is damaged and could not be moved aside; the settings start empty and "
+                "are not saved over it.",
+                path_.string());
         else
-            Log::Error("Settings file '{0}' is damaged; it is kept aside and the settings start empty.", path_.string());
+            Log::Error("Settings file '{0}' is damaged; it is kept aside and the settings start empty.",
+                       path_.string());
     }
     dirty_ = false;
 }
@@ -126,8 +129,10 @@ float SettingComponent::GetFloat(std::string_view name, float defaultValue) cons
     return defaultValue;
 }
 void SettingComponent::SetFloat(std::string_view name, float value) {
-    if (std::isfinite(value)) Put(name, value);
-    else Put(name, std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
+    if (std::isfinite(value))
+        Put(name, value);
+    else
+        Put(name, std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
 }
 
 std::string SettingComponent::GetString(std::string_view name, std::string_view defaultValue) const {
@@ -136,7 +141,9 @@ std::string SettingComponent::GetString(std::string_view name, std::string_view 
 }
 void SettingComponent::SetString(std::string_view name, std::string_view value) { Put(name, std::string(value)); }
 
-void SettingComponent::SetObjectJson(std::string_view name, const eng::OrderedJson& value) { Put(name, value.dump(-1, ' ', false, eng::OrderedJson::error_handler_t::replace)); }
+void SettingComponent::SetObjectJson(std::string_view name, const eng::OrderedJson& value) {
+    Put(name, value.dump(-1, ' ', false, eng::OrderedJson::error_handler_t::replace));
+}
 
 std::optional<eng::OrderedJson> SettingComponent::GetObjectJson(std::string_view name) const {
     const eng::Json* v = Find(name);

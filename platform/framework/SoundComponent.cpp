@@ -21,7 +21,9 @@ void SoundComponent::SoundGroupInfo::Reflect(eng::StructReflector<SoundGroupInfo
         .Field("AgentHelperCount", &SoundGroupInfo::AgentHelperCount);
 }
 
-void SoundComponent::Reflect(eng::Reflector<SoundComponent>& r) { r.Field("m_SoundGroups", &SoundComponent::configuredGroups_); }
+void SoundComponent::Reflect(eng::Reflector<SoundComponent>& r) {
+    r.Field("m_SoundGroups", &SoundComponent::configuredGroups_);
+}
 
 void RegisterSoundTypes() { eng::RegisterType<SoundComponent>(); }
 
@@ -95,13 +97,15 @@ int SoundComponent::PlaySound(const std::string& soundAssetName, const std::stri
     return Play(soundAssetName, soundGroupName, priority, std::move(r));
 }
 
-int SoundComponent::Play(const std::string& assetName, const std::string& groupName, int priority, PlayRequest request) {
+int SoundComponent::Play(const std::string& assetName, const std::string& groupName, int priority,
+                         PlayRequest request) {
     request.serialId = ++serial_;
     request.groupName = groupName;
     const int serialId = request.serialId;
     SoundGroup* group = GetSoundGroup(groupName);
     if (!group) {
-        Fail(assetName, request, PlaySoundErrorCode::SoundGroupNotExist, Text::Format("Sound group '{0}' is not exist.", groupName));
+        Fail(assetName, request, PlaySoundErrorCode::SoundGroupNotExist,
+             Text::Format("Sound group '{0}' is not exist.", groupName));
         return serialId;
     }
     if (group->AgentCount() <= 0) {
@@ -111,7 +115,8 @@ int SoundComponent::Play(const std::string& assetName, const std::string& groupN
     }
     IResourceManager* manager = ResourceManagerInUse("Sound component");
     if (!manager) {
-        Fail(assetName, request, PlaySoundErrorCode::LoadAssetFailure, "There is no resource manager to load the sound.");
+        Fail(assetName, request, PlaySoundErrorCode::LoadAssetFailure,
+             "There is no resource manager to load the sound.");
         return serialId;
     }
     loading_.push_back(serialId);
@@ -123,8 +128,9 @@ int SoundComponent::Play(const std::string& assetName, const std::string& groupN
 
 void SoundComponent::Fail(const std::string& assetName, const PlayRequest& request, PlaySoundErrorCode code,
                           const std::string& message) {
-    const std::string line = Text::Format("Play sound failure, asset name '{0}', sound group name '{1}', error code '{2}', error message '{3}'.",
-                                          assetName, request.groupName, PlaySoundErrorName(code), message);
+    const std::string line = Text::Format(
+        "Play sound failure, asset name '{0}', sound group name '{1}', error code '{2}', error message '{3}'.",
+        assetName, request.groupName, PlaySoundErrorName(code), message);
     Log::Warning(line);
     FireFrameworkEvent(this, PlaySoundFailureEventArgs::Create(request.serialId, assetName, request.groupName,
                                                                request.params, code, line, request.userData));
@@ -138,7 +144,8 @@ std::shared_ptr<LoadAssetCallbacks> SoundComponent::Callbacks() {
         auto* p = std::any_cast<std::shared_ptr<PlayRequest>>(&userData);
         return p && *p ? p->get() : nullptr;
     };
-    cb->success = [self, requestOf](const std::string& name, const AssetPtr& asset, float duration, const std::any& data) {
+    cb->success = [self, requestOf](const std::string& name, const AssetPtr& asset, float duration,
+                                    const std::any& data) {
         PlayRequest* r = requestOf(data);
         SoundComponent* c = self.get();
         if (!c || !r) {
@@ -160,7 +167,8 @@ bool SoundComponent::TakeReleaseOnLoad(int serialId) {
     return releaseOnLoad_.erase(serialId) > 0;
 }
 
-void SoundComponent::OnLoaded(const std::string& assetName, const AssetPtr& asset, float duration, PlayRequest& request) {
+void SoundComponent::OnLoaded(const std::string& assetName, const AssetPtr& asset, float duration,
+                              PlayRequest& request) {
     auto unload = [&] {
         if (IResourceManager* m = ResourceManagerInUse("Sound component", false)) m->UnloadAsset(asset);
     };
@@ -192,7 +200,8 @@ void SoundComponent::OnLoaded(const std::string& assetName, const AssetPtr& asse
     } else if (request.placed) {
         agent->Bind(nullptr, &request.position);
     }
-    FireFrameworkEvent(this, PlaySoundSuccessEventArgs::Create(request.serialId, assetName, agent, duration, request.userData));
+    FireFrameworkEvent(
+        this, PlaySoundSuccessEventArgs::Create(request.serialId, assetName, agent, duration, request.userData));
 }
 
 void SoundComponent::OnLoadFailed(const std::string& assetName, LoadResourceStatus status, const std::string& error,

@@ -81,10 +81,12 @@ private:
         std::any userData;
     };
     int Play(const std::string& assetName, const std::string& groupName, int priority, PlayRequest request);
-    void Fail(const std::string& assetName, const PlayRequest& request, PlaySoundErrorCode code, const std::string& message);
+    void Fail(const std::string& assetName, const PlayRequest& request, PlaySoundErrorCode code,
+              const std::string& message);
     std::shared_ptr<LoadAssetCallbacks> Callbacks();
     void OnLoaded(const std::string& assetName, const AssetPtr& asset, float duration, PlayRequest& request);
-    void OnLoadFailed(const std::string& assetName, LoadResourceStatus status, const std::string& error, PlayRequest& request);
+    void OnLoadFailed(const std::string& assetName, LoadResourceStatus status, const std::string& error,
+                      PlayRequest& request);
     /// True when the id was stopped while it loaded: the caller drops the result.
     bool TakeReleaseOnLoad(int serialId);
 

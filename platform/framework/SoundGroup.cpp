@@ -54,17 +54,29 @@ void SoundAgent::SetVolumeInSoundGroup(float volume) {
 }
 
 bool SoundAgent::Loop() const { return Source() && Source()->loop(); }
-void SoundAgent::SetLoop(bool loop) { if (auto* s = Source()) s->set_loop(loop); }
+void SoundAgent::SetLoop(bool loop) {
+    if (auto* s = Source()) s->set_loop(loop);
+}
 float SoundAgent::Pitch() const { return Source() ? Source()->pitch() : 1.0f; }
-void SoundAgent::SetPitch(float pitch) { if (auto* s = Source()) s->set_pitch(pitch); }
+void SoundAgent::SetPitch(float pitch) {
+    if (auto* s = Source()) s->set_pitch(pitch);
+}
 float SoundAgent::SpatialBlend() const { return Source() ? Source()->spatialBlend() : 0.0f; }
-void SoundAgent::SetSpatialBlend(float blend) { if (auto* s = Source()) s->set_spatialBlend(blend); }
+void SoundAgent::SetSpatialBlend(float blend) {
+    if (auto* s = Source()) s->set_spatialBlend(blend);
+}
 float SoundAgent::MaxDistance() const { return Source() ? Source()->maxDistance() : 0.0f; }
-void SoundAgent::SetMaxDistance(float distance) { if (auto* s = Source()) s->set_maxDistance(distance); }
+void SoundAgent::SetMaxDistance(float distance) {
+    if (auto* s = Source()) s->set_maxDistance(distance);
+}
 float SoundAgent::DopplerLevel() const { return Source() ? Source()->dopplerLevel() : 0.0f; }
-void SoundAgent::SetDopplerLevel(float level) { if (auto* s = Source()) s->set_dopplerLevel(level); }
+void SoundAgent::SetDopplerLevel(float level) {
+    if (auto* s = Source()) s->set_dopplerLevel(level);
+}
 float SoundAgent::Time() const { return Source() ? Source()->time() : 0.0f; }
-void SoundAgent::SetTime(float seconds) { if (auto* s = Source()) s->set_time(seconds); }
+void SoundAgent::SetTime(float seconds) {
+    if (auto* s = Source()) s->set_time(seconds);
+}
 
 float SoundAgent::Length() const {
     const eng::AudioSource* s = Source();
@@ -194,7 +206,8 @@ void SoundGroup::SetVolume(float volume) {
 void SoundGroup::AddAgent() {
     eng::GameObject* parent = Object();
     if (!parent) return;
-    auto* go = eng::GameObject::Create("Sound Agent - " + name_ + " - " + std::to_string(agents_.size()), parent->transform());
+    auto* go =
+        eng::GameObject::Create("Sound Agent - " + name_ + " - " + std::to_string(agents_.size()), parent->transform());
     agents_.push_back(std::make_unique<SoundAgent>(*this, go));
 }
 
@@ -238,7 +251,8 @@ SoundAgent* SoundGroup::PickAgent(int priority) const {
     SoundAgent* pick = nullptr;
     for (auto& a : agents_) {
         if (a->Priority() >= priority) continue;
-        if (!pick || a->Priority() < pick->Priority() || (a->Priority() == pick->Priority() && a->order_ < pick->order_))
+        if (!pick || a->Priority() < pick->Priority() ||
+            (a->Priority() == pick->Priority() && a->order_ < pick->order_))
             pick = a.get();
     }
     if (pick || avoidSamePriority_) return pick;

@@ -113,8 +113,8 @@ private:
     float panStereo_ = 0;
     uint64_t order_ = 0;  ///< when it started, for replacing the oldest of equals
 
-    float fade_ = 1;       ///< the fade's share of the volume
-    float fadeRate_ = 0;   ///< per second; negative fades out
+    float fade_ = 1;      ///< the fade's share of the volume
+    float fadeRate_ = 0;  ///< per second; negative fades out
     bool stopping_ = false;
 
     bool bound_ = false;

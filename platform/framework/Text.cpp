@@ -66,9 +66,12 @@ bool IsNumber(const FormatArg& a) {
 
 bool IsNonFinite(const FormatArg& a, std::string& out) {
     double v;
-    if (auto* f = std::get_if<float>(&a)) v = *f;
-    else if (auto* d = std::get_if<double>(&a)) v = *d;
-    else return false;
+    if (auto* f = std::get_if<float>(&a))
+        v = *f;
+    else if (auto* d = std::get_if<double>(&a))
+        v = *d;
+    else
+        return false;
     if (std::isfinite(v)) return false;
     out = std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
     return true;
@@ -122,8 +125,8 @@ std::string Group(const std::string& intPart) {
 }
 
 std::string Signed(bool negative, const std::string& intPart, const std::string& frac, std::string body) {
-    const bool zero = intPart.find_first_not_of('0') == std::string::npos &&
-                      frac.find_first_not_of('0') == std::string::npos;
+    const bool zero =
+        intPart.find_first_not_of('0') == std::string::npos && frac.find_first_not_of('0') == std::string::npos;
     return (negative && !zero ? "-" : "") + body;
 }
 
@@ -191,7 +194,8 @@ std::string Picture(const Decimal& d, std::string_view pic) {
             literal(pic.substr(++i, 1));
         } else if (c == '\'' || c == '"') {
             const size_t end = pic.find(c, i + 1);
-            if (end == std::string_view::npos) throw FormatError("unterminated quote in format '" + std::string(pic) + "'");
+            if (end == std::string_view::npos)
+                throw FormatError("unterminated quote in format '" + std::string(pic) + "'");
             literal(pic.substr(i + 1, end - i - 1));
             i = end;
         } else {
@@ -241,7 +245,8 @@ std::string FormatValue(const FormatArg& value, std::string_view format) {
         case 'D': {
             if (!d.integral) throw FormatError("format '" + std::string(format) + "' needs an integer");
             std::string digits = d.digits;
-            if (static_cast<int>(digits.size()) < precision) digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
+            if (static_cast<int>(digits.size()) < precision)
+                digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
             return (d.negative && !d.IsZero() ? "-" : "") + digits;
         }
         case 'X': {
@@ -254,7 +259,8 @@ std::string FormatValue(const FormatArg& value, std::string_view format) {
             char buf[32];
             std::snprintf(buf, sizeof buf, format[0] == 'x' ? "%llx" : "%llX", static_cast<unsigned long long>(bits));
             std::string hex = buf;
-            if (static_cast<int>(hex.size()) < precision) hex.insert(0, static_cast<size_t>(precision) - hex.size(), '0');
+            if (static_cast<int>(hex.size()) < precision)
+                hex.insert(0, static_cast<size_t>(precision) - hex.size(), '0');
             return hex;
         }
         case 'G':
@@ -272,13 +278,27 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args)
     while (i < n) {
         const char c = format[i];
         if (c == '}') {
-            if (i + 1 < n && format[i + 1] == '}') { out += '}'; i += 2; continue; }
+            if (i + 1 < n && format[i + 1] == '}') {
+                out += '}';
+                i += 2;
+                continue;
+            }
             fail("unmatched '}'");
         }
-        if (c != '{') { out += c; ++i; continue; }
-        if (i + 1 < n && format[i + 1] == '{') { out += '{'; i += 2; continue; }
+        if (c != '{') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && format[i + 1] == '{') {
+            out += '{';
+            i += 2;
+            continue;
+        }
         ++i;
-        auto skipSpaces = [&] { while (i < n && format[i] == ' ') ++i; };
+        auto skipSpaces = [&] {
+            while (i < n && format[i] == ' ') ++i;
+        };
         size_t index = 0;
         const size_t digitsFrom = i;
         while (i < n && std::isdigit(static_cast<unsigned char>(format[i])) && index < size_t(kMaxFormatNumber))
@@ -312,8 +332,10 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args)
         std::string value = FormatValue(args[index], itemFormat);
         const size_t w = static_cast<size_t>(std::abs(width));
         if (value.size() < w) {
-            if (width > 0) value.insert(0, w - value.size(), ' ');
-            else value.append(w - value.size(), ' ');
+            if (width > 0)
+                value.insert(0, w - value.size(), ' ');
+            else
+                value.append(w - value.size(), ' ');
         }
         out += value;
     }
@@ -321,7 +343,9 @@ std::string FormatArgs(std::string_view format, std::span<const FormatArg> args)
 }
 
 std::string_view Trim(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\0'; };
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\0';
+    };
     while (!s.empty() && space(s.front())) s.remove_prefix(1);
     while (!s.empty() && space(s.back())) s.remove_suffix(1);
     return s;
@@ -369,11 +393,17 @@ std::optional<bool> TryParseBool(std::string_view s) {
 
 std::vector<std::string_view> Split(std::string_view s, std::string_view separator) {
     std::vector<std::string_view> out;
-    if (separator.empty()) { out.push_back(s); return out; }
+    if (separator.empty()) {
+        out.push_back(s);
+        return out;
+    }
     size_t from = 0;
     for (;;) {
         const size_t at = s.find(separator, from);
-        if (at == std::string_view::npos) { out.push_back(s.substr(from)); return out; }
+        if (at == std::string_view::npos) {
+            out.push_back(s.substr(from));
+            return out;
+        }
         out.push_back(s.substr(from, at - from));
         from = at + separator.size();
     }

@@ -27,18 +27,28 @@ namespace Text {
 template <class T>
 FormatArg ToFormatArg(const T& v) {
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, FormatArg>) return v;
-    else if constexpr (std::is_same_v<D, bool>) return FormatArg(v);
-    else if constexpr (std::is_enum_v<D>) return FormatArg(static_cast<int64_t>(v));
-    else if constexpr (std::is_integral_v<D> && std::is_signed_v<D>) return FormatArg(static_cast<int64_t>(v));
-    else if constexpr (std::is_integral_v<D>) return FormatArg(static_cast<uint64_t>(v));
-    else if constexpr (std::is_same_v<D, float>) return FormatArg(v);
-    else if constexpr (std::is_floating_point_v<D>) return FormatArg(static_cast<double>(v));
-    else if constexpr (std::is_same_v<D, std::nullptr_t>) return FormatArg(std::monostate{});
-    else if constexpr (std::is_array_v<std::remove_cvref_t<T>>) return FormatArg(std::string(v));
+    if constexpr (std::is_same_v<D, FormatArg>)
+        return v;
+    else if constexpr (std::is_same_v<D, bool>)
+        return FormatArg(v);
+    else if constexpr (std::is_enum_v<D>)
+        return FormatArg(static_cast<int64_t>(v));
+    else if constexpr (std::is_integral_v<D> && std::is_signed_v<D>)
+        return FormatArg(static_cast<int64_t>(v));
+    else if constexpr (std::is_integral_v<D>)
+        return FormatArg(static_cast<uint64_t>(v));
+    else if constexpr (std::is_same_v<D, float>)
+        return FormatArg(v);
+    else if constexpr (std::is_floating_point_v<D>)
+        return FormatArg(static_cast<double>(v));
+    else if constexpr (std::is_same_v<D, std::nullptr_t>)
+        return FormatArg(std::monostate{});
+    else if constexpr (std::is_array_v<std::remove_cvref_t<T>>)
+        return FormatArg(std::string(v));
     else if constexpr (std::is_pointer_v<D> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<D>>, char>)
         return v ? FormatArg(std::string(v)) : FormatArg(std::monostate{});
-    else return FormatArg(std::string(std::string_view(v)));
+    else
+        return FormatArg(std::string(std::string_view(v)));
 }
 
 /// Replaces every "{index[,alignment][:format]}"; "{{" and "}}" stand for braces.

@@ -149,7 +149,8 @@ void UIComponent::AddUIInfo(int uiType, std::any userData) {
 }
 
 void UIComponent::RemoveUIInfo(int uiType) {
-    auto it = std::find_if(showedUIInfo_.begin(), showedUIInfo_.end(), [&](const SingleUIInfo& i) { return i.uiType == uiType; });
+    auto it = std::find_if(showedUIInfo_.begin(), showedUIInfo_.end(),
+                           [&](const SingleUIInfo& i) { return i.uiType == uiType; });
     if (it == showedUIInfo_.end()) {
         Log::Info("RemoveUIInfo  not exist ui  uitype = " + std::to_string(uiType));
         return;
@@ -307,8 +308,8 @@ void UIComponent::Arrive(Arrival& a) {
     OpenInstance(r, *group, instance, true, a.duration);
 }
 
-void UIComponent::OpenInstance(const OpenRequest& request, UIGroup& group, eng::GameObject* instance, bool isNewInstance,
-                               float duration) {
+void UIComponent::OpenInstance(const OpenRequest& request, UIGroup& group, eng::GameObject* instance,
+                               bool isNewInstance, float duration) {
     UIFormHelper* helper = FormHelper();
     UIForm* form = helper ? helper->CreateUIForm(instance, group, request.userData) : nullptr;
     if (!form) {
@@ -317,7 +318,8 @@ void UIComponent::OpenInstance(const OpenRequest& request, UIGroup& group, eng::
         FailOpen(request, Text::Format("Can not create UI form '{0}' in the UI form helper.", request.assetName));
         return;
     }
-    form->OnInit(request.serialId, request.assetName, &group, request.pauseCoveredUIForm, isNewInstance, request.userData);
+    form->OnInit(request.serialId, request.assetName, &group, request.pauseCoveredUIForm, isNewInstance,
+                 request.userData);
     group.AddUIForm(form);
     form->OnOpen(request.userData);
     group.Refresh();
@@ -335,7 +337,8 @@ bool UIComponent::IsLoadingUIForm(int serialId) const {
 }
 
 bool UIComponent::IsLoadingUIForm(const std::string& uiFormAssetName) const {
-    return std::any_of(loading_.begin(), loading_.end(), [&](const auto& r) { return r->assetName == uiFormAssetName; });
+    return std::any_of(loading_.begin(), loading_.end(),
+                       [&](const auto& r) { return r->assetName == uiFormAssetName; });
 }
 
 std::vector<int> UIComponent::GetAllLoadingUIFormSerialIds() const {
@@ -445,7 +448,8 @@ void UIComponent::RefocusUIForm(UIForm* form, std::any userData) {
 // ---- the instance pool ----
 
 int UIComponent::PooledInstanceCount() const {
-    return static_cast<int>(std::count_if(instances_.begin(), instances_.end(), [](const Instance& i) { return !i.inUse && i.object; }));
+    return static_cast<int>(
+        std::count_if(instances_.begin(), instances_.end(), [](const Instance& i) { return !i.inUse && i.object; }));
 }
 
 void UIComponent::ReleaseInstance(Instance& instance) {
@@ -460,11 +464,14 @@ void UIComponent::ReleaseUnused() {
     for (size_t k = 0; k < instances_.size(); ++k) {
         Instance& i = instances_[k];
         if (i.inUse || !i.object) continue;
-        if (now - i.lastUse >= expireTime_) ReleaseInstance(i);
-        else idle.push_back(k);
+        if (now - i.lastUse >= expireTime_)
+            ReleaseInstance(i);
+        else
+            idle.push_back(k);
     }
     // Over capacity: the longest unused go first.
-    std::sort(idle.begin(), idle.end(), [&](size_t a, size_t b) { return instances_[a].lastUse < instances_[b].lastUse; });
+    std::sort(idle.begin(), idle.end(),
+              [&](size_t a, size_t b) { return instances_[a].lastUse < instances_[b].lastUse; });
     for (size_t n = 0; n + static_cast<size_t>(capacity_) < idle.size(); ++n) ReleaseInstance(instances_[idle[n]]);
     std::erase_if(instances_, [](const Instance& i) { return !i.object; });
 }

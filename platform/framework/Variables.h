@@ -17,11 +17,14 @@ public:
 
     template <class T>
     void Set(std::string_view name, T value) {
-        using V = std::conditional_t<std::is_convertible_v<T, std::string_view> && !std::is_same_v<std::decay_t<T>, std::string>,
+        using V = std::conditional_t<std::is_convertible_v<T, std::string_view> &&
+                                         !std::is_same_v<std::decay_t<T>, std::string>,
                                      std::string, std::decay_t<T>>;
         auto it = values_.find(name);
-        if (it == values_.end()) values_.emplace(std::string(name), std::any(V(std::move(value))));
-        else it->second = V(std::move(value));
+        if (it == values_.end())
+            values_.emplace(std::string(name), std::any(V(std::move(value))));
+        else
+            it->second = V(std::move(value));
     }
 
     /// The value when it exists and was written as a T.

@@ -47,8 +47,7 @@ Tween Rotation(const char* what, eng::Transform* t, bool local, bool relative, e
     return tw;
 }
 
-Tween JumpTo(const char* what, eng::Transform* t, bool local, eng::Vector3 to, float power, int jumps,
-             float duration) {
+Tween JumpTo(const char* what, eng::Transform* t, bool local, eng::Vector3 to, float power, int jumps, float duration) {
     if (!t) return Null(what);
     Tween tw = Make(local ? Kind::LocalJump : Kind::Jump, t, duration, to.x, to.y, to.z);
     Node* n = Resolve(tw);
@@ -228,9 +227,15 @@ Tween LocalMove(eng::Transform* t, eng::Vector3 to, float duration) {
 Tween MoveX(eng::Transform* t, float to, float duration) { return MoveAxis("MoveX", t, 0, false, to, duration); }
 Tween MoveY(eng::Transform* t, float to, float duration) { return MoveAxis("MoveY", t, 1, false, to, duration); }
 Tween MoveZ(eng::Transform* t, float to, float duration) { return MoveAxis("MoveZ", t, 2, false, to, duration); }
-Tween LocalMoveX(eng::Transform* t, float to, float duration) { return MoveAxis("LocalMoveX", t, 0, true, to, duration); }
-Tween LocalMoveY(eng::Transform* t, float to, float duration) { return MoveAxis("LocalMoveY", t, 1, true, to, duration); }
-Tween LocalMoveZ(eng::Transform* t, float to, float duration) { return MoveAxis("LocalMoveZ", t, 2, true, to, duration); }
+Tween LocalMoveX(eng::Transform* t, float to, float duration) {
+    return MoveAxis("LocalMoveX", t, 0, true, to, duration);
+}
+Tween LocalMoveY(eng::Transform* t, float to, float duration) {
+    return MoveAxis("LocalMoveY", t, 1, true, to, duration);
+}
+Tween LocalMoveZ(eng::Transform* t, float to, float duration) {
+    return MoveAxis("LocalMoveZ", t, 2, true, to, duration);
+}
 
 Tween Rotate(eng::Transform* t, eng::Vector3 euler, float duration) {
     return Rotation("Rotate", t, false, false, euler, duration);
@@ -306,9 +311,21 @@ void Unpack(const float* v, eng::Vector2& out) { out = {v[0], v[1]}; }
 void Unpack(const float* v, eng::Vector3& out) { out = {v[0], v[1], v[2]}; }
 void Unpack(const float* v, eng::Color& out) { out = {v[0], v[1], v[2], v[3]}; }
 void Pack(float* v, float x) { v[0] = x; }
-void Pack(float* v, eng::Vector2 x) { v[0] = x.x; v[1] = x.y; }
-void Pack(float* v, eng::Vector3 x) { v[0] = x.x; v[1] = x.y; v[2] = x.z; }
-void Pack(float* v, eng::Color x) { v[0] = x.r; v[1] = x.g; v[2] = x.b; v[3] = x.a; }
+void Pack(float* v, eng::Vector2 x) {
+    v[0] = x.x;
+    v[1] = x.y;
+}
+void Pack(float* v, eng::Vector3 x) {
+    v[0] = x.x;
+    v[1] = x.y;
+    v[2] = x.z;
+}
+void Pack(float* v, eng::Color x) {
+    v[0] = x.r;
+    v[1] = x.g;
+    v[2] = x.b;
+    v[3] = x.a;
+}
 }  // namespace
 
 template <TweenValue T>

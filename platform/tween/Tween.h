@@ -76,20 +76,50 @@ protected:
 template <class Self>
 class Controls : public Handle {
 public:
-    Self SetEase(Ease e) { SetEaseImpl(e); return self(); }
+    Self SetEase(Ease e) {
+        SetEaseImpl(e);
+        return self();
+    }
     /// Ignored once the tween has started.
-    Self SetDelay(float seconds) { SetDelayImpl(seconds); return self(); }
+    Self SetDelay(float seconds) {
+        SetDelayImpl(seconds);
+        return self();
+    }
     /// `loops` of -1 repeats forever.
-    Self SetLoops(int loops, LoopType type = LoopType::Restart) { SetLoopsImpl(loops, type); return self(); }
+    Self SetLoops(int loops, LoopType type = LoopType::Restart) {
+        SetLoopsImpl(loops, type);
+        return self();
+    }
     /// true: runs on unscaled time, ignoring Time's timeScale.
-    Self SetUpdate(bool unscaled) { SetUpdateImpl(unscaled); return self(); }
-    Self SetTimeScale(float scale) { SetTimeScaleImpl(scale); return self(); }
+    Self SetUpdate(bool unscaled) {
+        SetUpdateImpl(unscaled);
+        return self();
+    }
+    Self SetTimeScale(float scale) {
+        SetTimeScaleImpl(scale);
+        return self();
+    }
     /// Ties the tween to an object: it stops silently when the object dies, and KillAll finds it.
-    Self SetTarget(eng::Object* target) { SetTargetImpl(target); return self(); }
-    Self OnStart(Callback fn) { SetCallback(0, std::move(fn)); return self(); }
-    Self OnUpdate(Callback fn) { SetCallback(1, std::move(fn)); return self(); }
-    Self OnComplete(Callback fn) { SetCallback(2, std::move(fn)); return self(); }
-    Self OnKill(Callback fn) { SetCallback(3, std::move(fn)); return self(); }
+    Self SetTarget(eng::Object* target) {
+        SetTargetImpl(target);
+        return self();
+    }
+    Self OnStart(Callback fn) {
+        SetCallback(0, std::move(fn));
+        return self();
+    }
+    Self OnUpdate(Callback fn) {
+        SetCallback(1, std::move(fn));
+        return self();
+    }
+    Self OnComplete(Callback fn) {
+        SetCallback(2, std::move(fn));
+        return self();
+    }
+    Self OnKill(Callback fn) {
+        SetCallback(3, std::move(fn));
+        return self();
+    }
 
 private:
     Self self() const { return static_cast<const Self&>(*this); }
@@ -177,8 +207,8 @@ Tween MaterialOffset(const std::shared_ptr<eng::Material>& m, eng::Vector2 to, f
 // ---- anything else ----
 
 template <class T>
-concept TweenValue = std::is_same_v<T, float> || std::is_same_v<T, eng::Vector2> ||
-                     std::is_same_v<T, eng::Vector3> || std::is_same_v<T, eng::Color>;
+concept TweenValue = std::is_same_v<T, float> || std::is_same_v<T, eng::Vector2> || std::is_same_v<T, eng::Vector3> ||
+    std::is_same_v<T, eng::Color>;
 
 /// Tweens a value reached through a getter and setter; the value type follows `to`.
 /// Use SetTarget to tie it to the object the setter writes to.

@@ -39,10 +39,27 @@ uint64_t OwnerKey(eng::Object* o) {
 }
 
 eng::Vector3 V3(const float* v) { return {v[0], v[1], v[2]}; }
-void Put(float* out, eng::Vector3 v) { out[0] = v.x; out[1] = v.y; out[2] = v.z; }
-void Put(float* out, eng::Vector2 v) { out[0] = v.x; out[1] = v.y; }
-void Put(float* out, eng::Color c) { out[0] = c.r; out[1] = c.g; out[2] = c.b; out[3] = c.a; }
-void Put(float* out, eng::Quaternion q) { out[0] = q.x; out[1] = q.y; out[2] = q.z; out[3] = q.w; }
+void Put(float* out, eng::Vector3 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+void Put(float* out, eng::Vector2 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+}
+void Put(float* out, eng::Color c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+void Put(float* out, eng::Quaternion q) {
+    out[0] = q.x;
+    out[1] = q.y;
+    out[2] = q.z;
+    out[3] = q.w;
+}
 eng::Quaternion Q(const float* v) { return {v[0], v[1], v[2], v[3]}; }
 
 // Unlike Quaternion::Slerp this does not clamp, so overshooting eases overshoot the turn too.
@@ -241,7 +258,8 @@ bool TweenEngine::Step(uint32_t slot, double position, int64_t inc) {
 void TweenEngine::Begin(Node& n) {
     if (n.kind == Kind::Sequence) {
         Timeline& s = timelines_[static_cast<uint32_t>(n.seq)];
-        std::stable_sort(s.entries.begin(), s.entries.end(), [](const Entry& a, const Entry& b) { return a.at < b.at; });
+        std::stable_sort(s.entries.begin(), s.entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.at < b.at; });
         n.duration = s.duration;
     } else {
         Capture(n);
@@ -429,7 +447,8 @@ void TweenEngine::Capture(Node& n) {
         case Kind::LocalPositionAxis: n.from[0] = AsTransform(o)->localPosition()[n.axis]; break;
         case Kind::Rotation:
         case Kind::LocalRotation: {
-            eng::Vector3 e = n.kind == Kind::Rotation ? AsTransform(o)->eulerAngles() : AsTransform(o)->localEulerAngles();
+            eng::Vector3 e =
+                n.kind == Kind::Rotation ? AsTransform(o)->eulerAngles() : AsTransform(o)->localEulerAngles();
             Put(n.from, e);
             for (int i = 0; i < 3; ++i)
                 n.to[i] = n.relative ? n.from[i] + n.to[i] : n.from[i] + eng::Mathf::DeltaAngle(n.from[i], n.to[i]);
@@ -614,8 +633,9 @@ int TweenEngine::KillWhere(uint64_t key, const eng::Material* material, bool all
     for (uint32_t i = 0; i < nodes_.used(); ++i) {
         const Node& n = nodes_[i];
         if (n.state != State::Alive || (all && n.parent >= 0)) continue;
-        bool match = all || (material && n.materialKey == material) ||
-                     (key && (n.target.key() == key || n.link.key() == key || n.targetOwner == key || n.linkOwner == key));
+        bool match =
+            all || (material && n.materialKey == material) ||
+            (key && (n.target.key() == key || n.link.key() == key || n.targetOwner == key || n.linkOwner == key));
         if (match) hits.emplace_back(i, n.serial);
     }
     int killed = 0;

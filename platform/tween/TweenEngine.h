@@ -92,7 +92,7 @@ public:
         bool relative = false;
         int loops = 1;
         uint32_t callbackEdits = 0;
-        uint16_t depth = 0;         ///< Advance calls on the stack for it
+        uint16_t depth = 0;          ///< Advance calls on the stack for it
         bool completeAsked = false;  ///< Complete was called from inside its own step
         bool finishing = false;      ///< on its way to the end; further Complete calls wait for nothing
         float duration = 0;
@@ -104,8 +104,8 @@ public:
         float from[4] = {};
         float to[4] = {};
         float extra[4] = {};
-        eng::Ref<eng::Object> target;  ///< what the value is written to
-        eng::Ref<eng::Object> link;    ///< SetTarget's object
+        eng::Ref<eng::Object> target;             ///< what the value is written to
+        eng::Ref<eng::Object> link;               ///< SetTarget's object
         uint64_t targetOwner = 0, linkOwner = 0;  ///< their GameObjects' keys, for KillAll
         std::weak_ptr<eng::Material> material;
         const eng::Material* materialKey = nullptr;

@@ -66,10 +66,12 @@ TEST_F(AdsManager, OfflineRequestsFailAtOnceAndRecordTheNetworkPoint) {
     int failed = 0, toastEvents = 0, done = 0;
     AdManager* ads = AdManager::Instance();
     ads->NetworkInvalidToastEvent.Add([&] { ++toastEvents; });
-    ads->StartRewardAd(884001, [&] { ++done; }, [&] { ++failed; }, true, "");
+    ads->StartRewardAd(
+        884001, [&] { ++done; }, [&] { ++failed; }, true, "");
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(toastEvents, 1);
-    ads->StartFullscreenAd(884010, {AdType::FullScreen}, [&] { ++done; }, [&] { ++failed; }, false, "get_items");
+    ads->StartFullscreenAd(
+        884010, {AdType::FullScreen}, [&] { ++done; }, [&] { ++failed; }, false, "get_items");
     EXPECT_EQ(failed, 2);
     EXPECT_EQ(toastEvents, 1);  // full-screen failures raise no event
     RunUntilIdle();
@@ -92,8 +94,10 @@ TEST_F(AdsManager, ForegroundMessages) {
         const char* expectLog;  ///< the line that ends the decision
     };
     const Case cases[] = {
-        {"background", "{}", R"({"isForeground": false, "duration": 9})", 0, "DravoTuCache OnAppBackground with duration 9"},
-        {"default interval", "{}", R"({"isForeground": true, "duration": 0})", 0, "DravoTuCache all pass through, show switch ad"},
+        {"background", "{}", R"({"isForeground": false, "duration": 9})", 0,
+         "DravoTuCache OnAppBackground with duration 9"},
+        {"default interval", "{}", R"({"isForeground": true, "duration": 0})", 0,
+         "DravoTuCache all pass through, show switch ad"},
         {"short stay", R"({"splash_time_interval": "30"})", R"({"isForeground": true, "duration": 29})", 0,
          "DravoTuCache not show switch ad for duration 29 < 30"},
         {"long stay", R"({"splash_time_interval": "30"})", R"({"isForeground": true, "duration": 30})", 0,
@@ -177,9 +181,10 @@ TEST_F(AdsManager, ForegroundAdPlaysTheBestLoadedKindAndCountsIt) {
         int unit;
         const char* adtype;
     };
-    for (const Case& c : {Case{R"({"units": {"884015": {"cached": true, "ecpm": 50.0, "showSeconds": 2.0}}})", 884015, "splash"},
-                          Case{R"({"units": {"884004": {"cached": true, "ecpm": 50.0, "showSeconds": 2.0}}})", 884004, "interstitial"},
-                          Case{R"({"units": {"884008": {"cached": true, "ecpm": 50.0, "showSeconds": 2.0}}})", 884008, "nativead"}}) {
+    for (const Case& c :
+         {Case{R"({"units": {"884015": {"cached": true, "ecpm": 50.0, "showSeconds": 2.0}}})", 884015, "splash"},
+          Case{R"({"units": {"884004": {"cached": true, "ecpm": 50.0, "showSeconds": 2.0}}})", 884004, "interstitial"},
+          Case{R"({"units": {"884008": {"cached": true, "ecpm": 50.0, "showSeconds": 2.0}}})", 884008, "nativead"}}) {
         StartSdk("{}", c.ads);
         InterAdUtils::SetAdShowTimes(0);
         InterAdUtils::SetInterAdLastShowDate("");

@@ -18,7 +18,9 @@ Ads& Bridge() { return Dravo::Instance().ads; }
 /// Writes down every report, with whether it came on the main (test) thread.
 class Listener : public VKRewardedVideoAdListener, public Ads::IOnShownCallback, public Ads::IOnShowFailedCallback {
 public:
-    void onReward(float amount, const std::string& currency) override { Note("reward " + ShortestDecimal(amount) + " '" + currency + "'"); }
+    void onReward(float amount, const std::string& currency) override {
+        Note("reward " + ShortestDecimal(amount) + " '" + currency + "'");
+    }
     void onClose() override { Note("close"); }
     void onClick() override { Note("click"); }
     void onShown() override { Note("shown"); }
@@ -64,7 +66,7 @@ TEST_F(AdsBridge, ShowsGetOneExtraMapTwiceOnTheUiThread) {
         EXPECT_EQ(shows[0].thread, "main-ui");
         ASSERT_EQ(shows[0].args.size(), 9u);
         EXPECT_EQ(shows[0].args[1], eng::JavaValue(884001));
-        EXPECT_TRUE(shows[0].args[0].object());  // the host activity
+        EXPECT_TRUE(shows[0].args[0].object());         // the host activity
         EXPECT_EQ(shows[0].args[7], shows[0].args[8]);  // the same map object
         auto map = std::dynamic_pointer_cast<eng::java::JHashMap>(*shows[0].args[7].object());
         ASSERT_TRUE(map);
@@ -116,7 +118,8 @@ TEST_F(AdsBridge, NativeViewGeometryAndLayouts) {
     };
     for (const auto& c : cases) {
         StartSdk();
-        Bridge().showAdsByNative("id", 3, c.style, c.left, c.top, c.size, nullptr, nullptr, nullptr, "bg", 2, 4, std::nullopt);
+        Bridge().showAdsByNative("id", 3, c.style, c.left, c.top, c.size, nullptr, nullptr, nullptr, "bg", 2, 4,
+                                 std::nullopt);
         Bridge().showAdsByNative("id", 3, "my_layout", c.left, c.top, c.size, nullptr, nullptr, nullptr, std::nullopt);
         eng::java::KelboAds::WaitIdle();
         auto views = Noted("showNativeAd");

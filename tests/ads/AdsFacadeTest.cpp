@@ -26,10 +26,13 @@ protected:
             [this](const std::string&) { calls.push_back("click"); },
             [this](const std::string& t) { calls.push_back("close(" + t + ")"); },
             [this](const std::string& a, const std::string& b) { calls.push_back("reward(" + a + "," + b + ")"); },
-            [this](const std::string& t, int code) { calls.push_back("fail(" + t + "," + std::to_string(code) + ")"); });
+            [this](const std::string& t, int code) {
+                calls.push_back("fail(" + t + "," + std::to_string(code) + ")");
+            });
     }
     bool Interstitial(const std::string& position = "get_reward") {
-        return facade->showInterstitialAD(position, [this](const std::string& t) { calls.push_back("close(" + t + ")"); });
+        return facade->showInterstitialAD(position,
+                                          [this](const std::string& t) { calls.push_back("close(" + t + ")"); });
     }
     /// The "show_if" values of the ad points of a placement, in order.
     static std::vector<std::string> AdPoints(const std::string& placement) {

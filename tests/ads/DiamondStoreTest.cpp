@@ -17,9 +17,11 @@ class DiamondStore : public test::AdsTest {
 protected:
     void SetUp() override {
         AdsTest::SetUp();
-        AddForm(10015, "UIIAPStore", test::FormRow{.mutex = true}, test::PackagedResource("Prefabs/UI/UIIAPStore#10015.prefab"));
+        AddForm(10015, "UIIAPStore", test::FormRow{.mutex = true},
+                test::PackagedResource("Prefabs/UI/UIIAPStore#10015.prefab"));
         resources.Write("SpriteAtlas/Main#40003.png", test::PackagedResource("SpriteAtlas/Main#40003.png"));
-        AddAsset(40003, "Main", "SpriteAtlas", "spriteatlas", test::PackagedResource("SpriteAtlas/Main#40003.spriteatlas"));
+        AddAsset(40003, "Main", "SpriteAtlas", "spriteatlas",
+                 test::PackagedResource("SpriteAtlas/Main#40003.spriteatlas"));
         CommitContent();
         eng::WallClock::SetFixed(1'767'355'200'000);
         ZNAdManager::Instance();

@@ -25,13 +25,16 @@ protected:
         eng::java::KelboAds::WaitIdle();
         return cache;
     }
-    static int Count(const std::vector<int>& units, int unit) { return int(std::count(units.begin(), units.end(), unit)); }
+    static int Count(const std::vector<int>& units, int unit) {
+        return int(std::count(units.begin(), units.end(), unit));
+    }
 };
 
 TEST_F(TuCache, FirstPassRequestsTheDefaultGroupsSpacedOut) {
     Start();
     EXPECT_EQ(Requested(), std::vector<int>{884002});
-    const std::pair<float, size_t> checkpoints[] = {{0.7f, 1}, {0.2f, 2}, {0.8f, 3}, {0.8f, 4}, {60.0f, 4}, {1.0f, 5}, {3.3f, 9}};
+    const std::pair<float, size_t> checkpoints[] = {{0.7f, 1},  {0.2f, 2}, {0.8f, 3}, {0.8f, 4},
+                                                    {60.0f, 4}, {1.0f, 5}, {3.3f, 9}};
     for (auto [seconds, expected] : checkpoints) {
         Step(seconds);
         EXPECT_EQ(Requested().size(), expected);
@@ -48,8 +51,9 @@ TEST_F(TuCache, UnitsAreRefreshedOnceTheirLastRequestIs1500SecondsOld) {
     Start();
     Step(370, kDt);  // the first pass and the first sweeps, with the wall clock standing
     ASSERT_EQ(Requested().size(), 9u);
-    EXPECT_TRUE(logs->Contains("DravoTuCache:cachetuManager startListener, mrewardCount:2,mfullscreenCount:2,mBannerCount:0,"
-                               "mNativeWideCount:2,mNativeHighCount:0"));
+    EXPECT_TRUE(
+        logs->Contains("DravoTuCache:cachetuManager startListener, mrewardCount:2,mfullscreenCount:2,mBannerCount:0,"
+                       "mNativeWideCount:2,mNativeHighCount:0"));
 
     eng::WallClock::Advance(1499'000);
     Step(6, kDt);
@@ -58,7 +62,8 @@ TEST_F(TuCache, UnitsAreRefreshedOnceTheirLastRequestIs1500SecondsOld) {
     Step(6, kDt);
     auto requested = Requested();
     ASSERT_EQ(requested.size(), 18u);
-    for (int unit : {884002, 884003, 884004, 884005, 884006, 884007, 884008, 884009, 884015}) EXPECT_EQ(Count(requested, unit), 2);
+    for (int unit : {884002, 884003, 884004, 884005, 884006, 884007, 884008, 884009, 884015})
+        EXPECT_EQ(Count(requested, unit), 2);
     EXPECT_TRUE(logs->Contains("DravoTuCache RewardAd 884002 refresh for time limit"));
     EXPECT_TRUE(logs->Contains("DravoTuCache TableScreenTu 884004 refresh for time limit"));
 
@@ -76,9 +81,19 @@ TEST_F(TuCache, RemoteConfigurationReplacesTheDefaultsOrFallsBack) {
         bool reported;
     };
     const Case cases[] = {
-        {"only rewarded units", R"({"cache_tu_configure": {"rewarded_tu": [1, 2], "post_queue": [[1], [2]]}})", {1, 2}, {}, 2, false},
+        {"only rewarded units",
+         R"({"cache_tu_configure": {"rewarded_tu": [1, 2], "post_queue": [[1], [2]]}})",
+         {1, 2},
+         {},
+         2,
+         false},
         {"not JSON", R"({"cache_tu_configure": "{oops"})", {884002, 884003}, {884004, 884005}, 2, true},
-        {"a list of the wrong type", R"({"cache_tu_configure": {"rewarded_tu": "1"}})", {884002, 884003}, {884004, 884005}, 2, true},
+        {"a list of the wrong type",
+         R"({"cache_tu_configure": {"rewarded_tu": "1"}})",
+         {884002, 884003},
+         {884004, 884005},
+         2,
+         true},
         {"no queue", R"({"cache_tu_configure": {"interstitial_tu": [7]}})", {}, {7}, 0, false},
     };
     for (const auto& c : cases) {
@@ -127,13 +142,20 @@ TEST_F(TuCache, PicksTheLoadedUnitWithTheHighestEcpm) {
         int expected;
     };
     const Case cases[] = {
-        {"highest loaded", R"({"units": {"884004": {"ecpm": 30, "cached": true}, "884006": {"ecpm": 20, "cached": true}}})",
-         {Kind::fullscreen, Kind::interstitial}, 884004},
-        {"the asked unit ranks highest", R"({"units": {"884010": {"ecpm": 99, "cached": true}, "884005": {"ecpm": 20, "cached": true}}})",
-         {Kind::fullscreen, Kind::interstitial}, 884010},
+        {"highest loaded",
+         R"({"units": {"884004": {"ecpm": 30, "cached": true}, "884006": {"ecpm": 20, "cached": true}}})",
+         {Kind::fullscreen, Kind::interstitial},
+         884004},
+        {"the asked unit ranks highest",
+         R"({"units": {"884010": {"ecpm": 99, "cached": true}, "884005": {"ecpm": 20, "cached": true}}})",
+         {Kind::fullscreen, Kind::interstitial},
+         884010},
         {"nothing loaded", "{}", {Kind::fullscreen, Kind::interstitial}, 884010},
         {"loaded only in other kinds", R"({"units": {"884005": {"cached": true}}})", {Kind::reward}, 884010},
-        {"native pop-ups draw on the short set", R"({"units": {"884009": {"cached": true}}})", {Kind::native_popup}, 884009},
+        {"native pop-ups draw on the short set",
+         R"({"units": {"884009": {"cached": true}}})",
+         {Kind::native_popup},
+         884009},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +167,11 @@ TEST_F(TuCache, PicksTheLoadedUnitWithTheHighestEcpm) {
 
 TEST_F(TuCache, KindsOfUnits) {
     DravoTuCache& cache = DravoTuCache::Instance();
-    const std::pair<int, Kind> kinds[] = {{884002, Kind::reward},       {884007, Kind::fullscreen},   {884004, Kind::interstitial},
-                                          {884009, Kind::native_short}, {884015, Kind::splash}};
+    const std::pair<int, Kind> kinds[] = {{884002, Kind::reward},
+                                          {884007, Kind::fullscreen},
+                                          {884004, Kind::interstitial},
+                                          {884009, Kind::native_short},
+                                          {884015, Kind::splash}};
     for (auto [unit, kind] : kinds) EXPECT_EQ(cache.FindTuType(unit), kind);
     EXPECT_THROW(cache.FindTuType(884010), DravoTuCache::TuTypeError);
     EXPECT_THROW(cache.GetCachedTuList(static_cast<Kind>(7)), std::out_of_range);

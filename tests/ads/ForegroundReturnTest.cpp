@@ -30,7 +30,8 @@ TEST_F(ForegroundReturn, OnlyALongEnoughStayAwayPlaysTheForegroundAd) {
         int64_t awayMs;
         bool shown;
     };
-    for (const Case& c : {Case{"short stay", 29'999, false}, Case{"long stay", 30'000, true}, Case{"clock set back", -60'000, false}}) {
+    for (const Case& c :
+         {Case{"short stay", 29'999, false}, Case{"long stay", 30'000, true}, Case{"clock set back", -60'000, false}}) {
         SCOPED_TRACE(c.name);
         StartSdk(R"({"splash_time_interval": "30"})", kSplashLoaded);
         eng::WallClock::SetFixed(1'750'000'000'000);

@@ -27,7 +27,8 @@ TEST_F(InterstitialGate, StartLevelsByPosition) {
         bool admitted;
     };
     const char* onlyReward = R"({"interstitial_ad_list": "{\"get_reward\": 5}"})";
-    const char* mixed = R"({"interstitial_ad_list": "{\"get_items\": 0, \"discharge_items\": 1, \"next_level\": 4, \"unlock_item\": 3, \"get_reward\": 3}", "level_id_interstitial": "2"})";
+    const char* mixed =
+        R"({"interstitial_ad_list": "{\"get_items\": 0, \"discharge_items\": 1, \"next_level\": 4, \"unlock_item\": 3, \"get_reward\": 3}", "level_id_interstitial": "2"})";
     const Case cases[] = {
         {"{}", 2, "get_reward", false},  // defaults: 3 everywhere
         {"{}", 2, "unlock_item", false},
@@ -84,7 +85,8 @@ TEST_F(InterstitialGate, CoolDownMustBeExceeded) {
         float advance;
         bool admitted;
     };
-    for (const Step& s : {Step{0, false}, Step{59.75f, false}, Step{0.25f, false} /* exactly 60 s */, Step{0.25f, true}}) {
+    for (const Step& s :
+         {Step{0, false}, Step{59.75f, false}, Step{0.25f, false} /* exactly 60 s */, Step{0.25f, true}}) {
         RunSeconds(s.advance);
         EXPECT_EQ(InterAdUtils::CouldShowAd(), s.admitted) << "at " << eng::Time::time();
         EXPECT_EQ(InterAdUtils::ShouldShowInterstitialAd("get_reward"), s.admitted);

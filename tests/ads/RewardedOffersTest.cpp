@@ -43,10 +43,10 @@ protected:
         auto* go = eng::GameObject::Create(name, parent->transform(), *eng::TypeOf<eng::RectTransform>());
         return go->AddComponent<eng::Text>();
     }
-    void ClockAt(int64_t unixSeconds) {
-        eng::WallClock::SetFixed(unixSeconds * 1000);
+    void ClockAt(int64_t unixSeconds) { eng::WallClock::SetFixed(unixSeconds * 1000); }
+    std::string Stamp() {
+        return Get<gf::SettingComponent>()->GetString(Constant::Setting::IAPDiamondAdButtonTimeStamp);
     }
-    std::string Stamp() { return Get<gf::SettingComponent>()->GetString(Constant::Setting::IAPDiamondAdButtonTimeStamp); }
     int Diamonds() { return ProxyManager::UserProxy()->Diamond(); }
 
     /// A diamond button paying 5, enabled after the stored stamp is set.
@@ -85,8 +85,8 @@ TEST_F(RewardedOffers, DiamondButtonLocksForEightHours) {
         const char* label;
         bool locked;
     };
-    for (const Step& s : {Step{kT + 1, "07:59:59", true}, Step{kT + 28800, "00:00:00", true},
-                          Step{kT + 28801, nullptr, false}}) {
+    for (const Step& s :
+         {Step{kT + 1, "07:59:59", true}, Step{kT + 28800, "00:00:00", true}, Step{kT + 28801, nullptr, false}}) {
         ClockAt(s.now);
         RunFrames(1);
         if (s.label) {
@@ -189,7 +189,8 @@ TEST_F(DoubleRevenue, OfferDoublingRestAndOfferAgain) {
 
 TEST_F(DoubleRevenue, CountdownLabelAndFill) {
     DoubleRevenueButton* button = MakeButton();
-    for (auto [remaining, label, fill] : {std::tuple{179.6f, "179s", 0.4f / 180}, {0.9f, "0s", 179.1f / 180}, {180.0f, "180s", 0.0f}}) {
+    for (auto [remaining, label, fill] :
+         {std::tuple{179.6f, "179s", 0.4f / 180}, {0.9f, "0s", 179.1f / 180}, {180.0f, "180s", 0.0f}}) {
         button->OnDoubleRevenueTick(remaining, 180);
         EXPECT_EQ(button->countText->text(), label);
         EXPECT_NEAR(button->maskImage->fillAmount(), fill, 1e-6f);
@@ -214,7 +215,9 @@ protected:
         RunFrames(3);
         return Dialog();
     }
-    UIInfiniteStack* Dialog() const { return UIComponentExtend::GetUIForm<UIInfiniteStack>(ui(), UIFormType::InfiniteStackUI); }
+    UIInfiniteStack* Dialog() const {
+        return UIComponentExtend::GetUIForm<UIInfiniteStack>(ui(), UIFormType::InfiniteStackUI);
+    }
 };
 
 TEST_F(EndlessStack, RewardRunsOnceBeforeTheDialogCloses) {
@@ -279,7 +282,9 @@ TEST_F(RewardedOffers, AdButtonRaisesRewardedThenClosedOnce) {
 TEST_F(RewardedOffers, AdDialogRunsTheOpenersActionAndCloses) {
     int ads = 0, closes = 0;
     UIComponentExtend::OpenUIForm(ui(), UIFormType::AdDialog,
-                                  AdDialogData::Create("立即获得5个宝石!", "免费", [&] { ++ads; }, nullptr), true);
+                                  AdDialogData::Create(
+                                      "立即获得5个宝石!", "免费", [&] { ++ads; }, nullptr),
+                                  true);
     RunFrames(3);
     auto* dialog = UIComponentExtend::GetUIForm<AdDialogUI>(ui(), UIFormType::AdDialog);
     ASSERT_NE(dialog, nullptr);

@@ -37,7 +37,8 @@ protected:
     void Settle(float maxSeconds = 30) {
         for (float t = 0; t < maxSeconds; t += kDt) {
             eng::java::KelboAds::WaitIdle();
-            if (!eng::java::KelboAds::Busy() && eng::MainThreadQueue::Pending() == 0 && RKGame::AdManager::PendingActions() == 0)
+            if (!eng::java::KelboAds::Busy() && eng::MainThreadQueue::Pending() == 0 &&
+                RKGame::AdManager::PendingActions() == 0)
                 return;
             RunFrames(1, kDt);
         }

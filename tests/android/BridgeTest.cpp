@@ -31,18 +31,20 @@ void RegisterTestClasses() {
             .Constructor([](int32_t start) { return std::make_shared<JCounter>(start); })
             .Method("add", [](JCounter& c, int32_t n) { return c.value += n; })
             .Method("add", [](JCounter& c, std::string s) { return s + "#" + std::to_string(c.value); })
-            .Method("close", [](JCounter&) { throw JavaThrowable("java.lang.IllegalStateException", "counter is closed"); })
+            .Method("close",
+                    [](JCounter&) { throw JavaThrowable("java.lang.IllegalStateException", "counter is closed"); })
             .Static("twice", [](int64_t v) { return v * 2; })
             .Constant("NAME", "counter")
             // Calls the listener back from the SDK's worker thread, once with a text and once with a number.
-            .Static("notifyLater", [](JavaObjectPtr listener) {
-                JavaRuntime::Get().sdkWorker().Post([listener] {
-                    JavaValue text[] = {"ready"};
-                    java::CallMethod(listener, "onDone", text);
-                    JavaValue number[] = {7};
-                    java::CallMethod(listener, "onDone", number);
-                });
-            })
+            .Static("notifyLater",
+                    [](JavaObjectPtr listener) {
+                        JavaRuntime::Get().sdkWorker().Post([listener] {
+                            JavaValue text[] = {"ready"};
+                            java::CallMethod(listener, "onDone", text);
+                            JavaValue number[] = {7};
+                            java::CallMethod(listener, "onDone", number);
+                        });
+                    })
             .Register();
     });
 }
@@ -86,14 +88,18 @@ TEST_F(Bridge, JavaExceptionsCrossAsAndroidJavaException) {
         const char* message;  // a part of the Java message
     };
     const Case cases[] = {
-        {"thrown by the method", [&] { counter.Call("close"); }, "java.lang.IllegalStateException", "counter is closed"},
-        {"unknown class", [] { AndroidJavaClass("com.tarnwick.test.Missing"); }, "java.lang.ClassNotFoundException", "Missing"},
+        {"thrown by the method", [&] { counter.Call("close"); }, "java.lang.IllegalStateException",
+         "counter is closed"},
+        {"unknown class", [] { AndroidJavaClass("com.tarnwick.test.Missing"); }, "java.lang.ClassNotFoundException",
+         "Missing"},
         {"unknown method", [&] { counter.Call("reset"); }, "java.lang.NoSuchMethodError", "reset"},
         {"no overload fits", [&] { counter.Call<int>("add", 1.5); }, "java.lang.NoSuchMethodError", "java.lang.Double"},
         {"result of another type", [&] { counter.Call<bool>("add", 1); }, "java.lang.NoSuchMethodError", "add"},
         {"null receiver", [] { AndroidJavaObject().Call("add", 1); }, "java.lang.NullPointerException", "add"},
-        {"bad number text", [] { AndroidJavaObject("java.lang.Integer", "12x"); }, "java.lang.NumberFormatException", "12x"},
-        {"final field", [] { AndroidJavaClass(kCounter).SetStatic("NAME", "other"); }, "java.lang.IllegalAccessException", "NAME"},
+        {"bad number text", [] { AndroidJavaObject("java.lang.Integer", "12x"); }, "java.lang.NumberFormatException",
+         "12x"},
+        {"final field", [] { AndroidJavaClass(kCounter).SetStatic("NAME", "other"); },
+         "java.lang.IllegalAccessException", "NAME"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,7 +120,7 @@ public:
         Bind("onDone", [this](std::string text) { Deliver("text " + text); });
         Bind("onDone", [this](int32_t n) { Deliver("number " + std::to_string(n)); });
     }
-    std::vector<std::string> received;        ///< main thread only
+    std::vector<std::string> received;         ///< main thread only
     std::vector<std::thread::id> javaThreads;  ///< where the handlers ran
 
 private:
@@ -141,7 +147,8 @@ TEST_F(Bridge, ProxyWithoutAMatchingHandlerAnswersNoSuchMethod) {
     auto listener = std::make_shared<DoneListener>();
     AndroidJavaObject asJava(listener->JavaObject());
     EXPECT_THROW(asJava.Call("onDone", true), AndroidJavaException);
-    EXPECT_THROW(AndroidJavaClass(kCounter).CallStatic("notifyLater", std::make_shared<AndroidJavaProxy>("com.tarnwick.test.Nothing")),
+    EXPECT_THROW(AndroidJavaClass(kCounter).CallStatic("notifyLater",
+                                                       std::make_shared<AndroidJavaProxy>("com.tarnwick.test.Nothing")),
                  AndroidJavaException);
 }
 
@@ -150,9 +157,9 @@ TEST_F(Bridge, RunnablePostedToTheUiThreadRunsThere) {
     std::atomic<bool> ran{false};
     std::thread::id where;
     activity.Call("runOnUiThread", Runnable([&] {
-        where = std::this_thread::get_id();
-        ran = true;
-    }));
+                      where = std::this_thread::get_id();
+                      ran = true;
+                  }));
     java::HostActivity::WaitForUiThread();
     EXPECT_TRUE(ran);
     EXPECT_NE(where, std::this_thread::get_id());

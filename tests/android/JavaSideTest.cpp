@@ -21,7 +21,9 @@ protected:
     }
     std::string Token() { return AndroidJavaClass(KelboClasses::kCore).CallStatic<std::string>("getToken"); }
     AndroidJavaObject Usage() {
-        return AndroidJavaClass(KelboClasses::kCore).CallStatic<AndroidJavaObject>("modules").CallStatic<AndroidJavaObject>("usage");
+        return AndroidJavaClass(KelboClasses::kCore)
+            .CallStatic<AndroidJavaObject>("modules")
+            .CallStatic<AndroidJavaObject>("usage");
     }
     std::vector<std::string> UsageLines() {
         std::vector<std::string> lines;
@@ -64,7 +66,8 @@ TEST_F(Sdk, TheTokenFileIsReadableByTheOwnerOnly) {
     ASSERT_TRUE(fs::exists(file));
     EXPECT_FALSE(othersMayRead());
     // A token left world-readable by an earlier build is kept and tightened.
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(file,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     Relaunch();
     Consent();
     EXPECT_EQ(Token(), first);
@@ -94,9 +97,12 @@ TEST_F(Sdk, UsageRecordsAreWrittenOnSendAfterConsent) {
 }
 
 TEST_F(Sdk, AbParametersComeFromTheFileAndDiversionsAreRecorded) {
-    userDir.Write("abtest.json", R"({"level_id_native": 5, "nativefullscreen": "1", "interstitial_ad_list": {"get_reward": 3}})");
+    userDir.Write("abtest.json",
+                  R"({"level_id_native": 5, "nativefullscreen": "1", "interstitial_ad_list": {"get_reward": 3}})");
     auto ab = AndroidJavaClass(KelboClasses::kKelbo).CallStatic<AndroidJavaObject>("fendrel");
-    auto param = [&](const char* name, const char* fallback) { return ab.Call<std::string>("getParamStringValue", name, fallback); };
+    auto param = [&](const char* name, const char* fallback) {
+        return ab.Call<std::string>("getParamStringValue", name, fallback);
+    };
     EXPECT_EQ(param("level_id_native", "3"), "5");
     EXPECT_EQ(param("nativefullscreen", "0"), "1");
     EXPECT_EQ(param("interstitial_ad_list", ""), R"({"get_reward":3})");
@@ -135,11 +141,13 @@ TEST_F(Host, ActivityCallsBecomeStateTheOverlayReads) {
 
     // A toast shows only from the UI thread, as on Android.
     AndroidJavaClass toast("android.widget.Toast");
-    auto shortToast = toast.CallStatic<AndroidJavaObject>("makeText", activity, "Saved", toast.GetStatic<int>("LENGTH_SHORT"));
+    auto shortToast =
+        toast.CallStatic<AndroidJavaObject>("makeText", activity, "Saved", toast.GetStatic<int>("LENGTH_SHORT"));
     EXPECT_THROW(shortToast.Call("show"), AndroidJavaException);
     activity.Call("runOnUiThread", Runnable([shortToast] { shortToast.Call("show"); }));
 
-    auto uri = AndroidJavaClass("android.net.Uri").CallStatic<AndroidJavaObject>("fromParts", "package", "com.tarnwick.test", nullptr);
+    auto uri = AndroidJavaClass("android.net.Uri")
+                   .CallStatic<AndroidJavaObject>("fromParts", "package", "com.tarnwick.test", nullptr);
     AndroidJavaObject intent("android.content.Intent", "android.settings.SETTINGS", uri);
     intent.Call<AndroidJavaObject>("addCategory", "android.intent.category.DEFAULT");
     intent.Call<AndroidJavaObject>("setFlags", 0x10000000);

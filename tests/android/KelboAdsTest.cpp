@@ -24,11 +24,14 @@ public:
         std::vector<eng::JavaValue> args;
         std::string thread;
     };
-    explicit Spy(std::string iface = "com.zentrac.android.mediation.api.LoadMaterialCallBack") : AndroidJavaProxy(std::move(iface)) {}
+    explicit Spy(std::string iface = "com.zentrac.android.mediation.api.LoadMaterialCallBack")
+        : AndroidJavaProxy(std::move(iface)) {}
 
     eng::JavaValue Invoke(std::string_view method, std::span<const eng::JavaValue> args) override {
         auto& runtime = eng::java::JavaRuntime::Get();
-        std::string thread = runtime.sdkWorker().IsCurrentThread() ? "worker" : runtime.uiThread().IsCurrentThread() ? "ui" : "other";
+        std::string thread = runtime.sdkWorker().IsCurrentThread()  ? "worker"
+                             : runtime.uiThread().IsCurrentThread() ? "ui"
+                                                                    : "other";
         std::lock_guard lock(mutex_);
         calls_.push_back({std::string(method), {args.begin(), args.end()}, thread});
         return {};
@@ -83,21 +86,21 @@ protected:
         return module.Call<int>("getHighestEcpmMaterialSpace", list);
     }
     struct ShowSpies {
-        std::shared_ptr<Spy> reward = std::make_shared<Spy>(), click = std::make_shared<Spy>(), close = std::make_shared<Spy>(),
-                             fetch = std::make_shared<Spy>();
+        std::shared_ptr<Spy> reward = std::make_shared<Spy>(), click = std::make_shared<Spy>(),
+                             close = std::make_shared<Spy>(), fetch = std::make_shared<Spy>();
     };
     ShowSpies ShowIncentive(int unit) {
         ShowSpies s;
         eng::AndroidJavaObject map("java.util.HashMap");
-        module.Call("showIncentive", eng::AndroidJavaObject(), unit, AsProxy(s.reward), AsProxy(s.click), AsProxy(s.close),
-                    AsProxy(s.fetch), true, map, map);
+        module.Call("showIncentive", eng::AndroidJavaObject(), unit, AsProxy(s.reward), AsProxy(s.click),
+                    AsProxy(s.close), AsProxy(s.fetch), true, map, map);
         KelboAds::WaitIdle();
         return s;
     }
     ShowSpies ShowPopup(int unit) {
         ShowSpies s;
-        module.Call("showMaterialByPopup", unit, AsProxy(s.click), AsProxy(s.close), AsProxy(s.fetch), AsProxy(s.reward), true,
-                    nullptr, nullptr);
+        module.Call("showMaterialByPopup", unit, AsProxy(s.click), AsProxy(s.close), AsProxy(s.fetch),
+                    AsProxy(s.reward), true, nullptr, nullptr);
         KelboAds::WaitIdle();
         return s;
     }
@@ -181,7 +184,8 @@ TEST_F(KelboAdsModule, ShowsThatCannotPlayFailThroughTheFetchCallback) {
         {"no material", R"({"units": {"7": {}, "8": {"cached": true}}})", true, false},
         {"offline", R"({"units": {"7": {"cached": true}, "8": {"cached": true}}})", false, false},
         {"another ad on screen", R"({"units": {"7": {"cached": true}, "8": {"cached": true}}})", true, true},
-        {"material that does not play", R"({"units": {"7": {"cached": true, "showFailRate": 1}, "8": {"cached": true}}})", true, false},
+        {"material that does not play",
+         R"({"units": {"7": {"cached": true, "showFailRate": 1}, "8": {"cached": true}}})", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,27 +229,32 @@ TEST_F(KelboAdsModule, HostOverlayClosesAndClicksTheShow) {
 }
 
 TEST_F(KelboAdsModule, NativePopupAndCutScreenAdReportToTheirListeners) {
-    Settings(R"({"units": {"884008": {"cached": true, "showSeconds": 1}, "884015": {"cached": true, "showSeconds": 1}}})");
+    Settings(
+        R"({"units": {"884008": {"cached": true, "showSeconds": 1}, "884015": {"cached": true, "showSeconds": 1}}})");
     eng::AndroidJavaClass helper(eng::java::KelboAdClasses::kPlinthAdHelper);
     eng::AndroidJavaObject map("java.util.HashMap");
     auto popup = std::make_shared<Spy>("com.voltrik.business.ad.VKAdManager$VKNativeAdListener");
-    helper.CallStatic("showNativeAdByPopup", 884008, eng::AndroidJavaObject(), std::string("layout_x"), AsProxy(popup), map);
+    helper.CallStatic("showNativeAdByPopup", 884008, eng::AndroidJavaObject(), std::string("layout_x"), AsProxy(popup),
+                      map);
     KelboAds::WaitIdle();
     EXPECT_EQ(KelboAds::CurrentShow()->layout, "layout_x");
     Step(1.5);
     EXPECT_EQ(popup->Methods(), (std::vector<std::string>{"onShown", "onClose"}));
     auto empty = std::make_shared<Spy>("com.voltrik.business.ad.VKAdManager$VKNativeAdListener");
-    helper.CallStatic("showNativeAdByPopup", 884008, eng::AndroidJavaObject(), std::string("layout_x"), AsProxy(empty), map);
+    helper.CallStatic("showNativeAdByPopup", 884008, eng::AndroidJavaObject(), std::string("layout_x"), AsProxy(empty),
+                      map);
     KelboAds::WaitIdle();
     ASSERT_EQ(empty->Methods(), std::vector<std::string>{"onShowFailed"});
     EXPECT_EQ(empty->Calls()[0].args[0], eng::JavaValue(-1));
 
-    auto activity = eng::AndroidJavaClass(eng::java::HostClasses::kPlayer).GetStatic<eng::AndroidJavaObject>("currentActivity");
+    auto activity =
+        eng::AndroidJavaClass(eng::java::HostClasses::kPlayer).GetStatic<eng::AndroidJavaObject>("currentActivity");
     struct Case {
         std::string unit;
         std::vector<std::string> reports;
     };
-    const Case cases[] = {{"884015", {"onShowSuccess", "onClose"}}, {"884015", {"onShowFail"}}, {"88x", {"onShowFail"}}};
+    const Case cases[] = {
+        {"884015", {"onShowSuccess", "onClose"}}, {"884015", {"onShowFail"}}, {"88x", {"onShowFail"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
         auto cut = std::make_shared<Spy>(eng::java::HostClasses::kCutScreenAdListener);

@@ -13,9 +13,9 @@ TEST(PermissionTest, RequestsAreKeptAndGranted) {
     EXPECT_TRUE(Permission::HasUserAuthorizedPermission("android.permission.ACCESS_FINE_LOCATION"));
     EXPECT_FALSE(Permission::HasUserAuthorizedPermission(Permission::CoarseLocation));
     EXPECT_EQ(Permission::Requests(),
-              (std::vector<std::vector<std::string>>{{"android.permission.WRITE_EXTERNAL_STORAGE",
-                                                      "android.permission.ACCESS_FINE_LOCATION"},
-                                                     {"android.permission.ACCESS_FINE_LOCATION"}}));
+              (std::vector<std::vector<std::string>>{
+                  {"android.permission.WRITE_EXTERNAL_STORAGE", "android.permission.ACCESS_FINE_LOCATION"},
+                  {"android.permission.ACCESS_FINE_LOCATION"}}));
     Permission::Reset();
     EXPECT_TRUE(Permission::Requests().empty());
 }

@@ -43,8 +43,8 @@ struct NotText : eng::Asset {};
 }  // namespace
 
 TEST_F(ConfigDictionaryTest, ConfigRowsOfFourCellsTakeNameAndValueAsTheyStand) {
-    ASSERT_TRUE(config()->ParseData(std::string_view(
-        "#|comment|ignored\r\n\r\n|x|Scene.Game| 1 \n\n|y|Quoted|\"a b\"\r# trailing|comment")));
+    ASSERT_TRUE(config()->ParseData(
+        std::string_view("#|comment|ignored\r\n\r\n|x|Scene.Game| 1 \n\n|y|Quoted|\"a b\"\r# trailing|comment")));
     EXPECT_EQ(config()->Count(), 2u);
     EXPECT_EQ(config()->GetString("Scene.Game"), " 1 ");
     EXPECT_EQ(config()->GetString("Quoted"), "\"a b\"");
@@ -100,15 +100,15 @@ TEST_F(ConfigDictionaryTest, BinaryConfigIsPairsOfStrings) {
 
 TEST_F(ConfigDictionaryTest, DictionaryLinesAfterTheHeader) {
     logs->Clear();
-    ASSERT_TRUE(dictionary()->ParseData(std::string_view(
-        "1|Looks like an entry\r\n"
-        "  5006 |  Tap to\\nstart  |extra cell\n"
-        "\n"
-        "0|zero\n"
-        "-3|negative\n"
-        "abc|not a number\n"
-        "no separator here\n"
-        "7|a|b\n")));
+    ASSERT_TRUE(
+        dictionary()->ParseData(std::string_view("1|Looks like an entry\r\n"
+                                                 "  5006 |  Tap to\\nstart  |extra cell\n"
+                                                 "\n"
+                                                 "0|zero\n"
+                                                 "-3|negative\n"
+                                                 "abc|not a number\n"
+                                                 "no separator here\n"
+                                                 "7|a|b\n")));
     EXPECT_FALSE(dictionary()->HasRawString("1"));  // the header never counts
     EXPECT_EQ(Text("5006"), "Tap to\nstart");
     EXPECT_EQ(Text("7"), "a");
@@ -145,7 +145,7 @@ TEST_F(ConfigDictionaryTest, ArabicTextsAreShapedRightToLeft) {
     EXPECT_EQ(ArabicShaper::Shape("\u0628\u064E"), "\uFE8F\u064E");
     // Invalid or cut-short UTF-8 becomes U+FFFD instead of being read past its end.
     for (const std::string& bad : {std::string("\xD8"), std::string("\xE2\x82"), std::string("\xF0\x9F\x98"),
-                                  std::string("\xC0\xAF"), std::string("\xED\xA0\x80")}) {
+                                   std::string("\xC0\xAF"), std::string("\xED\xA0\x80")}) {
         SCOPED_TRACE(testing::PrintToString(bad));
         const std::string shaped = ArabicShaper::Shape(bad);
         EXPECT_NE(shaped.find("\uFFFD"), std::string::npos);

@@ -15,7 +15,8 @@ namespace {
 const fs::path kPackaged = fs::path(TW_FIXTURE_SOURCES) / ".." / ".." / ".." / "Assets" / "GameMain" / "Resources";
 
 bool Mentions(const std::vector<std::string>& lines, std::string_view text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 void Write(const fs::path& path, std::string_view text) {
@@ -45,7 +46,8 @@ TEST_F(ContentValidatorTest, BrokenContentReportsEveryRule) {
           "|1|1|1001|5|1|g\n|2|1|1001|5|1|g\n|3|1|1|5|100|c\n|4|1|1|5|100|c\n"
           "|5|1|1|5|100|c\n|6|1|1|5|100|c\n|7|1|1|5|100|c\n|8|1|77|5|100|c\n");
     Write(root / "DataTables" / "Sound.txt", "|1|30001|Ambient|0|0|1|64|0|0|1|True\n");
-    Write(root / "DataTables" / "UIForm.txt", "|10000|Main|Normal|0|False|False|False\n|9999|Bad|Normal|0|False|False|False\n");
+    Write(root / "DataTables" / "UIForm.txt",
+          "|10000|Main|Normal|0|False|False|False\n|9999|Bad|Normal|0|False|False|False\n");
     Write(root / "DataTables" / "Scene.txt", "|7|TarnwickScene|1\n");
     Write(root / "DataTables" / "Level.txt", "|1|12001\n|1|12002\n");
     fs::remove(root / "DataTables" / "VideoConfig.txt");
@@ -76,12 +78,17 @@ TEST_F(ContentValidatorTest, MissingFloorKindAndBadConfigAreReported) {
 }
 
 TEST(PrefabTextRule, WordsOfAnyLanguageNeedAKeySignsAndNumbersDoNot) {
-    struct Case { const char* literal; bool words; };
+    struct Case {
+        const char* literal;
+        bool words;
+    };
     const Case cases[] = {
-        {"", false}, {"0", false}, {"+0", false}, {"08:00:00", false}, {"x2", false}, {"X", false},
-        {"∞", false}, {"TARNWICK", false}, {"<b>12</b>", false},
-        {"FULL", true}, {"Retry", true}, {"已满", true}, {"ปิด", true}, {"xyz", true},
-        {"<a href=https://example.com/p.html>Privacy Policy</a>", true}, {"12 km", true},
+        {"", false},         {"0", false},        {"+0", false},
+        {"08:00:00", false}, {"x2", false},       {"X", false},
+        {"∞", false},        {"TARNWICK", false}, {"<b>12</b>", false},
+        {"FULL", true},      {"Retry", true},     {"已满", true},
+        {"ปิด", true},        {"xyz", true},       {"<a href=https://example.com/p.html>Privacy Policy</a>", true},
+        {"12 km", true},
     };
     for (const Case& c : cases) EXPECT_EQ(RKGame::IsPlayerLanguageText(c.literal), c.words) << c.literal;
 }

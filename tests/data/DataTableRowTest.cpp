@@ -124,9 +124,9 @@ TEST_F(DataTableTest, ABadTextRowFailsTheTableWithItsLine) {
         const char* why;
     };
     const Case cases[] = {
-        {"|1|100|skin||1|40001", "'' is not an integer."},          // empty integer array
+        {"|1|100|skin||1|40001", "'' is not an integer."},  // empty integer array
         {"|1|100|skin|1,x|1|40001", "'x' is not an integer."},
-        {"|1|100|skin|1|1", "cell 6 is missing"},                  // too few cells
+        {"|1|100|skin|1|1", "cell 6 is missing"},  // too few cells
         {"|one|100|skin|1|1|40001", "'one' is not an integer."},
     };
     for (const Case& c : cases) {
@@ -154,9 +154,12 @@ TEST_F(DataTableTest, BinaryRecordsAreCheckedAgainstTheirLength) {
         {"padding after the last column is skipped", Join({Record(Join({SkinBody(2, "b", {2}), {9, 9, 9}})), good}),
          nullptr},
         {"five-byte id with its high bit set", Record({0x80, 0x80, 0x80, 0x80, 0x80}), "7 bit encoded int is invalid."},
-        {"id cut off by the record's end", Join({good, Record({0x81})}), "An integer is cut off by the end of the record."},
-        {"string longer than its record", Record({0x01, 0x05, 50, 'a', 'b', 'c'}), "A string of 50 bytes is past the end"},
-        {"negative array count", Record(Join({{0x01, 0x05, 0x00}, {0xFF, 0xFF, 0xFF, 0xFF}})), "Array count -1 is invalid."},
+        {"id cut off by the record's end", Join({good, Record({0x81})}),
+         "An integer is cut off by the end of the record."},
+        {"string longer than its record", Record({0x01, 0x05, 50, 'a', 'b', 'c'}),
+         "A string of 50 bytes is past the end"},
+        {"negative array count", Record(Join({{0x01, 0x05, 0x00}, {0xFF, 0xFF, 0xFF, 0xFF}})),
+         "Array count -1 is invalid."},
         {"huge array count", Record(Join({{0x01, 0x05, 0x00}, {0xFF, 0xFF, 0xFF, 0x7F}, {1, 2, 3, 4}})),
          "Array count 2147483647 is past the end of the record"},
         {"array count past the record", Record(Join({{0x01, 0x05, 0x00}, {3, 0, 0, 0}, {1, 0, 0, 0}})),
@@ -237,7 +240,8 @@ TEST_F(DataTableTest, SevenBitIntegersDecodeAsTheFormatSays) {
 
 TEST_F(DataTableTest, CompiledTablesReadBackAsTheirText) {
     const std::string items = "|1|Coin|1|20001|0|0.3,0.05,0.3|-1\n|2| crate |2|20002|5|0.1,-2.5,1e-3|3\n";
-    const std::string sounds = "|2009|50001|Sound|0.25|0.1|0.8|128|30.5|1|1.2|True\n|1|50002|Music|0|0|1|64|500|0|1|false\n";
+    const std::string sounds =
+        "|2009|50001|Sound|0.25|0.1|0.8|128|30.5|1|1.2|True\n|1|50002|Music|0|0|1|64|500|0|1|false\n";
     const std::string vehicles = "|0|0|0|-1|0|1|car_0|-1\n|3|1|250|0,1,2|10,20,3|4|car_3|60003\n";
     const std::string porters = "|1|1|2|500|100|150|1.5,0,-3|0,90,0\n";
     const std::string forms = "|10003|UILaunchPage|Default|0|False|True|False\n";
@@ -264,7 +268,8 @@ TEST_F(DataTableTest, CompiledTablesReadBackAsTheirText) {
     auto* car = tables()->GetDataTable<DRTransportation>("Binary")->GetDataRow(3);
     EXPECT_EQ(car->BuffValue(), (std::vector<int32_t>{10, 20, 3}));
     EXPECT_EQ(car->IconName(), "car_3");
-    EXPECT_EQ(tables()->GetDataTable<DRRecruitmentConfig>("Binary")->GetDataRow(1)->InitEular(), eng::Vector3(0, 90, 0));
+    EXPECT_EQ(tables()->GetDataTable<DRRecruitmentConfig>("Binary")->GetDataRow(1)->InitEular(),
+              eng::Vector3(0, 90, 0));
 
     std::vector<uint8_t> none;
     std::string error;
@@ -286,8 +291,8 @@ TEST_F(DataTableTest, TheBuildCompiledFixtureTableMatchesItsSource) {
     auto* text = Fresh<DRItem>();
     auto* binary = Fresh<DRItem>("Binary");
     DataTableHelper helper;
-    ASSERT_TRUE(helper.ReadData(*text, "Item.txt",
-                                {reinterpret_cast<const uint8_t*>(source.data()), source.size()}, {}));
+    ASSERT_TRUE(
+        helper.ReadData(*text, "Item.txt", {reinterpret_cast<const uint8_t*>(source.data()), source.size()}, {}));
     ASSERT_TRUE(helper.ReadData(*binary, "Item.bytes",
                                 {reinterpret_cast<const uint8_t*>(compiled.data()), compiled.size()}, {}));
     ASSERT_EQ(binary->Count(), 3u);
@@ -296,8 +301,10 @@ TEST_F(DataTableTest, TheBuildCompiledFixtureTableMatchesItsSource) {
 }
 
 TEST_F(DataTableTest, TableNamesResolveToRowClasses) {
-    files.files["Assets/GameMain/Resources/DataTables/Item.bytes"] =
-        [&] { auto b = Compile<DRItem>("|1|Coin|1|20001|0|0,0,0|-1\n"); return std::string(b.begin(), b.end()); }();
+    files.files["Assets/GameMain/Resources/DataTables/Item.bytes"] = [&] {
+        auto b = Compile<DRItem>("|1|Coin|1|20001|0|0,0,0|-1\n");
+        return std::string(b.begin(), b.end());
+    }();
     files.files["Assets/GameMain/Resources/DataTables/Item_Extra.txt"] = "|7|Gear|3|20007|2|0,0,0|-1\n";
 
     DataTableExtension::LoadDataTable(*tables(), "Item", "Assets/GameMain/Resources/DataTables/Item.bytes");

@@ -19,7 +19,7 @@ namespace {
 const fs::path kPackaged = fs::path(TW_FIXTURE_SOURCES) / ".." / ".." / ".." / "Assets" / "GameMain" / "Resources";
 
 const gf::Language kLanguages[] = {
-    gf::Language::English, gf::Language::Japanese, gf::Language::German,     gf::Language::PortuguesePortugal,
+    gf::Language::English, gf::Language::Japanese,   gf::Language::German,  gf::Language::PortuguesePortugal,
     gf::Language::Spanish, gf::Language::Indonesian, gf::Language::Russian, gf::Language::Thai,
     gf::Language::Korean,  gf::Language::French,
 };
@@ -37,7 +37,8 @@ std::string ReadAll(const fs::path& path) {
 }
 
 bool Mentions(const std::vector<std::string>& lines, std::string_view text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -116,16 +117,21 @@ TEST_F(DictionaryCheckTest, EachFaultIsReported) {
          "uiText_French: key 3 is not in the English dictionary"},
         {gf::Language::Japanese, "Key|Japanese\n1|やあ\n2|{1}枚\n",
          "uiText_Japanese: key 2 has placeholders {1}, English has {0} {1}"},
-        {gf::Language::Spanish, "Key|Spanish\n1|Hola\n2|Toma {0 monedas {1}\n", "uiText_Spanish: key 2 has malformed braces"},
+        {gf::Language::Spanish, "Key|Spanish\n1|Hola\n2|Toma {0 monedas {1}\n",
+         "uiText_Spanish: key 2 has malformed braces"},
         {gf::Language::English, "Key|English\n1|\n2|Take {0} coins, {1}x\n", "uiText_English: key 1 has an empty text"},
-        {gf::Language::Korean, "Key|Korean\n1|안녕\n1|안녕하세요\n2|{0} {1}\n", "uiText_Korean: dictionary does not parse", 2},
-        {gf::Language::Thai, "Key|Thai\n0|ศูนย์\n1|สวัสดี\n2|{0} {1}\n", "uiText_Thai: CsvLocalizationHelper.ParseDictionary() ERROR, why key <=0"},
+        {gf::Language::Korean, "Key|Korean\n1|안녕\n1|안녕하세요\n2|{0} {1}\n",
+         "uiText_Korean: dictionary does not parse", 2},
+        {gf::Language::Thai, "Key|Thai\n0|ศูนย์\n1|สวัสดี\n2|{0} {1}\n",
+         "uiText_Thai: CsvLocalizationHelper.ParseDictionary() ERROR, why key <=0"},
         {gf::Language::Russian, nullptr, "uiText_Russian.csv: dictionary file is missing"},
     };
     for (const Case& c : cases) {
         SetUp();
-        if (c.text) Write(c.language, c.text);
-        else fs::remove(dir.path() / "Localization" / FileName(c.language));
+        if (c.text)
+            Write(c.language, c.text);
+        else
+            fs::remove(dir.path() / "Localization" / FileName(c.language));
         const auto out = Check();
         EXPECT_TRUE(Mentions(out, c.expected)) << c.expected << "\ngot:\n" << Joined(out);
         EXPECT_EQ(out.size(), c.lines) << Joined(out);
@@ -149,8 +155,8 @@ TEST(SoundCheck, EverySoundRowNeedsOneReadableClip) {
     ASSERT_TRUE(out.empty()) << Joined(out);
     RKGame::CheckSounds(content, root, out);
     for (const char* expected : {"Sound: row 2005 plays asset 30015, which has no sound file",
-                                 "Sound: Unlock#30019.wav does not read as a clip", "Sound: asset 30010 names 2 sound files",
-                                 "Sound: LiftUp#30021.ogg is not a WAV file"})
+                                 "Sound: Unlock#30019.wav does not read as a clip",
+                                 "Sound: asset 30010 names 2 sound files", "Sound: LiftUp#30021.ogg is not a WAV file"})
         EXPECT_TRUE(Mentions(out, expected)) << expected << "\ngot:\n" << Joined(out);
     EXPECT_EQ(out.size(), 4u) << Joined(out);
 }

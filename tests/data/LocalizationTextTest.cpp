@@ -22,8 +22,11 @@ protected:
 TEST_F(LocalizationTextTest, ReadingTheTextLooksTheKeyUpWhenLocalised) {
     auto* dict = Get<gf::LocalizationComponent>();
     ASSERT_TRUE(dict->AddRawString("5006", "Play now"));
-    struct Case { std::string key; bool localize; std::string shown; } cases[] = {
-        {"5006", true, "Play now"}, {"5006", false, "stored"}, {"", true, "stored"}};
+    struct Case {
+        std::string key;
+        bool localize;
+        std::string shown;
+    } cases[] = {{"5006", true, "Play now"}, {"5006", false, "stored"}, {"", true, "stored"}};
     for (auto& c : cases) EXPECT_EQ(Make(c.key, c.localize)->text(), c.shown) << c.key << " " << c.localize;
 
     // Layout measures the dictionary string, not the stored one.

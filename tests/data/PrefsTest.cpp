@@ -49,7 +49,7 @@ TEST_F(PrefsTest, StoredRecordVariants) {
         bool warned;
     };
     const Case cases[] = {
-        {"", 1768400000, 0, false},                                  // never written: today
+        {"", 1768400000, 0, false},  // never written: today
         {"{}", 1768400000, 0, false},
         {R"({"OnlineDate":"2026-01-14","OnlineTime":5})", 0, 5, false},  // the earliest day
         {R"({"OnlineDate":3000000000,"OnlineTime":7})", 3000000000, 7, false},

@@ -26,9 +26,10 @@ protected:
         for (const char* g : {"Music", "Sound", "UISound", "SleepBGMusic"}) sound->AddSoundGroup(g, 4);
         auto* table = Get<gf::DataTableComponent>()->CreateDataTable<DRSound>();
         // id | asset | group | spatial | time | volume | priority | max distance | doppler | pitch | loop
-        for (const char* row : {"|2002|9002|Sound|0|0|0.5|3|100|1|1|False", "|2005|9005|Sound|0|0|1|5|100|1|1|False",
-                                "|1001|9101|Music|0|0|0.8|0|100|1|1|True", "|4001|9401|SleepBGMusic|0|0|1|0|100|1|1|True",
-                                "|3000|7777|Sound|0|0|1|0|100|1|1|False"})
+        for (const char* row :
+             {"|2002|9002|Sound|0|0|0.5|3|100|1|1|False", "|2005|9005|Sound|0|0|1|5|100|1|1|False",
+              "|1001|9101|Music|0|0|0.8|0|100|1|1|True", "|4001|9401|SleepBGMusic|0|0|1|0|100|1|1|True",
+              "|3000|7777|Sound|0|0|1|0|100|1|1|False"})
             ASSERT_TRUE(table->AddDataRow(std::string_view(row)));
         for (int asset : {9002, 9005, 9101, 9401}) {
             const std::string path = "Assets/GameMain/Sounds/clip#" + std::to_string(asset) + ".wav";
@@ -39,9 +40,7 @@ protected:
             return "Assets/GameMain/Sounds/clip#" + std::to_string(asset) + ".wav";
         });
     }
-    void TearDown() override {
-        SoundUITest::TearDown();
-    }
+    void TearDown() override { SoundUITest::TearDown(); }
     size_t Plays(const std::string& clip) {
         size_t n = 0;
         for (auto& e : eng::Audio::nullBackend()->EventsOf(Kind::Play)) n += e.clip == clip;

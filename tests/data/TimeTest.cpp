@@ -53,8 +53,10 @@ protected:
     void TearDown() override {
         GameRootTime::SetTrackingSink({});
         eng::WallClock::UseSystem();
-        if (oldTz_) setenv("TZ", oldTz_->c_str(), 1);
-        else unsetenv("TZ");
+        if (oldTz_)
+            setenv("TZ", oldTz_->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     /// Unix seconds of a local January time.

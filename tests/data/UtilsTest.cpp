@@ -22,9 +22,20 @@ using Strings = std::vector<std::string>;
 
 TEST(MathToolTest, TranslateNumLabels) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0"},          {-5, "-5"},           {999, "999"},           {1000, "1.0k"},         {1049, "1.0k"},
-        {1050, "1.1k"},    {1250, "1.3k"},       {15300, "15.3k"},       {999949, "999.9k"},     {999950, "1,000.0k"},
-        {1234567, "1,234.6k"}, {2500000, "2,500.0k"}, {-2500, "-2500"}, {2147483647, "2,147,483.6k"},
+        {0, "0"},
+        {-5, "-5"},
+        {999, "999"},
+        {1000, "1.0k"},
+        {1049, "1.0k"},
+        {1050, "1.1k"},
+        {1250, "1.3k"},
+        {15300, "15.3k"},
+        {999949, "999.9k"},
+        {999950, "1,000.0k"},
+        {1234567, "1,234.6k"},
+        {2500000, "2,500.0k"},
+        {-2500, "-2500"},
+        {2147483647, "2,147,483.6k"},
     };
     for (auto& [n, text] : cases) EXPECT_EQ(MathTool::TranslateNum(n), text) << n;
 }
@@ -46,12 +57,9 @@ TEST(StringUtilsTest, CommaListsAsTheStoredCollectionsUseThem) {
         Strings tokens;
     };
     const Case cases[] = {
-        {"a,b", {"a", "b"}},
-        {"a,,b", {"a", "", "b"}},
-        {"a,b,", {"a", "b", ""}},
-        {"", {""}},
-        {" a , b", {" a ", " b"}},
-        {"a,\"b,c\",d", {"a", "\"b,c\",d"}},  // nothing after the first double quote splits
+        {"a,b", {"a", "b"}},       {"a,,b", {"a", "", "b"}},
+        {"a,b,", {"a", "b", ""}},  {"", {""}},
+        {" a , b", {" a ", " b"}}, {"a,\"b,c\",d", {"a", "\"b,c\",d"}},  // nothing after the first double quote splits
     };
     for (auto& c : cases) EXPECT_EQ(StringUtils::CommaDelimitedListToStringList(c.text), c.tokens) << c.text;
 
@@ -67,7 +75,8 @@ TEST(StringUtilsTest, SplitOptionsAndQuotePairs) {
     EXPECT_EQ(StringUtils::Split("a;b", "", false, false), (Strings{"a;b"}));
     EXPECT_EQ(StringUtils::Split("a,(b,(c,d)),e", ",", false, false, "()"), (Strings{"a", "(b,(c,d))", "e"}));
     EXPECT_EQ(StringUtils::DelimitedListToStringList("a|b", ""), (Strings{"a|b"}));
-    EXPECT_EQ(StringUtils::QuoteDelimitedListToStringList("a, 'b,c' ,d", '\'', ',', true), (Strings{"a", "'b,c'", "d"}));
+    EXPECT_EQ(StringUtils::QuoteDelimitedListToStringList("a, 'b,c' ,d", '\'', ',', true),
+              (Strings{"a", "'b,c'", "d"}));
     EXPECT_TRUE(StringUtils::QuoteDelimitedListToStringList("", '\'', ',', true).empty());
 }
 
@@ -99,16 +108,20 @@ TEST(StringUtilsTest, TextHelpers) {
 
 TEST(GameUtilTest, EscapesAndReverses) {
     EXPECT_EQ(GameUtil::MyEscapeURL("a b+c@d.com?x=1&y=\xC3\xA9"), "a%20b%2Bc%40d.com%3Fx%3D1%26y%3D%C3%A9");
-    EXPECT_EQ(GameUtil::ReverseString("ab\xC3\xA9"), "\xC3\xA9" "ba");
+    EXPECT_EQ(GameUtil::ReverseString("ab\xC3\xA9"),
+              "\xC3\xA9"
+              "ba");
     EXPECT_EQ(WebUtility::EscapeString("a b/~"), "a%20b%2F~");
     EXPECT_EQ(WebUtility::UnescapeString("a%20b%2F~%zz%"), "a b/~%zz%");
 }
 
 TEST(CUtilityMathTest, DirectionsAndPicks) {
     const std::pair<float, Direction> cases[] = {
-        {0, Direction::Right},       {22.5f, Direction::UpRight}, {90, Direction::Up},     {120, Direction::UpLeft},
-        {135, Direction::Left},      {150, Direction::Left},      {180, Direction::Left},  {-22.5f, Direction::Right}, {-23, Direction::DownRight},
-        {-90, Direction::Down},      {-120, Direction::DownLeft}, {-135, Direction::DownLeft}, {-150, Direction::Left},
+        {0, Direction::Right},    {22.5f, Direction::UpRight}, {90, Direction::Up},
+        {120, Direction::UpLeft}, {135, Direction::Left},      {150, Direction::Left},
+        {180, Direction::Left},   {-22.5f, Direction::Right},  {-23, Direction::DownRight},
+        {-90, Direction::Down},   {-120, Direction::DownLeft}, {-135, Direction::DownLeft},
+        {-150, Direction::Left},
     };
     for (auto& [a, d] : cases) EXPECT_EQ(CUtility::Math::DirectionOfAngle(a), d) << a;
     EXPECT_EQ(CUtility::Math::GetDirection({0, 0}, {0, 1}), Direction::Up);
@@ -183,13 +196,15 @@ TEST_F(MonoTest, UIInScreenTellsHowFarAPanelMustMoveBackIntoTheArea) {
     panel->SetParent(root, false);
     panel->set_sizeDelta({400, 200});
     const eng::Rect area(-540, -960, 1080, 1920);
-    struct Case { eng::Vector2 at; eng::Vector2 offset; };
+    struct Case {
+        eng::Vector2 at;
+        eng::Vector2 offset;
+    };
     const Case cases[] = {
-        {{0, 0}, {0, 0}},
-        {{-500, 0}, {160, 0}},     // left edge at -700
-        {{450, 0}, {-110, 0}},     // right edge at 650
-        {{0, 900}, {0, -40}},      // top edge at 1000
-        {{0, -900}, {0, 40}},      // bottom edge at -1000
+        {{0, 0}, {0, 0}},          {{-500, 0}, {160, 0}},  // left edge at -700
+        {{450, 0}, {-110, 0}},                             // right edge at 650
+        {{0, 900}, {0, -40}},                              // top edge at 1000
+        {{0, -900}, {0, 40}},                              // bottom edge at -1000
         {{-500, 900}, {160, -40}},
     };
     for (const Case& c : cases) {

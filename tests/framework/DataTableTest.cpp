@@ -133,8 +133,9 @@ TEST_F(FrameworkTest, TablesAreReadThroughTheResourceManager) {
     auto* ev = Get<EventComponent>();
     ev->Subscribe<LoadDataTableSuccessEventArgs>(
         [&](const void*, const LoadDataTableSuccessEventArgs& e) { results.push_back("ok " + e.dataTableAssetName); });
-    ev->Subscribe<LoadDataTableFailureEventArgs>(
-        [&](const void*, const LoadDataTableFailureEventArgs& e) { results.push_back("failed " + e.dataTableAssetName); });
+    ev->Subscribe<LoadDataTableFailureEventArgs>([&](const void*, const LoadDataTableFailureEventArgs& e) {
+        results.push_back("failed " + e.dataTableAssetName);
+    });
 
     tables->CreateDataTable<DRGoods>()->ReadData("Assets/GameMain/Resources/DataTables/Goods.bytes", 100);
     files.binaryOnDisk = false;
@@ -152,9 +153,17 @@ TEST_F(FrameworkTest, TablesAreReadThroughTheResourceManager) {
 }
 
 TEST(BinaryReader, SevenBitIntegers) {
-    struct Case { std::vector<uint8_t> bytes; std::optional<int> value; } cases[] = {
-        {{0x00}, 0}, {{0x7F}, 127}, {{0x80, 0x01}, 128}, {{0xFF, 0xFF, 0xFF, 0xFF, 0x07}, INT32_MAX},
-        {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, -1}, {{0x80, 0x80, 0x80, 0x80, 0x80}, std::nullopt}, {{0x80}, std::nullopt},
+    struct Case {
+        std::vector<uint8_t> bytes;
+        std::optional<int> value;
+    } cases[] = {
+        {{0x00}, 0},
+        {{0x7F}, 127},
+        {{0x80, 0x01}, 128},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x07}, INT32_MAX},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, -1},
+        {{0x80, 0x80, 0x80, 0x80, 0x80}, std::nullopt},
+        {{0x80}, std::nullopt},
     };
     for (auto& c : cases) {
         BinaryReader r(c.bytes);

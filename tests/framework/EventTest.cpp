@@ -12,7 +12,10 @@ struct Ping : GameEventArgs {
     static constexpr int EventId = EventIdOf("Ping");
     int Id() const override { return EventId; }
     int value = 0;
-    void Clear() override { value = 0; ++clears; }
+    void Clear() override {
+        value = 0;
+        ++clears;
+    }
     static inline int clears = 0;
     static Ping* Make(int v) {
         auto* p = ReferencePool::Acquire<Ping>();
@@ -67,13 +70,17 @@ TEST_F(FrameworkTest, EventsArriveOnALaterFrameSoLateSubscribersHearThem) {
         Get<ConfigComponent>()->ReadData("Assets/GameMain/Resources/Configs/GlobalConfig.csv", 100, &owner);
         Get<ConfigComponent>()->ReadData("Assets/GameMain/Resources/Configs/Broken.csv", 100, &owner);
         std::vector<std::string> ok, failed;
-        ev->Subscribe<LoadConfigSuccessEventArgs>([&](const void*, const LoadConfigSuccessEventArgs& e) {
-            EXPECT_TRUE(UserDataIs(e.userData, &owner));
-            ok.push_back(e.configAssetName);
-        }, &owner);
-        ev->Subscribe<LoadConfigFailureEventArgs>([&](const void*, const LoadConfigFailureEventArgs& e) {
-            failed.push_back(e.configAssetName + ": " + e.errorMessage);
-        }, &owner);
+        ev->Subscribe<LoadConfigSuccessEventArgs>(
+            [&](const void*, const LoadConfigSuccessEventArgs& e) {
+                EXPECT_TRUE(UserDataIs(e.userData, &owner));
+                ok.push_back(e.configAssetName);
+            },
+            &owner);
+        ev->Subscribe<LoadConfigFailureEventArgs>(
+            [&](const void*, const LoadConfigFailureEventArgs& e) {
+                failed.push_back(e.configAssetName + ": " + e.errorMessage);
+            },
+            &owner);
         EXPECT_TRUE(ok.empty());
         RunFrames(1);
         EXPECT_EQ(ok, std::vector<std::string>{"Assets/GameMain/Resources/Configs/GlobalConfig.csv"}) << binary;

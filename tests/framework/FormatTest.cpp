@@ -7,7 +7,11 @@ using namespace gf;
 using test::FrameworkTest;
 
 TEST(Text, CompositeFormats) {
-    struct Case { const char* format; std::vector<FormatArg> args; const char* expected; } cases[] = {
+    struct Case {
+        const char* format;
+        std::vector<FormatArg> args;
+        const char* expected;
+    } cases[] = {
         {"{0}", {int64_t(5)}, "5"},
         {"{1} of {0}", {int64_t(3), std::string("two")}, "two of 3"},
         {"{0:N1}", {1234.56}, "1,234.6"},
@@ -50,7 +54,8 @@ TEST(Text, NumberParsing) {
     EXPECT_EQ(Text::TryParseInt(" 42 "), 42);
     EXPECT_EQ(Text::TryParseInt("+7"), 7);
     EXPECT_EQ(Text::TryParseInt("-2147483648"), INT32_MIN);
-    for (const char* bad : {"", " ", "4 2", "1.0", "2147483648", "+-1", "0x10"}) EXPECT_FALSE(Text::TryParseInt(bad)) << bad;
+    for (const char* bad : {"", " ", "4 2", "1.0", "2147483648", "+-1", "0x10"})
+        EXPECT_FALSE(Text::TryParseInt(bad)) << bad;
     EXPECT_EQ(Text::TryParseFloat(" 1.5 "), 1.5f);
     EXPECT_EQ(Text::TryParseFloat("-2e3"), -2000.0f);
     EXPECT_EQ(Text::TryParseFloat("3"), 3.0f);
@@ -66,10 +71,19 @@ TEST(Text, LanguageNames) {
     EXPECT_EQ(ParseLanguage("arabic"), std::nullopt);
     EXPECT_EQ(ParseLanguage(""), std::nullopt);
     EXPECT_EQ(LanguageName(Language::English), "English");
-    struct Case { const char* locale; Language language; } cases[] = {
-        {"de_DE.UTF-8", Language::German}, {"pt_BR", Language::PortugueseBrazil}, {"pt_PT.UTF-8", Language::PortuguesePortugal},
-        {"zh_TW", Language::ChineseTraditional}, {"zh_CN.UTF-8", Language::ChineseSimplified}, {"ar_EG", Language::Arabic},
-        {"en", Language::English}, {"C", Language::Unspecified}, {"POSIX", Language::Unspecified},
+    struct Case {
+        const char* locale;
+        Language language;
+    } cases[] = {
+        {"de_DE.UTF-8", Language::German},
+        {"pt_BR", Language::PortugueseBrazil},
+        {"pt_PT.UTF-8", Language::PortuguesePortugal},
+        {"zh_TW", Language::ChineseTraditional},
+        {"zh_CN.UTF-8", Language::ChineseSimplified},
+        {"ar_EG", Language::Arabic},
+        {"en", Language::English},
+        {"C", Language::Unspecified},
+        {"POSIX", Language::Unspecified},
     };
     for (auto& c : cases) EXPECT_EQ(LanguageFromLocale(c.locale), c.language) << c.locale;
 }

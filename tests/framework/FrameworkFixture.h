@@ -35,15 +35,18 @@ public:
     void LoadAsset(const std::string& name, gf::AssetType, int, std::shared_ptr<gf::LoadAssetCallbacks> cb,
                    const std::any& userData) override {
         auto it = files.find(name);
-        if (it != files.end()) cb->success(name, std::make_shared<eng::TextAsset>(it->second), 0.0f, userData);
-        else cb->failure(name, gf::LoadResourceStatus::NotReady, "asset not exist", userData);
+        if (it != files.end())
+            cb->success(name, std::make_shared<eng::TextAsset>(it->second), 0.0f, userData);
+        else
+            cb->failure(name, gf::LoadResourceStatus::NotReady, "asset not exist", userData);
     }
     void UnloadAsset(const gf::AssetPtr&) override {}
     gf::HasAssetResult HasAsset(const std::string& name) override {
         if (name.empty()) return gf::HasAssetResult::NotExist;
         return binaryOnDisk ? gf::HasAssetResult::BinaryOnDisk : gf::HasAssetResult::AssetOnDisk;
     }
-    void LoadBinary(const std::string& name, std::shared_ptr<gf::LoadBinaryCallbacks> cb, const std::any& userData) override {
+    void LoadBinary(const std::string& name, std::shared_ptr<gf::LoadBinaryCallbacks> cb,
+                    const std::any& userData) override {
         auto it = files.find(name);
         if (it == files.end()) {
             cb->failure(name, gf::LoadResourceStatus::AssetError, "no text asset", userData);
@@ -53,10 +56,12 @@ public:
         cb->success(name, {reinterpret_cast<const uint8_t*>(s.data()), s.size()}, 0.0f, userData);
     }
     std::string GetBinaryPath(const std::string& name) override { return name; }
-    void LoadScene(const std::string& name, int, std::shared_ptr<gf::LoadSceneCallbacks> cb, const std::any& userData) override {
+    void LoadScene(const std::string& name, int, std::shared_ptr<gf::LoadSceneCallbacks> cb,
+                   const std::any& userData) override {
         pendingScenes.push_back({name, cb, userData});
     }
-    void UnloadScene(const std::string& name, std::shared_ptr<gf::UnloadSceneCallbacks> cb, const std::any& userData) override {
+    void UnloadScene(const std::string& name, std::shared_ptr<gf::UnloadSceneCallbacks> cb,
+                     const std::any& userData) override {
         unloadedScenes.push_back(name);
         cb->success(name, userData);
     }
@@ -86,7 +91,9 @@ protected:
     /// Settings that the components read when they start.
     virtual void BeforeStart() {}
     template <class T>
-    T* Get() const { return gf::Framework::GetComponent<T>(); }
+    T* Get() const {
+        return gf::Framework::GetComponent<T>();
+    }
 
     MemoryResources files;
     eng::GameObject* root = nullptr;

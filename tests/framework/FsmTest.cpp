@@ -18,7 +18,9 @@ struct Traced : FsmState<Walker> {
     std::string id() const { return Self::kName; }
     void OnInit(Fsm<Walker>&) override { g_trace.push_back(id() + ".init"); }
     void OnEnter(Fsm<Walker>&) override { g_trace.push_back(id() + ".enter"); }
-    void OnLeave(Fsm<Walker>&, bool shutdown) override { g_trace.push_back(id() + (shutdown ? ".leave(shutdown)" : ".leave")); }
+    void OnLeave(Fsm<Walker>&, bool shutdown) override {
+        g_trace.push_back(id() + (shutdown ? ".leave(shutdown)" : ".leave"));
+    }
     void OnDestroy(Fsm<Walker>&) override { g_trace.push_back(id() + ".destroy"); }
     void Clear() override { ++clears; }
     static inline int clears = 0;
@@ -52,8 +54,10 @@ void Idle::OnUpdate(Fsm<Walker>& fsm, float, float) {
     for (const char* target : {"Move", "Lift"}) {
         if (!fsm.GetData<bool>(target)) continue;
         fsm.RemoveData(target);
-        if (std::string(target) == "Move") ChangeState<Move>(fsm);
-        else ChangeState<Lift>(fsm);
+        if (std::string(target) == "Move")
+            ChangeState<Move>(fsm);
+        else
+            ChangeState<Lift>(fsm);
         g_trace.push_back(std::string("Idle.polled ") + target);  // the rest of the update goes on
     }
 }
@@ -64,7 +68,9 @@ protected:
         FrameworkTest::SetUp();
         g_trace.clear();
     }
-    Fsm<Walker>* Make(std::string_view name) { return Get<FsmComponent>()->CreateFsm<Walker, Idle, Move, Lift>(name, &walker); }
+    Fsm<Walker>* Make(std::string_view name) {
+        return Get<FsmComponent>()->CreateFsm<Walker, Idle, Move, Lift>(name, &walker);
+    }
     Walker walker;
 };
 
@@ -149,7 +155,8 @@ TEST_F(Fsms, ADuplicateNameIsRefusedPerOwnerTypeWithoutThrowing) {
     EXPECT_EQ(Get<FsmComponent>()->Count(), 1u);
 
     // Another owner type may use the name; a destroyed machine frees it.
-    struct Other {} other;
+    struct Other {
+    } other;
     struct OtherState : FsmState<Other> {};
     EXPECT_NE((Get<FsmComponent>()->CreateFsm<Other, OtherState>("Boss_1", &other)), nullptr);
     EXPECT_TRUE(Get<FsmComponent>()->DestroyFsm<Walker>("Boss_1"));

@@ -15,7 +15,9 @@ struct ProcPlay : ProcedureBase {
     void OnEnter(ProcedureOwner& owner) override {
         g_steps.push_back("Play.enter scene " + std::to_string(owner.GetData<int>("NextSceneId")));
     }
-    void OnLeave(ProcedureOwner&, bool shutdown) override { g_steps.push_back(shutdown ? "Play.shutdown" : "Play.leave"); }
+    void OnLeave(ProcedureOwner&, bool shutdown) override {
+        g_steps.push_back(shutdown ? "Play.shutdown" : "Play.leave");
+    }
 };
 
 struct ProcLaunch : ProcedureBase {
@@ -27,7 +29,9 @@ struct ProcLaunch : ProcedureBase {
         ChangeState<ProcPlay>(owner);
         g_steps.push_back("Launch.update goes on");
     }
-    void OnLeave(ProcedureOwner&, bool shutdown) override { g_steps.push_back(shutdown ? "Launch.shutdown" : "Launch.leave"); }
+    void OnLeave(ProcedureOwner&, bool shutdown) override {
+        g_steps.push_back(shutdown ? "Launch.shutdown" : "Launch.leave");
+    }
 };
 
 }  // namespace

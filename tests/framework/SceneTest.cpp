@@ -15,11 +15,13 @@ TEST_F(FrameworkTest, SceneLoadsAndUnloadsGoThroughTheManagerAndReportAsEvents) 
     EXPECT_EQ(SceneComponent::GetSceneName(game), "Tarnwick");
     std::vector<std::string> events;
     auto* ev = Get<EventComponent>();
-    ev->Subscribe<LoadSceneSuccessEventArgs>([&](const void*, const LoadSceneSuccessEventArgs& e) { events.push_back("loaded " + e.sceneAssetName); });
+    ev->Subscribe<LoadSceneSuccessEventArgs>(
+        [&](const void*, const LoadSceneSuccessEventArgs& e) { events.push_back("loaded " + e.sceneAssetName); });
     ev->Subscribe<LoadSceneUpdateEventArgs>([&](const void*, const LoadSceneUpdateEventArgs& e) {
         events.push_back("progress " + Text::Format("{0:F2}", e.progress));
     });
-    ev->Subscribe<UnloadSceneSuccessEventArgs>([&](const void*, const UnloadSceneSuccessEventArgs& e) { events.push_back("unloaded " + e.sceneAssetName); });
+    ev->Subscribe<UnloadSceneSuccessEventArgs>(
+        [&](const void*, const UnloadSceneSuccessEventArgs& e) { events.push_back("unloaded " + e.sceneAssetName); });
 
     int owner = 0;
     scenes->LoadScene(game, 0, &owner);

@@ -32,8 +32,10 @@ public:
         pending_.clear();
         for (auto& p : due) {
             auto it = assets.find(p.name);
-            if (it != assets.end()) p.cb->success(p.name, it->second, 0.0f, p.userData);
-            else p.cb->failure(p.name, gf::LoadResourceStatus::NotReady, "asset not exist", p.userData);
+            if (it != assets.end())
+                p.cb->success(p.name, it->second, 0.0f, p.userData);
+            else
+                p.cb->failure(p.name, gf::LoadResourceStatus::NotReady, "asset not exist", p.userData);
         }
     }
 

@@ -26,24 +26,50 @@ std::function<void()> g_onClose;
 class ProbeForm : public UIFormLogic {
     ENG_TYPE(ProbeForm, UIFormLogic)
 public:
-
     /// The asset's name: the instance's less the copy suffix.
     std::string Name() const { return gameObject()->name().substr(0, gameObject()->name().find('(')); }
     void Note(const std::string& what) { g_journal.push_back(Name() + ":" + what); }
-    void OnInit(const std::any& d) override { UIFormLogic::OnInit(d); Note("init"); }
-    void OnRecycle() override { UIFormLogic::OnRecycle(); Note("recycle"); }
-    void OnOpen(const std::any& d) override { UIFormLogic::OnOpen(d); Note("open"); }
+    void OnInit(const std::any& d) override {
+        UIFormLogic::OnInit(d);
+        Note("init");
+    }
+    void OnRecycle() override {
+        UIFormLogic::OnRecycle();
+        Note("recycle");
+    }
+    void OnOpen(const std::any& d) override {
+        UIFormLogic::OnOpen(d);
+        Note("open");
+    }
     void OnClose(bool shutdown, const std::any& d) override {
         UIFormLogic::OnClose(shutdown, d);
         Note(shutdown ? "close shutdown" : "close");
         if (g_onClose) g_onClose();
     }
-    void OnPause() override { UIFormLogic::OnPause(); Note("pause"); }
-    void OnResume() override { UIFormLogic::OnResume(); Note("resume"); }
-    void OnCover() override { UIFormLogic::OnCover(); Note("cover"); }
-    void OnReveal() override { UIFormLogic::OnReveal(); Note("reveal"); }
-    void OnRefocus(const std::any& d) override { UIFormLogic::OnRefocus(d); Note("refocus"); }
-    void OnUpdate(float e, float r) override { UIFormLogic::OnUpdate(e, r); ++g_updates[Name()]; }
+    void OnPause() override {
+        UIFormLogic::OnPause();
+        Note("pause");
+    }
+    void OnResume() override {
+        UIFormLogic::OnResume();
+        Note("resume");
+    }
+    void OnCover() override {
+        UIFormLogic::OnCover();
+        Note("cover");
+    }
+    void OnReveal() override {
+        UIFormLogic::OnReveal();
+        Note("reveal");
+    }
+    void OnRefocus(const std::any& d) override {
+        UIFormLogic::OnRefocus(d);
+        Note("refocus");
+    }
+    void OnUpdate(float e, float r) override {
+        UIFormLogic::OnUpdate(e, r);
+        ++g_updates[Name()];
+    }
     void OnDepthChanged(int group, int depth) override {
         UIFormLogic::OnDepthChanged(group, depth);
         Note("depth " + std::to_string(group) + "/" + std::to_string(depth));
@@ -67,7 +93,9 @@ protected:
         g_onClose = nullptr;
         for (const char* name : {"A", "B", "C"})
             assets.assets[Asset(name)] = eng::PrefabLoader::ParsePrefab(
-                std::string(R"({"name": ")") + name + R"(", "rectTransform": true, "components": [{"type": "ProbeForm"}]})", name);
+                std::string(R"({"name": ")") + name +
+                    R"(", "rectTransform": true, "components": [{"type": "ProbeForm"}]})",
+                name);
         assets.assets[Asset("Text")] = std::make_shared<eng::TextAsset>("not a prefab");
 
         // Root 0 is the scene's canvas, root 1 is left for the component to make.
@@ -120,7 +148,8 @@ TEST_F(UITest, EveryConfiguredGroupExistsUnderEachInstanceRoot) {
         const char* name;
         int depth, root;
     };
-    for (const Case c : {Case{"Default-0", 1, 0}, Case{"Default-1", 1, 1}, Case{"Loading-0", 5, 0}, Case{"Loading-1", 5, 1}}) {
+    for (const Case c :
+         {Case{"Default-0", 1, 0}, Case{"Default-1", 1, 1}, Case{"Loading-0", 5, 0}, Case{"Loading-1", 5, 1}}) {
         UIGroup* g = ui->GetUIGroup(c.name);
         ASSERT_NE(g, nullptr) << c.name;
         EXPECT_EQ(g->Depth(), c.depth);
@@ -267,7 +296,8 @@ TEST_F(UITest, AFormIsLoadingForAFrameAndCanBeDroppedMeanwhile) {
 
 TEST_F(UITest, AFormThatCannotOpenIsReported) {
     auto failed = Collect<OpenUIFormFailureEventArgs>();
-    const std::pair<const char*, const char*> cases[] = {{"Missing", "asset not exist"}, {"Text", "Can not instantiate"}};
+    const std::pair<const char*, const char*> cases[] = {{"Missing", "asset not exist"},
+                                                         {"Text", "Can not instantiate"}};
     for (auto [name, why] : cases) {
         logs->Clear();
         failed->clear();
@@ -296,7 +326,7 @@ TEST_F(UITest, AFormThatCannotOpenIsReported) {
 TEST_F(UITest, ShutdownClosesEveryOpenFormAndRefusesNewOnes) {
     OpenNow("A");
     OpenNow("B", true, "Loading-1");
-    ui->CloseUIForm(OpenNow("C"));  // pooled: not open any more
+    ui->CloseUIForm(OpenNow("C"));                      // pooled: not open any more
     const int loading = Open("B", false, "Default-1");  // a second B: it loads
     EXPECT_TRUE(ui->IsLoadingUIForm(loading));
     Take();

@@ -95,7 +95,8 @@ std::any UserDataFor(int formId) {
         case 10004: return GameText::Get(GameText::PorterHired);
         case 10010: return std::function<void()>([] {});
         case 10017:
-            return SelectionDialogData::Create(GameText::Get("71"), GameText::Get("16"), GameText::Get("17"), nullptr, {}, {});
+            return SelectionDialogData::Create(GameText::Get("71"), GameText::Get("16"), GameText::Get("17"), nullptr,
+                                               {}, {});
         case 10018: return AdDialogData::Create(GameText::Get("5013"), GameText::Get("5002"), {}, {});
         case 10103: return GeneralRewardData::Create(1, 100, false, {}, {}, true);
         default: return {};
@@ -132,7 +133,8 @@ protected:
                 EXPECT_EQ(s.text, dictionary.at(s.key));
             }
             if (!eastAsian)
-                for (char32_t c : eng::DecodeUtf8(s.text)) ASSERT_FALSE(IsEastAsianScript(c)) << std::hex << uint32_t(c);
+                for (char32_t c : eng::DecodeUtf8(s.text))
+                    ASSERT_FALSE(IsEastAsianScript(c)) << std::hex << uint32_t(c);
         }
     }
 
@@ -148,28 +150,34 @@ TEST_P(LanguageWalkTest, EveryFormShowsTheDictionaryOfTheLanguage) {
 
     // The first launch: the agreement with its links and the play button.
     LaunchPage* page = nullptr;
-    ASSERT_TRUE(RunUntil([&] {
-        for (int s = 0; s < eng::SceneManager::sceneCount() && !page; ++s)
-            if (eng::Scene* scene = eng::SceneManager::GetSceneAt(s))
-                for (eng::GameObject* go : scene->GetRootGameObjects())
-                    if (auto found = go->GetComponentsInChildren<LaunchPage>(); !found.empty()) page = found[0];
-        if (!page)
-            if (gf::UIComponent* ui = GameEntry::UI(); ui && ui->InstanceRootCount() > 0)
-                if (auto found = ui->InstanceRoot(0)->gameObject()->GetComponentsInChildren<LaunchPage>(); !found.empty())
-                    page = found[0];
-        return page != nullptr;
-    }, 300, kDt));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (int s = 0; s < eng::SceneManager::sceneCount() && !page; ++s)
+                if (eng::Scene* scene = eng::SceneManager::GetSceneAt(s))
+                    for (eng::GameObject* go : scene->GetRootGameObjects())
+                        if (auto found = go->GetComponentsInChildren<LaunchPage>(); !found.empty()) page = found[0];
+            if (!page)
+                if (gf::UIComponent* ui = GameEntry::UI(); ui && ui->InstanceRootCount() > 0)
+                    if (auto found = ui->InstanceRoot(0)->gameObject()->GetComponentsInChildren<LaunchPage>();
+                        !found.empty())
+                        page = found[0];
+            return page != nullptr;
+        },
+        300, kDt));
     RunFrames(3, kDt);
     ASSERT_EQ(GameEntry::Localization()->GetLanguage(), language);
     const std::vector<Shown> launch = OnScreen();
     Check(launch, "launch page");
-    EXPECT_TRUE(std::any_of(launch.begin(), launch.end(), [&](const Shown& s) { return s.text == dictionary.at("20"); }))
-        << "the play button";
+    EXPECT_TRUE(std::any_of(launch.begin(), launch.end(), [&](const Shown& s) {
+        return s.text == dictionary.at("20");
+    })) << "the play button";
     page->OnPlayButton();
-    ASSERT_TRUE(RunUntil([] {
-        GameManager* level = GameManager::Instance();
-        return level && level->mainform.get() && level->floatForm.get();
-    }, 900, kDt));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            GameManager* level = GameManager::Instance();
+            return level && level->mainform.get() && level->floatForm.get();
+        },
+        900, kDt));
     RunFrames(3, kDt);
     Check(OnScreen(), "main screen");
 
@@ -229,7 +237,8 @@ TEST_F(LaunchLanguageTest, SystemLocaleThenCommandLineChooseTheLanguage) {
         {"LANG", "de_DE.UTF-8", gf::Language::Arabic, gf::Language::English},  // no Arabic dictionary
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.variable) + "=" + c.locale + " --language " + std::string(gf::LanguageName(c.option)));
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.locale + " --language " +
+                     std::string(gf::LanguageName(c.option)));
         setenv(c.variable, c.locale, 1);
         ProcedureLaunch::SetLaunchLanguage(c.option);
         EXPECT_EQ(Launched(), c.expected);

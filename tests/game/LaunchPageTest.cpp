@@ -140,10 +140,9 @@ TEST_F(LaunchPageTest, PlayStartsTheServicesOnceAndTheBarFinishesAfterFourSecond
 
     EXPECT_TRUE(eng::java::KelboSdk::Snapshot().privacyAccepted);
     EXPECT_EQ(eng::Permission::Requests(),
-              (std::vector<std::vector<std::string>>{{"android.permission.WRITE_EXTERNAL_STORAGE",
-                                                      "android.permission.READ_EXTERNAL_STORAGE",
-                                                      "android.permission.ACCESS_FINE_LOCATION",
-                                                      "android.permission.ACCESS_COARSE_LOCATION"}}));
+              (std::vector<std::vector<std::string>>{
+                  {"android.permission.WRITE_EXTERNAL_STORAGE", "android.permission.READ_EXTERNAL_STORAGE",
+                   "android.permission.ACCESS_FINE_LOCATION", "android.permission.ACCESS_COARSE_LOCATION"}}));
     ASSERT_NE(AdManager::Instance(), nullptr);
     EXPECT_TRUE(AdManager::Instance()->IsInitiated());
     EXPECT_TRUE(DravoTuCache::Instance().IsInitiated());
@@ -198,7 +197,10 @@ TEST_F(LaunchPageTest, AQuitDuringTheBarShowsTheAgreementAgain) {
 }
 
 TEST_F(LaunchPageTest, AReturningPlayerKeepsAnActivateVersionAndGetsOneWhenItIsEmpty) {
-    struct Case { const char* stored; const char* expected; };
+    struct Case {
+        const char* stored;
+        const char* expected;
+    };
     for (Case c : {Case{"", LaunchPage::DefaultActivateVersion}, Case{"2.3.1", "2.3.1"}}) {
         GameEntry::Setting()->SetBool(LaunchPage::EulaKey, true);
         eng::PlayerPrefs::SetString(LaunchPage::ActivateVersionKey, c.stored);

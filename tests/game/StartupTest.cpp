@@ -104,7 +104,8 @@ protected:
 
     static LaunchPage* Page() {
         gf::UIComponent* ui = GameEntry::UI();
-        gf::UIForm* form = ui ? ui->GetUIForm("Assets/GameMain/Resources/Prefabs/UI/UILaunchPage#10003.prefab") : nullptr;
+        gf::UIForm* form =
+            ui ? ui->GetUIForm("Assets/GameMain/Resources/Prefabs/UI/UILaunchPage#10003.prefab") : nullptr;
         return form ? dynamic_cast<LaunchPage*>(form->Logic()) : nullptr;
     }
 
@@ -138,28 +139,30 @@ TEST_F(StartupTest, FirstLaunchAgreesAndPlays) {
     EXPECT_TRUE(logs->Contains("Init sound settings complete."));
     // The entry object filled the registry from the launch scene.
     const std::vector<const void*> registry = {
-        GameEntry::Base(), GameEntry::Config(), GameEntry::DataNode(), GameEntry::DataTable(), GameEntry::Debugger(),
-        GameEntry::Download(), GameEntry::Entity(), GameEntry::Event(), GameEntry::Fsm(), GameEntry::Localization(),
-        GameEntry::Network(), GameEntry::ObjectPool(), GameEntry::Procedure(), GameEntry::Resource(),
-        GameEntry::Scene(), GameEntry::Setting(), GameEntry::Sound(), GameEntry::UI(), GameEntry::WebRequest(),
-        GameEntry::FileSystem(), GameEntry::BuiltinData()};
+        GameEntry::Base(),       GameEntry::Config(),       GameEntry::DataNode(),   GameEntry::DataTable(),
+        GameEntry::Debugger(),   GameEntry::Download(),     GameEntry::Entity(),     GameEntry::Event(),
+        GameEntry::Fsm(),        GameEntry::Localization(), GameEntry::Network(),    GameEntry::ObjectPool(),
+        GameEntry::Procedure(),  GameEntry::Resource(),     GameEntry::Scene(),      GameEntry::Setting(),
+        GameEntry::Sound(),      GameEntry::UI(),           GameEntry::WebRequest(), GameEntry::FileSystem(),
+        GameEntry::BuiltinData()};
     for (size_t i = 0; i < registry.size(); ++i) EXPECT_NE(registry[i], nullptr) << "registry entry " << i;
     ASSERT_NE(GameEntry::BuiltinData()->GetBuildInfo(), nullptr);
     ProcedurePreload* preload = Current<ProcedurePreload>();
 
     // Everything loads while the agreement waits for the player.
-    ASSERT_TRUE(RunUntil([&] {
-        auto* panel = PageChild("FirstLaunch");
-        return panel && panel->activeSelf() && preload->LoadedFlags().at(ProcedurePreload::PreloadKey);
-    }, 300, kDt));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            auto* panel = PageChild("FirstLaunch");
+            return panel && panel->activeSelf() && preload->LoadedFlags().at(ProcedurePreload::PreloadKey);
+        },
+        300, kDt));
     const auto& flags = preload->LoadedFlags();
     EXPECT_EQ(flags.size(), 17u);  // configuration, 13 tables, dictionary, asset table, preload
     for (const auto& [key, loaded] : flags) EXPECT_TRUE(loaded) << key;
     EXPECT_TRUE(flags.count("Assets/GameMain/Resources/Configs/GlobalConfig.csv"));
     EXPECT_TRUE(flags.count("Assets/GameMain/Resources/DataTables/Skin.bytes"));
-    EXPECT_TRUE(flags.count(
-        "Assets/GameMain/Resources/Localization/uiText_" +
-        std::string(gf::LanguageName(GameEntry::Localization()->GetLanguage())) + ".csv"));
+    EXPECT_TRUE(flags.count("Assets/GameMain/Resources/Localization/uiText_" +
+                            std::string(gf::LanguageName(GameEntry::Localization()->GetLanguage())) + ".csv"));
     EXPECT_TRUE(flags.count("AssetTable.AssetTable"));
     EXPECT_TRUE(preload->IsInitProxy());
     EXPECT_NE(ProxyManager::UserProxy(), nullptr);
@@ -192,23 +195,25 @@ TEST_F(StartupTest, FirstLaunchAgreesAndPlays) {
     EXPECT_EQ(MainController::CurSceneType(), SceneType::TarnwickScene);
 
     gf::UIComponent* ui = GameEntry::UI();
-    ASSERT_TRUE(RunUntil([&] {
-        return UIComponentExtend::HasUIForm(ui, UIFormType::UIMainForm) &&
-               UIComponentExtend::HasUIForm(ui, UIFormType::UIFloat) &&
-               UIComponentExtend::HasUIForm(ui, UIFormType::UINormalGuide);
-    }, 10, kDt));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return UIComponentExtend::HasUIForm(ui, UIFormType::UIMainForm) &&
+                   UIComponentExtend::HasUIForm(ui, UIFormType::UIFloat) &&
+                   UIComponentExtend::HasUIForm(ui, UIFormType::UINormalGuide);
+        },
+        10, kDt));
     RunFrames(2, kDt);  // the framework's open events arrive a frame later
     std::vector<int> opened;
     for (auto& e : bus.entries)
-        if (e.id == Constant::Event::UGUIFormOpen) opened.push_back(static_cast<int>(std::any_cast<UIFormType>(e.args[0])));
+        if (e.id == Constant::Event::UGUIFormOpen)
+            opened.push_back(static_cast<int>(std::any_cast<UIFormType>(e.args[0])));
     EXPECT_EQ(opened, (std::vector<int>{10003, 10000, 10997, 10007}));  // the launch page first
-    EXPECT_EQ(Page(), nullptr);  // closed as the preload left
+    EXPECT_EQ(Page(), nullptr);                                         // closed as the preload left
     EXPECT_EQ(eng::GameObject::Find("LaunchCanvas"), nullptr);
     ASSERT_NE(GameManager::Instance(), nullptr);
     EXPECT_NE(GameManager::Instance()->mainform.get(), nullptr);
     EXPECT_NE(GameManager::Instance()->floatForm.get(), nullptr);
-    for (const auto& e : logs->entries())
-        EXPECT_NE(e.type, eng::LogType::Error) << e.message;
+    for (const auto& e : logs->entries()) EXPECT_NE(e.type, eng::LogType::Error) << e.message;
 }
 
 TEST_F(StartupTest, ReturningPlayerSkipsTheAgreementAndTheLogRotates) {
@@ -246,8 +251,8 @@ TEST_F(StartupTest, LanguageFromTheSettingsStore) {
         gf::Language expected;
         const char* storedAfter;
     };
-    for (const Case& c : {Case{"Arabic", gf::Language::English, "English"},
-                          Case{"Japanese", gf::Language::Japanese, "Japanese"}}) {
+    for (const Case& c :
+         {Case{"Arabic", gf::Language::English, "English"}, Case{"Japanese", gf::Language::Japanese, "Japanese"}}) {
         Boot();
         RunFrames(1, kDt);
         GameEntry::Setting()->SetString("Setting.Language", c.stored);
@@ -273,8 +278,8 @@ TEST_F(StartupTest, MarkedPoolsPreloadAndAnUnknownIdCountsAsFailed) {
     pools->PoolKeys.clear();
     pools->PoolValues.clear();
     pools->PoolInfo.clear();
-    for (const Entry& e : {Entry{10997, 2, false}, Entry{10007, 1, false}, Entry{99999, 3, false},
-                           Entry{10000, 1, true}}) {
+    for (const Entry& e :
+         {Entry{10997, 2, false}, Entry{10007, 1, false}, Entry{99999, 3, false}, Entry{10000, 1, true}}) {
         PrefabPool pool;
         pool.AssetId = e.id;
         pool.Count = e.count;

@@ -32,7 +32,8 @@ protected:
     static std::string Counter(const char* cell) {
         GameManager* level = GameManager::Instance();
         UIMainForm* hud = level ? dynamic_cast<UIMainForm*>(level->mainform.get()) : nullptr;
-        eng::Transform* t = hud ? hud->transform()->Find(std::string("CurrencyGroup/").append(cell).append("/Count")) : nullptr;
+        eng::Transform* t =
+            hud ? hud->transform()->Find(std::string("CurrencyGroup/").append(cell).append("/Count")) : nullptr;
         return t ? t->GetComponent<eng::Text>()->text() : "<none>";
     }
 };
@@ -41,10 +42,12 @@ TEST_F(StartupTestHud, CountersShowTheLiveRecordAfterStartUpAndAfterAChange) {
     Boot();
     RunFrames(1, kDt);
     GameEntry::Setting()->SetBool("EULA", true);
-    ASSERT_TRUE(RunUntil([] {
-        GameManager* level = GameManager::Instance();
-        return level && level->mainform.get() && level->floatForm.get();
-    }, 900, kDt));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            GameManager* level = GameManager::Instance();
+            return level && level->mainform.get() && level->floatForm.get();
+        },
+        900, kDt));
     RunFrames(2, kDt);
     ItemProxy* items = ProxyManager::ItemProxy();
     ASSERT_NE(items, nullptr);

@@ -49,8 +49,10 @@ protected:
     G* Put(const char* name, Transform* parent, Rect px) {
         RectTransform* rt = test::PlaceInPixels(name, parent, px);
         GameObject* go = rt->gameObject();
-        if constexpr (std::is_same_v<G, RectTransform>) return rt;
-        else return go->AddComponent<G>();
+        if constexpr (std::is_same_v<G, RectTransform>)
+            return rt;
+        else
+            return go->AddComponent<G>();
     }
     host::FrameDrawList Collect() {
         RunFrames(1);

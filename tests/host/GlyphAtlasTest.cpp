@@ -55,7 +55,7 @@ TEST_F(GlyphAtlasTest, AFullAtlasStartsAfreshAndABadFaceGivesNothing) {
     for (char32_t c = U'A'; c <= U'Z'; ++c) atlas.Get(face, c, 40, false);
     EXPECT_GE(atlas.resets(), 1);
     const auto z = atlas.Get(face, U'Z', 40, false);
-    EXPECT_GT(Ink(atlas, z), 20);  // the latest glyph is intact after the reset
+    EXPECT_GT(Ink(atlas, z), 20);                                       // the latest glyph is intact after the reset
     EXPECT_EQ(atlas.Get(face, U'Q', 4000, false).height <= 128, true);  // sizes are capped to fit
 
     EXPECT_EQ(atlas.Get("/nonexistent/font.ttf", U'A', 20, false).width, 0);

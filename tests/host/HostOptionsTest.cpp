@@ -15,9 +15,27 @@ std::optional<host::HostOptions> Parse(std::vector<const char*> args, std::strin
 
 TEST(HostOptions, ReadsScriptedActionsWithAbsoluteAndMarkRelativeTimes) {
     std::string error;
-    auto o = Parse({"--fast", "--frames", "900", "--size", "720x1280", "--until-ui", "CoinCell/Count", "--click",
-                    "270,900@12", "--click-ui", "FirstLaunch/PlayButton@5", "--resize", "600x1000@+3",
-                    "--screenshot", "a.png@+10", "--dump-ui", "end.json", "--drag", "10,20,30,40@7", "--floor", "10"},
+    auto o = Parse({"--fast",
+                    "--frames",
+                    "900",
+                    "--size",
+                    "720x1280",
+                    "--until-ui",
+                    "CoinCell/Count",
+                    "--click",
+                    "270,900@12",
+                    "--click-ui",
+                    "FirstLaunch/PlayButton@5",
+                    "--resize",
+                    "600x1000@+3",
+                    "--screenshot",
+                    "a.png@+10",
+                    "--dump-ui",
+                    "end.json",
+                    "--drag",
+                    "10,20,30,40@7",
+                    "--floor",
+                    "10"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->fast);
@@ -48,7 +66,10 @@ TEST(HostOptions, ReadsScriptedActionsWithAbsoluteAndMarkRelativeTimes) {
 }
 
 TEST(HostOptions, LanguageByNameOrLocale) {
-    struct Case { const char* value; gf::Language expected; };
+    struct Case {
+        const char* value;
+        gf::Language expected;
+    };
     for (Case c : {Case{"Japanese", gf::Language::Japanese}, Case{"th_TH.UTF-8", gf::Language::Thai},
                    Case{"ar", gf::Language::Arabic}, Case{"PortuguesePortugal", gf::Language::PortuguesePortugal}}) {
         std::string error;
@@ -62,15 +83,15 @@ TEST(HostOptions, LanguageByNameOrLocale) {
 
 TEST(HostOptions, RefusesWhatItCannotDo) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--frames"},                                   // no value
+        {"--frames"},  // no value
         {"--frames", "-3"},
         {"--size", "0x100"},
-        {"--click", "12@4"},                            // no y
-        {"--click", "1,2"},                             // no time
-        {"--drag", "1,2,3@4"},                          // no end y
-        {"--resize", "100x100@+2"},                     // +N without --until-ui
-        {"--headless", "--screenshot", "a.png@3"},      // nothing to read back
-        {"--screenshot", "a.png"},                      // never ends
+        {"--click", "12@4"},                        // no y
+        {"--click", "1,2"},                         // no time
+        {"--drag", "1,2,3@4"},                      // no end y
+        {"--resize", "100x100@+2"},                 // +N without --until-ui
+        {"--headless", "--screenshot", "a.png@3"},  // nothing to read back
+        {"--screenshot", "a.png"},                  // never ends
         {"--floor", "0"},
         {"--floor", "3b"},
         {"--bogus"},

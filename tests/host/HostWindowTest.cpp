@@ -47,7 +47,9 @@ protected:
         if (window) cmd.append("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ");
 #endif
         if (window)
-            cmd.append("xvfb-run -a -n ").append(std::to_string(100 + getpid() % 800)).append(" -s '-screen 0 1400x1800x24' ");
+            cmd.append("xvfb-run -a -n ")
+                .append(std::to_string(100 + getpid() % 800))
+                .append(" -s '-screen 0 1400x1800x24' ");
         cmd.append(TW_HOST_EXE).append(" --fast --mute --user-dir '").append(userDir.path().string()).append("' ");
         cmd.append(args).append(" > '").append((out.path() / "host.log").string()).append("' 2>&1");
         const int rc = std::system(cmd.c_str());
@@ -156,7 +158,8 @@ TEST_F(HostWindowTest, PlayLeadsFromTheLaunchPageToTheFloorWithTheHudOnTop) {
     else
         EXPECT_LT(other, total / 2) << "the empty floor is not the camera's background";
     // Not the launch page any more.
-    EXPECT_GT(Distance(game.At(game.width / 2, game.height / 2), launch.At(launch.width / 2, launch.height / 2)), 0.05f);
+    EXPECT_GT(Distance(game.At(game.width / 2, game.height / 2), launch.At(launch.width / 2, launch.height / 2)),
+              0.05f);
 }
 
 TEST_F(HostWindowTest, AResizedWindowKeepsTheHudLayout) {

@@ -67,7 +67,8 @@ TEST_F(ParticlesTest, ALoopKeepsThePreviousCyclesParticlesAndGravityPullsThemDow
     ps.gravityModifier = 1;
     const auto falling = host::ParticlesAt(ps, {}, 0.4f, 1);
     ASSERT_EQ(floating.size(), falling.size());
-    for (size_t i = 0; i < falling.size(); ++i) EXPECT_NEAR(floating[i].position.y - falling[i].position.y, 0.5f * 9.81f * 0.16f, 1e-3f);
+    for (size_t i = 0; i < falling.size(); ++i)
+        EXPECT_NEAR(floating[i].position.y - falling[i].position.y, 0.5f * 9.81f * 0.16f, 1e-3f);
 
     ps.maxParticles = -4;
     EXPECT_TRUE(host::ParticlesAt(ps, {}, 0.1f, 1).empty());
@@ -99,9 +100,10 @@ TEST(ShadowFitTest, TheLightSeesAllTheGroundTheCameraSees) {
             }
         }
     // Following the camera sideways moves the map by whole texels, so shadows keep still.
-    const Matrix4x4 moved = host::FitShadow(Matrix4x4::Perspective(50, 0.45f, 0.5f, 200) * view *
-                                                Matrix4x4::TRS({-0.37f, 0, 0}, eng::Quaternion::identity(), Vector3::one()),
-                                            light, 95, 4, 2048);
+    const Matrix4x4 moved =
+        host::FitShadow(Matrix4x4::Perspective(50, 0.45f, 0.5f, 200) * view *
+                            Matrix4x4::TRS({-0.37f, 0, 0}, eng::Quaternion::identity(), Vector3::one()),
+                        light, 95, 4, 2048);
     const float texel = 2.0f / 2048;
     const Vector3 a = shadow.MultiplyPoint({0, 0, 0}), b = moved.MultiplyPoint({0, 0, 0});
     const float steps = (a.x - b.x) / texel;

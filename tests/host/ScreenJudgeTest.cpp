@@ -30,8 +30,8 @@ TEST(ScreenJudgeTest, BlankAndNearlyOneColouredPicturesAreNotDrawn) {
     };
     const Case cases[] = {
         {"black", [](int, int) { return Color32(0, 0, 0); }, false},
-        {"the background with one small box", [&](int x, int y) { return x < 10 && y < 10 ? Color32(250, 200, 40) : sky; },
-         false},
+        {"the background with one small box",
+         [&](int x, int y) { return x < 10 && y < 10 ? Color32(250, 200, 40) : sky; }, false},
         {"faint noise on one colour", [&](int x, int y) { return Color32(sky.r + (x + y) % 3, sky.g, sky.b); }, false},
         {"two halves", [](int x, int) { return x < 30 ? Color32(255, 0, 0) : Color32(0, 0, 255); }, false},
         {"a ground, boxes and a header",

@@ -148,16 +148,22 @@ TEST_F(AnimatorTest, ConditionModesCompareAsDocumented) {
         bool moves;
     };
     const Case cases[] = {
-        {"Bool", "If", 0, 1, true},         {"Bool", "IfNot", 0, 1, false},    {"Float", "Greater", 0.5f, 0.6f, true},
-        {"Float", "Greater", 0.5f, 0.5f, false}, {"Float", "Less", 0.5f, 0.4f, true}, {"Int", "Equals", 3, 3, true},
-        {"Int", "Equals", 3, 2, false},     {"Int", "NotEqual", 3, 2, true},   {"Int", "Less", 3, 3, false},
+        {"Bool", "If", 0, 1, true},
+        {"Bool", "IfNot", 0, 1, false},
+        {"Float", "Greater", 0.5f, 0.6f, true},
+        {"Float", "Greater", 0.5f, 0.5f, false},
+        {"Float", "Less", 0.5f, 0.4f, true},
+        {"Int", "Equals", 3, 3, true},
+        {"Int", "Equals", 3, 2, false},
+        {"Int", "NotEqual", 3, 2, true},
+        {"Int", "Less", 3, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.mode + " " + std::to_string(c.value));
         Animator* a = Make(std::string(R"({"parameters": [{"name": "p", "type": ")") + c.type +
                            R"("}], "layers": [{"states": [{"name": "A"}, {"name": "B"}], "transitions": [
-                           {"from": "A", "to": "B", "conditions": [{"mode": ")" + c.mode +
-                           R"(", "parameter": "p", "threshold": )" + std::to_string(c.threshold) + "}]}]}]}");
+                           {"from": "A", "to": "B", "conditions": [{"mode": ")" +
+                           c.mode + R"(", "parameter": "p", "threshold": )" + std::to_string(c.threshold) + "}]}]}]}");
         std::string type = c.type;
         if (type == "Bool") a->SetBool("p", c.value != 0);
         if (type == "Float") a->SetFloat("p", c.value);
@@ -249,7 +255,8 @@ TEST_F(AnimatorTest, NodeTracksFromAControllerFileMoveChildren) {
           {"path": "Body/Arm", "property": "Rotation", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 90, 0]}]}]}]}]})");
     auto prefab = PrefabLoader::ParsePrefab(R"({"name": "Crane",
         "components": [{"type": "Animator", "controller": "Animators/Arm", "keepAnimatorStateOnDisable": true}],
-        "children": [{"name": "Body", "children": [{"name": "Arm"}]}]})", "Crane.prefab");
+        "children": [{"name": "Body", "children": [{"name": "Arm"}]}]})",
+                                            "Crane.prefab");
     ASSERT_TRUE(prefab);
     GameObject* crane = Instantiate(*prefab->root());
     auto* a = crane->GetComponent<Animator>();
@@ -325,7 +332,8 @@ TEST_F(SkeletonTest, QueuedAnimationsPlayInOrderWithCallbacks) {
 TEST_F(SkeletonTest, StartingAnimationAndQueueAfterALoop) {
     auto prefab = PrefabLoader::ParsePrefab(R"({"name": "Box", "components": [{"type": "SkeletonAnimation",
         "animations": [{"name": "idle", "duration": 1}, {"name": "open", "duration": 0.5}],
-        "animationName": "idle", "loop": true, "timeScale": 2}]})", "Box.prefab");
+        "animationName": "idle", "loop": true, "timeScale": 2}]})",
+                                            "Box.prefab");
     ASSERT_TRUE(prefab);
     auto* skel = Instantiate(*prefab->root())->GetComponent<SkeletonAnimation>();
     EXPECT_EQ(skel->AnimationName(), "idle");

@@ -99,7 +99,9 @@ TEST_F(AudioTest, ParsesPcmWav) {
 TEST_F(AudioTest, DamagedWavLogsAndGivesNoClip) {
     const std::string good = Wav(1, 8000, 16, Samples16({1, 2, 3, 4}));
     std::string wrongBits = Wav(1, 8000, 24, std::string(6, '\0'));
-    struct Case { std::string bytes, why; };
+    struct Case {
+        std::string bytes, why;
+    };
     const Case cases[] = {
         {good.substr(0, good.size() - 3), "the sample data is cut short"},
         {"RIFF", "no RIFF/WAVE header"},

@@ -11,8 +11,10 @@ using namespace eng;
 TEST(WallClock, FixedClockAdvancesAndGivesLocalDatesInTheTimeZone) {
     WallClock::SetFixed(1767225599000);  // 2025-12-31 23:59:59 UTC
     EXPECT_EQ(WallClock::UnixSeconds(), 1767225599);
-    struct Case { int offset; int year, month, day, hour; } cases[] = {
-        {0, 2025, 12, 31, 23}, {60, 2026, 1, 1, 0}, {-300, 2025, 12, 31, 18}, {480, 2026, 1, 1, 7}};
+    struct Case {
+        int offset;
+        int year, month, day, hour;
+    } cases[] = {{0, 2025, 12, 31, 23}, {60, 2026, 1, 1, 0}, {-300, 2025, 12, 31, 18}, {480, 2026, 1, 1, 7}};
     for (auto& c : cases) {
         WallClock::SetUtcOffsetMinutes(c.offset);
         LocalDateTime d = WallClock::Now();
@@ -34,7 +36,10 @@ TEST(WallClock, FixedClockAdvancesAndGivesLocalDatesInTheTimeZone) {
     setenv("TZ", "Asia/Tokyo", 1);
     tzset();
     EXPECT_EQ(WallClock::ToLocal(1767225599000).utcOffsetMinutes, 540);
-    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
     WallClock::UseSystem();
 }

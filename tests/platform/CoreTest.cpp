@@ -25,9 +25,15 @@ public:
     void Awake() override { Trace(id() + ".Awake"); }
     void OnEnable() override { Trace(id() + ".OnEnable"); }
     void Start() override { Trace(id() + ".Start"); }
-    void Update() override { if (traceUpdates) Trace(id() + ".Update"); }
-    void FixedUpdate() override { if (traceUpdates) Trace(id() + ".FixedUpdate"); }
-    void LateUpdate() override { if (traceUpdates) Trace(id() + ".LateUpdate"); }
+    void Update() override {
+        if (traceUpdates) Trace(id() + ".Update");
+    }
+    void FixedUpdate() override {
+        if (traceUpdates) Trace(id() + ".FixedUpdate");
+    }
+    void LateUpdate() override {
+        if (traceUpdates) Trace(id() + ".LateUpdate");
+    }
     void OnDisable() override { Trace(id() + ".OnDisable"); }
     void OnDestroy() override { Trace(id() + ".OnDestroy"); }
     bool traceUpdates = false;
@@ -66,7 +72,7 @@ public:
     Ref<Probe> probe;
     std::vector<Ref<GameObject>> targets;
     Slot slot;
-    int pings = 0;    // not serialized: a copy starts at 0
+    int pings = 0;  // not serialized: a copy starts at 0
 };
 
 class CoreTest : public test::Headless {
@@ -132,7 +138,10 @@ TEST_F(CoreTest, FixedStepsFollowTheAccumulatorAndTimeScale) {
     Probe* p = MakeProbe("a");
     p->traceUpdates = true;
     auto fixedCount = [&] { return std::count(trace.begin(), trace.end(), "a.FixedUpdate"); };
-    struct Case { float dt, scale; long fixed; } cases[] = {{0.05f, 1, 2}, {0.05f, 1, 3}, {0.1f, 0, 0}, {0.01f, 2, 1}};
+    struct Case {
+        float dt, scale;
+        long fixed;
+    } cases[] = {{0.05f, 1, 2}, {0.05f, 1, 3}, {0.1f, 0, 0}, {0.01f, 2, 1}};
     // 0.05 + 0.05 = 0.1 s: five steps over the two frames, two then three.
     for (auto& c : cases) {
         trace.clear();
@@ -234,15 +243,37 @@ TEST_F(CoreTest, RoutineWaitsResumeWhenTheirConditionHolds) {
     };
     bool flag = false;
     std::vector<Case> cases = {
-        {"frame", [](int& d) -> Routine { co_await WaitForFrame(); ++d; }, 1},
-        {"seconds", [](int& d) -> Routine { co_await WaitSeconds(0.25f); ++d; }, 3},
-        {"zero seconds still waits a frame", [](int& d) -> Routine { co_await WaitSeconds(0); ++d; }, 1},
-        {"until", [&flag](int& d) -> Routine { co_await WaitUntil([&flag] { return flag; }); ++d; }, 2},
-        {"nested", [](int& d) -> Routine {
+        {"frame",
+         [](int& d) -> Routine {
+             co_await WaitForFrame();
+             ++d;
+         },
+         1},
+        {"seconds",
+         [](int& d) -> Routine {
+             co_await WaitSeconds(0.25f);
+             ++d;
+         },
+         3},
+        {"zero seconds still waits a frame",
+         [](int& d) -> Routine {
+             co_await WaitSeconds(0);
+             ++d;
+         },
+         1},
+        {"until",
+         [&flag](int& d) -> Routine {
+             co_await WaitUntil([&flag] { return flag; });
+             ++d;
+         },
+         2},
+        {"nested",
+         [](int& d) -> Routine {
              auto inner = []() -> Routine { co_await WaitSeconds(0.15f); };
              co_await inner();
              ++d;
-         }, 2},
+         },
+         2},
     };
     for (auto& c : cases) {
         int done = 0;
@@ -263,8 +294,14 @@ TEST_F(CoreTest, RoutineWaitsResumeWhenTheirConditionHolds) {
 TEST_F(CoreTest, ScaledWaitsPauseWithTimeScaleRealWaitsDoNot) {
     Probe* p = MakeProbe("a");
     int scaled = 0, real = 0;
-    p->StartCoroutine([](int& d) -> Routine { co_await WaitSeconds(0.5f); ++d; }(scaled));
-    p->StartCoroutine([](int& d) -> Routine { co_await WaitRealSeconds(0.5f); ++d; }(real));
+    p->StartCoroutine([](int& d) -> Routine {
+        co_await WaitSeconds(0.5f);
+        ++d;
+    }(scaled));
+    p->StartCoroutine([](int& d) -> Routine {
+        co_await WaitRealSeconds(0.5f);
+        ++d;
+    }(real));
     Time::set_timeScale(0);
     RunFrames(10, 0.1f);
     EXPECT_EQ(scaled, 0);

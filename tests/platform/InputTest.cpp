@@ -85,9 +85,8 @@ TEST_F(InputTest, PressesAndReleasesShowForExactlyOneFrame) {
         std::function<bool()> held, down, up;
     };
     const Case cases[] = {
-        {"mouse button 0", [](bool d) { Input::Inject().MouseButton(0, d); },
-         [] { return Input::GetMouseButton(0); }, [] { return Input::GetMouseButtonDown(0); },
-         [] { return Input::GetMouseButtonUp(0); }},
+        {"mouse button 0", [](bool d) { Input::Inject().MouseButton(0, d); }, [] { return Input::GetMouseButton(0); },
+         [] { return Input::GetMouseButtonDown(0); }, [] { return Input::GetMouseButtonUp(0); }},
         {"escape key", [](bool d) { Input::Inject().Key(KeyCode::Escape, d); },
          [] { return Input::GetKey(KeyCode::Escape); }, [] { return Input::GetKeyDown(KeyCode::Escape); },
          [] { return Input::GetKeyUp(KeyCode::Escape); }},
@@ -95,7 +94,9 @@ TEST_F(InputTest, PressesAndReleasesShowForExactlyOneFrame) {
          [] { return Input::GetButton("Fire1"); }, [] { return Input::GetButtonDown("Fire1"); },
          [] { return Input::GetButtonUp("Fire1"); }},
         {"Fire1 from a touch",
-         [](bool d) { d ? Input::Inject().TouchDown(1, {5, 5}) : Input::Inject().TouchUp(1); },
+         [](bool d) {
+             d ? Input::Inject().TouchDown(1, {5, 5}) : Input::Inject().TouchUp(1);
+         },
          [] { return Input::GetButton("Fire1"); }, [] { return Input::GetButtonDown("Fire1"); },
          [] { return Input::GetButtonUp("Fire1"); }},
         {"Cancel from escape", [](bool d) { Input::Inject().Key(KeyCode::Escape, d); },

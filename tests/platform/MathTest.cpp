@@ -16,7 +16,9 @@ TEST(Math, EulerFollowsZXYOrderAndRoundTrips) {
     // +90 about Y turns forward to the right (left-handed, Y up).
     ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
     ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
-    struct Case { Vector3 euler; } cases[] = {{{10, 20, 30}}, {{-90 + 360, 270, 0}}, {{45, 0, 315}}, {{0, 0, 0}}};
+    struct Case {
+        Vector3 euler;
+    } cases[] = {{{10, 20, 30}}, {{-90 + 360, 270, 0}}, {{45, 0, 315}}, {{0, 0, 0}}};
     for (auto& c : cases) {
         Quaternion q = Quaternion::Euler(c.euler);
         Quaternion back = Quaternion::Euler(q.eulerAngles());

@@ -26,8 +26,8 @@ struct MediaFiles {
         static const MediaFiles files = [] {
             MediaFiles f;
             auto make = [](const std::filesystem::path& out, const std::string& source, const std::string& options) {
-                const std::string cmd = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i \"" + source + "\" " + options +
-                                        " '" + out.string() + "' > /dev/null 2>&1";
+                const std::string cmd = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i \"" + source + "\" " +
+                                        options + " '" + out.string() + "' > /dev/null 2>&1";
                 EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
                 return out;
             };

@@ -60,10 +60,12 @@ protected:
     void WalkOutsideBuilding(NavMeshAgent* agent) {
         bool entered = false;
         int frames = 0;
-        bool stopped = RunUntil([&] {
-            entered |= InBuilding(agent->transform()->position());
-            return frames++ > 0 && agent->hasPath() && agent->velocity() == Vector3::zero();
-        }, 900);
+        bool stopped = RunUntil(
+            [&] {
+                entered |= InBuilding(agent->transform()->position());
+                return frames++ > 0 && agent->hasPath() && agent->velocity() == Vector3::zero();
+            },
+            900);
         EXPECT_TRUE(stopped);
         EXPECT_FALSE(entered);
     }
@@ -102,12 +104,14 @@ TEST_F(NavigationTest, RemainingDistanceShrinksUntilWithinStoppingDistance) {
     EXPECT_NEAR(last, std::sqrt(2.0f) * 16.0f, 0.1f);
     bool shrinking = true;
     int frames = 0;
-    RunUntil([&] {
-        float now = agent->remainingDistance();
-        shrinking &= now <= last + 1e-4f;
-        last = now;
-        return frames++ > 0 && agent->velocity() == Vector3::zero();
-    }, 900);
+    RunUntil(
+        [&] {
+            float now = agent->remainingDistance();
+            shrinking &= now <= last + 1e-4f;
+            last = now;
+            return frames++ > 0 && agent->velocity() == Vector3::zero();
+        },
+        900);
     EXPECT_TRUE(shrinking);
     EXPECT_LE(agent->remainingDistance(), 1.5f + 1e-3f);
     EXPECT_GT(agent->remainingDistance(), 1.3f);  // it stops there rather than running on to the end
@@ -310,10 +314,12 @@ TEST_F(NavigationTest, PrefabsCanSetTheAgentsFields) {
         void Error(const std::string& m) override { ADD_FAILURE() << m; }
     } ctx;
     NavMeshAgent* agent = MakeAgent({0, 0, 0});
-    const std::pair<const char*, float> values[] = {{"speed", 2}, {"angularSpeed", 240}, {"acceleration", 12},
-                                                    {"stoppingDistance", 0.8f}, {"radius", 0.3f}, {"height", 1.7f}};
+    const std::pair<const char*, float> values[] = {{"speed", 2},         {"angularSpeed", 240},
+                                                    {"acceleration", 12}, {"stoppingDistance", 0.8f},
+                                                    {"radius", 0.3f},     {"height", 1.7f}};
     for (auto& [name, value] : values) {
-        auto it = std::find_if(type->fields.begin(), type->fields.end(), [&](const FieldInfo& f) { return f.name == name; });
+        auto it =
+            std::find_if(type->fields.begin(), type->fields.end(), [&](const FieldInfo& f) { return f.name == name; });
         ASSERT_NE(it, type->fields.end()) << name;
         it->load(*agent, Json(value), ctx);
     }

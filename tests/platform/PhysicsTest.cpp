@@ -109,11 +109,24 @@ TEST_F(PhysicsTest, ARestingPairNoticesChangesThatMoveNothing) {
     };
     const int water = 4;
     const std::vector<Case> cases = {
-        {"the zone's trigger turned off", [](BoxCollider* z, auto*) { z->isTrigger = false; }, {"zone Exit item", "item Exit zone"}},
-        {"the zone shrinks", [](BoxCollider* z, auto*) { z->size = {0.5f, 2, 2}; }, {"zone Exit item", "item Exit zone"}},
-        {"the item's radius shrinks", [](auto*, SphereCollider* i) { i->radius = 0.05f; }, {"zone Exit item", "item Exit zone"}},
-        {"the item's centre moves", [](auto*, SphereCollider* i) { i->center = {5, 0, 0}; }, {"zone Exit item", "item Exit zone"}},
-        {"the item loses its body", [](auto*, SphereCollider* i) { DestroyImmediate(i->GetComponent<Rigidbody>()); },
+        {"the zone's trigger turned off",
+         [](BoxCollider* z, auto*) { z->isTrigger = false; },
+         {"zone Exit item", "item Exit zone"}},
+        {"the zone shrinks",
+         [](BoxCollider* z, auto*) {
+             z->size = {0.5f, 2, 2};
+         },
+         {"zone Exit item", "item Exit zone"}},
+        {"the item's radius shrinks",
+         [](auto*, SphereCollider* i) { i->radius = 0.05f; },
+         {"zone Exit item", "item Exit zone"}},
+        {"the item's centre moves",
+         [](auto*, SphereCollider* i) {
+             i->center = {5, 0, 0};
+         },
+         {"zone Exit item", "item Exit zone"}},
+        {"the item loses its body",
+         [](auto*, SphereCollider* i) { DestroyImmediate(i->GetComponent<Rigidbody>()); },
          {"zone Exit item", "item Exit zone"}},
         {"the layers stop meeting",
          [water](auto*, SphereCollider* i) {
@@ -183,7 +196,8 @@ TEST_F(PhysicsTest, DroppedCollidersLoseContactsWithoutExitAndComeBackWithEnter)
         std::function<void(SphereCollider*)> drop, restore;
     };
     const std::vector<Case> cases = {
-        {"disable collider", [](SphereCollider* c) { c->set_enabled(false); }, [](SphereCollider* c) { c->set_enabled(true); }},
+        {"disable collider", [](SphereCollider* c) { c->set_enabled(false); },
+         [](SphereCollider* c) { c->set_enabled(true); }},
         {"deactivate object", [](SphereCollider* c) { c->gameObject()->SetActive(false); },
          [](SphereCollider* c) { c->gameObject()->SetActive(true); }},
         {"deactivate parent", [](SphereCollider* c) { c->transform()->parent()->gameObject()->SetActive(false); },
@@ -247,8 +261,7 @@ TEST_F(PhysicsTest, PairsThatNeverMeet) {
              Physics::IgnoreLayerCollision(0, water, false);
          },
          true},
-        {"two parts of one body",
-         [](BoxCollider* z, SphereCollider* i) { z->transform()->SetParent(i->transform()); },
+        {"two parts of one body", [](BoxCollider* z, SphereCollider* i) { z->transform()->SetParent(i->transform()); },
          false},
     };
     for (const Case& k : cases) {
@@ -269,7 +282,8 @@ TEST_F(PhysicsTest, CallbacksMayDestroyObjectsSafely) {
     using Kill = std::function<void(Object*)>;
     for (Kill kill : {Kill([](Object* o) { Destroy(o); }), Kill([](Object* o) { DestroyImmediate(o); })}) {
         std::vector<Ref<GameObject>> items;
-        for (int i = 0; i < 3; ++i) items.emplace_back(Item({0.1f * i, 0, 0}, "item" + std::to_string(i))->gameObject());
+        for (int i = 0; i < 3; ++i)
+            items.emplace_back(Item({0.1f * i, 0, 0}, "item" + std::to_string(i))->gameObject());
         Ref<GameObject> zone(Zone()->gameObject());
         // The zone eats whatever enters it; the first item takes the zone down when they meet.
         zone->GetComponent<Recorder>()->onEnter = [&](Collider& other) { kill(other.gameObject()); };
@@ -299,7 +313,11 @@ TEST_F(PhysicsTest, BodyIsPushedOutOfSolidColliders) {
              w->transform()->set_eulerAngles({0, 90, 0});
          },
          1.5f},
-        {"scaled wall", [](auto*, BoxCollider* w) { w->transform()->set_localScale({1.5f, 1, 1}); }, 2.0f},
+        {"scaled wall",
+         [](auto*, BoxCollider* w) {
+             w->transform()->set_localScale({1.5f, 1, 1});
+         },
+         2.0f},
         {"kinematic wall body pushes too",
          [](auto*, BoxCollider* w) { w->gameObject()->AddComponent<Rigidbody>()->isKinematic = true; }, 1.5f},
         {"kinematic boss stays", [](GameObject* b, auto*) { b->GetComponent<Rigidbody>()->isKinematic = true; }, 1.2f},
@@ -360,8 +378,8 @@ TEST_F(PhysicsTest, MovePositionLandsAtTheNextStep) {
 
 TEST_F(PhysicsTest, OverlapSphereFiltersByLayerAndTriggers) {
     const int water = LayerMask::NameToLayer("Water");
-    BoxCollider* zone = Zone();                        // trigger, layer 0
-    SphereCollider* item = Item({1.5f, 0, 0});         // solid, layer 0
+    BoxCollider* zone = Zone();                 // trigger, layer 0
+    SphereCollider* item = Item({1.5f, 0, 0});  // solid, layer 0
     GameObject* pond = GameObject::Create("pond");
     pond->set_layer(water);
     pond->transform()->set_position({-1.5f, 0, 0});
@@ -373,7 +391,8 @@ TEST_F(PhysicsTest, OverlapSphereFiltersByLayerAndTriggers) {
         return out;
     };
     EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1.3f)), UnorderedElementsAre("zone", "item", "pond"));
-    EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1.3f, Physics::AllLayers, false)), UnorderedElementsAre("item", "pond"));
+    EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1.3f, Physics::AllLayers, false)),
+                UnorderedElementsAre("item", "pond"));
     EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1.3f, 1 << water)), ElementsAre("pond"));
     EXPECT_THAT(names(Physics::OverlapSphere({0, 0, 0}, 1.3f, ~(1 << water), false)), ElementsAre("item"));
     EXPECT_TRUE(Physics::CheckSphere({-2.5f, 0, 0}, 0.6f));
@@ -459,7 +478,8 @@ TEST(PhysicsGeometry, OverlapTestsAgreeWithBruteForce) {
     std::uniform_real_distribution<float> u(-1, 1);
     auto vec = [&](float s) { return Vector3{u(rng), u(rng), u(rng)} * s; };
     auto box = [&] {
-        return phys::Shape::Box(vec(1.5f), Quaternion::Euler(vec(180)), Vector3{0.2f, 0.2f, 0.2f} + Vector3::one() * 0.8f * std::fabs(u(rng)) + vec(0.1f));
+        return phys::Shape::Box(vec(1.5f), Quaternion::Euler(vec(180)),
+                                Vector3{0.2f, 0.2f, 0.2f} + Vector3::one() * 0.8f * std::fabs(u(rng)) + vec(0.1f));
     };
     auto capsule = [&] { return phys::Shape::Capsule(vec(1.5f), vec(1.5f), 0.1f + 0.5f * std::fabs(u(rng))); };
     // Distance from a point to a shape, and a dense sampling of a capsule's core.
@@ -478,7 +498,8 @@ TEST(PhysicsGeometry, OverlapTestsAgreeWithBruteForce) {
     };
     auto gap = [&](const phys::Shape& cap, const phys::Shape& other) {
         float best = 1e9f;
-        for (int i = 0; i <= 1000; ++i) best = std::min(best, distance(other, Vector3::LerpUnclamped(cap.a, cap.b, i / 1000.0f)));
+        for (int i = 0; i <= 1000; ++i)
+            best = std::min(best, distance(other, Vector3::LerpUnclamped(cap.a, cap.b, i / 1000.0f)));
         return best - cap.radius;
     };
     int checked = 0, touching = 0;
@@ -527,7 +548,7 @@ TEST_F(PhysicsTest, CrowdedSceneFindsEachContactOnce) {
                              : Vector3{pos(rng), height(rng), pos(rng)};
         balls.push_back({at, radius(rng), i % 3 != 0, i % 4 != 1, i % 7 == 0 ? 9 : 8});
     }
-    balls.push_back({{0, 1, 0}, 25, false, true, 8});   // far wider than the grid takes
+    balls.push_back({{0, 1, 0}, 25, false, true, 8});  // far wider than the grid takes
     balls.push_back({{3, 1, 3}, 30, true, true, 8});
     balls.push_back({{-2, 1, 1}, 22, true, false, 9});
     Physics::IgnoreLayerCollision(8, 9);

@@ -25,7 +25,10 @@ class PrefabRig : public Component {
     ENG_TYPE(PrefabRig, Component)
 public:
     static void Reflect(Reflector<PrefabRig>& r) {
-        r.Field("hand", &PrefabRig::hand).Field("grip", &PrefabRig::grip).Field("self", &PrefabRig::self).Field("speed", &PrefabRig::speed);
+        r.Field("hand", &PrefabRig::hand)
+            .Field("grip", &PrefabRig::grip)
+            .Field("self", &PrefabRig::self)
+            .Field("speed", &PrefabRig::speed);
         r.Field("note", &PrefabRig::note);
     }
     void Awake() override { ++g_awakes; }
@@ -138,15 +141,19 @@ TEST_F(PrefabLoading, BadPartsAreLoggedAndSkipped) {
     EXPECT_FLOAT_EQ(rig->speed, 3.0f);
     EXPECT_FALSE(rig->note);
 
-    for (const char* text : {"Prefabs/Messy.prefab: object 'Messy': unknown component type 'NoSuchThing'",
-                             "no layer named 'NoSuchLayer'", "object 'Messy/Child', component PrefabGrip, field 'strength'",
-                             "no field 'bogus' on PrefabGrip", "reference '@Missing/Hand' found no object",
-                             "missing asset 'Texts/Absent'", "unknown key \"colour\""})
+    for (const char* text :
+         {"Prefabs/Messy.prefab: object 'Messy': unknown component type 'NoSuchThing'", "no layer named 'NoSuchLayer'",
+          "object 'Messy/Child', component PrefabGrip, field 'strength'", "no field 'bogus' on PrefabGrip",
+          "reference '@Missing/Hand' found no object", "missing asset 'Texts/Absent'", "unknown key \"colour\""})
         EXPECT_TRUE(logs->Contains(text)) << text;
 }
 
 TEST_F(PrefabLoading, MalformedFilesGiveNullAndAnError) {
-    struct Case { const char* name; const char* json; const char* message; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* message;
+    } cases[] = {
         {"Cut", R"({"name": "Boss", "children": [)", "Prefabs/Cut.prefab: malformed JSON"},
         {"Empty", "", "Prefabs/Empty.prefab: malformed JSON"},
         {"List", "[1, 2]", "Prefabs/List.prefab: a prefab must be one JSON object"},
@@ -174,8 +181,8 @@ TEST_F(PrefabLoading, NumbersOutsideAFieldKeepItsDefault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
         const std::string name = "Prefabs/Odd" + std::to_string(n++);
-        resources.Write(name + ".prefab", std::string(R"({"name": "Odd", "components": [{"type": "PrefabGrip", )") +
-                                              c.fields + "}]}");
+        resources.Write(name + ".prefab",
+                        std::string(R"({"name": "Odd", "components": [{"type": "PrefabGrip", )") + c.fields + "}]}");
         logs->Clear();
         GameObject* root = Resources::Load<GameObject>(name);
         ASSERT_NE(root, nullptr);

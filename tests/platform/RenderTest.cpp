@@ -43,8 +43,10 @@ TEST_F(RenderTest, WorldToScreenRoundTripsAndHitsTheEdges) {
         bool ortho;
         Vector3 position, euler;
     };
-    const Case cases[] = {{false, {0, 0, 0}, {0, 0, 0}}, {false, {3, 12, -8}, {38.8f, 20, 0}},
-                          {true, {0, 0, 0}, {0, 0, 0}},  {true, {-2, 5, 1}, {30, -45, 10}}};
+    const Case cases[] = {{false, {0, 0, 0}, {0, 0, 0}},
+                          {false, {3, 12, -8}, {38.8f, 20, 0}},
+                          {true, {0, 0, 0}, {0, 0, 0}},
+                          {true, {-2, 5, 1}, {30, -45, 10}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ortho ? "ortho" : "perspective") + " at y " + std::to_string(c.position.y));
         Camera* cam = MakeCamera(c.ortho, c.position, c.euler);
@@ -57,7 +59,8 @@ TEST_F(RenderTest, WorldToScreenRoundTripsAndHitsTheEdges) {
         ExpectNear(cam->WorldToScreenPoint(t->position() + t->forward() * 10), {540, 960, 10}, 1e-2f);
         // The top edge of the view at distance 10.
         const float halfH = c.ortho ? cam->orthographicSize : std::tan(30 * Mathf::Deg2Rad) * 10;
-        ExpectNear(cam->WorldToScreenPoint(t->position() + t->forward() * 10 + t->up() * halfH), {540, 1920, 10}, 1e-2f);
+        ExpectNear(cam->WorldToScreenPoint(t->position() + t->forward() * 10 + t->up() * halfH), {540, 1920, 10},
+                   1e-2f);
         ExpectNear(cam->WorldToViewportPoint(t->position() + t->forward() * 10 - t->right() * halfH * cam->aspect()),
                    {0, 0.5f, 10}, 1e-4f);
 
@@ -134,7 +137,8 @@ TEST_F(RenderTest, InstanceMaterialsLeaveTheSharedOneAlone) {
 }
 
 TEST_F(RenderTest, PrefabFieldsReachTheComponents) {
-    resources.Write("Materials/Ring.mat", R"({"colors": {"_TintColor": "#FF000080"}, "textureScales": {"_MainTex": [1, 4]}})");
+    resources.Write("Materials/Ring.mat",
+                    R"({"colors": {"_TintColor": "#FF000080"}, "textureScales": {"_MainTex": [1, 4]}})");
     auto prefab = PrefabLoader::ParsePrefab(R"({"name": "Stage",
       "transform": {"localScale": [2, 1, 1]},
       "components": [
@@ -174,9 +178,9 @@ TEST_F(RenderTest, PrimitiveAndFileMeshBounds) {
         PrimitiveType type;
         Vector3 extents;
     };
-    const Case cases[] = {{PrimitiveType::Cube, {0.5f, 0.5f, 0.5f}},   {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}},
-                          {PrimitiveType::Capsule, {0.5f, 1, 0.5f}},    {PrimitiveType::Cylinder, {0.5f, 1, 0.5f}},
-                          {PrimitiveType::Plane, {5, 0, 5}},            {PrimitiveType::Quad, {0.5f, 0.5f, 0}}};
+    const Case cases[] = {{PrimitiveType::Cube, {0.5f, 0.5f, 0.5f}}, {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}},
+                          {PrimitiveType::Capsule, {0.5f, 1, 0.5f}}, {PrimitiveType::Cylinder, {0.5f, 1, 0.5f}},
+                          {PrimitiveType::Plane, {5, 0, 5}},         {PrimitiveType::Quad, {0.5f, 0.5f, 0}}};
     for (const Case& c : cases) {
         auto m = Mesh::Primitive(c.type);
         SCOPED_TRACE(m->name());
@@ -241,7 +245,8 @@ TEST_F(RenderTest, HostsFindTheVisibleRenderersAndLightsWithoutWalkingTheScene) 
     GameObject* row = Instantiate(*prefab->root());
     auto names = [&] {
         std::string out;
-        for (size_t i = before; i < Renderer::allVisible().size(); ++i) out += Renderer::allVisible()[i]->gameObject()->name();
+        for (size_t i = before; i < Renderer::allVisible().size(); ++i)
+            out += Renderer::allVisible()[i]->gameObject()->name();
         return out;
     };
     EXPECT_EQ(names(), "ABC");

@@ -14,7 +14,9 @@ std::vector<std::string> g_events;
 class SceneProbe : public Component {
     ENG_TYPE(SceneProbe, Component)
 public:
-    static void Reflect(Reflector<SceneProbe>& r) { r.Field("target", &SceneProbe::target).Field("peer", &SceneProbe::peer); }
+    static void Reflect(Reflector<SceneProbe>& r) {
+        r.Field("target", &SceneProbe::target).Field("peer", &SceneProbe::peer);
+    }
     void Awake() override {
         std::string e = "awake " + gameObject()->name();
         if (target) e += " target=" + target->name() + (target->activeInHierarchy() ? "(active)" : "(inactive)");
@@ -36,7 +38,8 @@ protected:
             {"name": "Gate", "components": [{"type": "SceneProbe", "target": "@Square/Well", "peer": "Square"}]},
             {"name": "Square", "components": [{"type": "SceneProbe"}],
              "children": [{"name": "Well", "components": [{"type": "SceneProbe", "target": "@"}]}]}]})");
-        scenes.Write("Forest.scene", R"({"name": "Forest", "roots": [{"name": "Tree", "components": [{"type": "SceneProbe"}]}]})");
+        scenes.Write("Forest.scene",
+                     R"({"name": "Forest", "roots": [{"name": "Tree", "components": [{"type": "SceneProbe"}]}]})");
     }
 };
 
@@ -97,10 +100,12 @@ TEST_F(SceneLoading, LoadAndUnloadAsync) {
     EXPECT_FALSE(load->isDone());
     EXPECT_EQ(SceneManager::GetSceneByName("Town"), nullptr);
     std::vector<float> progress;
-    ASSERT_TRUE(RunUntil([&] {
-        progress.push_back(load->progress());
-        return load->isDone();
-    }, 10));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            progress.push_back(load->progress());
+            return load->isDone();
+        },
+        10));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_NE(std::find(progress.begin(), progress.end(), 0.9f), progress.end());
     ASSERT_NE(SceneManager::GetSceneByName("Town"), nullptr);
@@ -114,8 +119,10 @@ TEST_F(SceneLoading, LoadAndUnloadAsync) {
     ASSERT_TRUE(RunUntil([&] { return unload->isDone(); }, 5));
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "destroy Gate"), 1);
 
-    struct Case { const char* name; const char* message; } refused[] = {
-        {"Town", "no such scene is loaded"}, {"Untitled", "it is the last loaded scene"}};
+    struct Case {
+        const char* name;
+        const char* message;
+    } refused[] = {{"Town", "no such scene is loaded"}, {"Untitled", "it is the last loaded scene"}};
     for (auto& c : refused) {
         auto op = SceneManager::UnloadSceneAsync(c.name);
         EXPECT_TRUE(op->isDone()) << c.name;

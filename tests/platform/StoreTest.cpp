@@ -75,8 +75,8 @@ TEST_F(Store, DamagedPrefsAreKeptAsideAndTheStoreStartsEmpty) {
 
 TEST_F(Store, DeeplyNestedPrefsAreKeptAsideAndSaveAgain) {
     // Once read, a value this deep was copied and written back recursively, overflowing the stack.
-    const std::string deep = R"({"coins": {"t": "i", "v": 4}, "odd": )" + std::string(100000, '[') +
-                             std::string(100000, ']') + "}";
+    const std::string deep =
+        R"({"coins": {"t": "i", "v": 4}, "odd": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     userDir.Write("prefs.json", deep);
     StartPlayer();
     EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
@@ -124,7 +124,8 @@ TEST_F(Store, PrefsRoundTripAcrossARestart) {
 }
 
 TEST_F(Store, EntriesOfAnUnknownFormSurviveASave) {
-    userDir.Write("prefs.json", R"({"coins": {"t": "i", "v": 5}, "blob": {"t": "b", "v": "AAEC"}, "big": {"t": "i", "v": 1e3}})");
+    userDir.Write("prefs.json",
+                  R"({"coins": {"t": "i", "v": 5}, "blob": {"t": "b", "v": "AAEC"}, "big": {"t": "i", "v": 1e3}})");
     StartPlayer();
     EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
     EXPECT_FALSE(PlayerPrefs::HasKey("blob"));

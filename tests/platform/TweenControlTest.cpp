@@ -80,7 +80,8 @@ TEST_F(TweenControlTest, CompleteBeforeTheDelayEndsStartsFromTheCurrentValue) {
 TEST_F(TweenControlTest, CompletingAnEndlessTweenEndsItsCurrentLoop) {
     float v = 0;
     Calls calls;
-    auto tw = calls.Watch(tween::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1).SetLoops(-1, LoopType::Incremental));
+    auto tw = calls.Watch(
+        tween::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1).SetLoops(-1, LoopType::Incremental));
     RunFrames(10, kDt);  // 1.25 s: in the second loop
     tw.Complete();
     EXPECT_FLOAT_EQ(v, 2);
@@ -174,7 +175,8 @@ TEST_F(TweenControlTest, ATweenWhoseTargetDiesStopsSilently) {
     auto move = onTransform.Watch(tween::MoveX(doomed, 5, 1));
     auto fade = onGroup.Watch(tween::Fade(group, 0, 1).SetDelay(0.5f));
     float v = 0;
-    auto linked = onLinked.Watch(tween::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1).SetTarget(group));
+    auto linked =
+        onLinked.Watch(tween::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1).SetTarget(group));
     auto survivor = onSurvivor.Watch(tween::MoveX(t, 5, 1));
     RunFrames(2, kDt);
     Destroy(doomed->gameObject());
@@ -234,10 +236,9 @@ TEST_F(TweenControlTest, CallbacksMayKillAndCreateTweens) {
 TEST_F(TweenControlTest, CompletingFromItsOwnCallbackFinishesAfterThatStep) {
     tween::Tween tw;
     int completes = 0, kills = 0;
-    tw = tween::MoveX(t, 4, 1)
-             .OnUpdate([&] { tw.Complete(); })
-             .OnComplete([&] { ++completes; })
-             .OnKill([&] { ++kills; });
+    tw = tween::MoveX(t, 4, 1).OnUpdate([&] { tw.Complete(); }).OnComplete([&] { ++completes; }).OnKill([&] {
+        ++kills;
+    });
     RunFrames(1, kDt);
     EXPECT_FALSE(tw.IsActive());
     EXPECT_FLOAT_EQ(t->position().x, 4);

@@ -50,7 +50,8 @@ TEST_F(TweenSequenceTest, ElementsPlayAtTheirPlaceOnTheTimeline) {
     struct Check {
         float time, x, scale, alpha;
     } checks[] = {
-        {0.5f, 0.5f, 1.5f, 1}, {1.0f, 1, 2, 0.5f}, {1.25f, 1, 2, 0.25f}, {1.5f, 1, 2, 0}, {2.0f, 2, 2, 0}, {2.5f, 3, 2, 0},
+        {0.5f, 0.5f, 1.5f, 1}, {1.0f, 1, 2, 0.5f}, {1.25f, 1, 2, 0.25f},
+        {1.5f, 1, 2, 0},       {2.0f, 2, 2, 0},    {2.5f, 3, 2, 0},
     };
     float now = 0;
     for (const Check& c : checks) {
@@ -223,10 +224,9 @@ TEST_F(TweenSequenceTest, CompletingFromAChildsCallbackFinishesTheSequenceOnce) 
 TEST_F(TweenSequenceTest, AChildWhoseTargetDiesDropsOut) {
     Transform* doomed = GameObject::Create("doomed")->transform();
     int completes = 0;
-    auto s = tween::NewSequence()
-                 .Append(tween::MoveX(doomed, 5, 1))
-                 .Join(tween::MoveX(t, 1, 1))
-                 .OnComplete([&] { ++completes; });
+    auto s = tween::NewSequence().Append(tween::MoveX(doomed, 5, 1)).Join(tween::MoveX(t, 1, 1)).OnComplete([&] {
+        ++completes;
+    });
     Run(0.25f);
     Destroy(doomed->gameObject());
     Run(1);

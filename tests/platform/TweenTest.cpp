@@ -95,26 +95,49 @@ TEST_F(TweenTest, EachKindEndsAtItsTargetValue) {
         std::function<void(TweenTest&)> check;
     };
     const Case cases[] = {
-        {"Move", [](TweenTest& f) { return tween::Move(f.t, {1, 2, 3}, 1); },
+        {"Move",
+         [](TweenTest& f) {
+             return tween::Move(f.t, {1, 2, 3}, 1);
+         },
          [](TweenTest& f) {
              ExpectNear(f.t->position(), {1, 2, 3});
              ExpectNear(f.t->localPosition(), {-9, 2, 3});
          }},
-        {"LocalMove", [](TweenTest& f) { return tween::LocalMove(f.t, {1, 2, 3}, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->localPosition(), {1, 2, 3}); }},
+        {"LocalMove",
+         [](TweenTest& f) {
+             return tween::LocalMove(f.t, {1, 2, 3}, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(f.t->localPosition(), {1, 2, 3});
+         }},
         {"MoveX", [](TweenTest& f) { return tween::MoveX(f.t, 5, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->position(), {5, 1, 1}); }},
+         [](TweenTest& f) {
+             ExpectNear(f.t->position(), {5, 1, 1});
+         }},
         {"MoveY", [](TweenTest& f) { return tween::MoveY(f.t, 5, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->position(), {11, 5, 1}); }},
+         [](TweenTest& f) {
+             ExpectNear(f.t->position(), {11, 5, 1});
+         }},
         {"MoveZ", [](TweenTest& f) { return tween::MoveZ(f.t, 5, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->position(), {11, 1, 5}); }},
+         [](TweenTest& f) {
+             ExpectNear(f.t->position(), {11, 1, 5});
+         }},
         {"LocalMoveX", [](TweenTest& f) { return tween::LocalMoveX(f.t, 5, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->localPosition(), {5, 1, 1}); }},
+         [](TweenTest& f) {
+             ExpectNear(f.t->localPosition(), {5, 1, 1});
+         }},
         {"LocalMoveY", [](TweenTest& f) { return tween::LocalMoveY(f.t, 5, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->localPosition(), {1, 5, 1}); }},
+         [](TweenTest& f) {
+             ExpectNear(f.t->localPosition(), {1, 5, 1});
+         }},
         {"LocalMoveZ", [](TweenTest& f) { return tween::LocalMoveZ(f.t, 5, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->localPosition(), {1, 1, 5}); }},
-        {"Rotate", [](TweenTest& f) { return tween::Rotate(f.t, {0, 90, 0}, 1); },
+         [](TweenTest& f) {
+             ExpectNear(f.t->localPosition(), {1, 1, 5});
+         }},
+        {"Rotate",
+         [](TweenTest& f) {
+             return tween::Rotate(f.t, {0, 90, 0}, 1);
+         },
          [](TweenTest& f) { ExpectSameRotation(f.t->rotation(), Quaternion::Euler(0, 90, 0)); }},
         {"LocalRotate",
          [](TweenTest& f) {
@@ -128,7 +151,10 @@ TEST_F(TweenTest, EachKindEndsAtItsTargetValue) {
              return tween::RotateBy(f.t, {0, 450, 0}, 1);
          },
          [](TweenTest& f) { ExpectSameRotation(f.t->rotation(), Quaternion::Euler(0, 100, 0)); }},
-        {"LocalRotateBy", [](TweenTest& f) { return tween::LocalRotateBy(f.t, {30, 0, 0}, 1); },
+        {"LocalRotateBy",
+         [](TweenTest& f) {
+             return tween::LocalRotateBy(f.t, {30, 0, 0}, 1);
+         },
          [](TweenTest& f) { ExpectSameRotation(f.t->localRotation(), Quaternion::Euler(30, 0, 0)); }},
         {"RotateAdd",
          [](TweenTest& f) {
@@ -138,39 +164,89 @@ TEST_F(TweenTest, EachKindEndsAtItsTargetValue) {
          [](TweenTest& f) {
              ExpectSameRotation(f.t->rotation(), Quaternion::Euler(0, 90, 0) * Quaternion::Euler(20, 0, 0));
          }},
-        {"LookAt", [](TweenTest& f) { return tween::LookAt(f.t, {11, 1, -9}, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->forward(), {0, 0, -1}); }},
-        {"Scale", [](TweenTest& f) { return tween::Scale(f.t, Vector3{2, 3, 4}, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->localScale(), {2, 3, 4}); }},
+        {"LookAt",
+         [](TweenTest& f) {
+             return tween::LookAt(f.t, {11, 1, -9}, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(f.t->forward(), {0, 0, -1});
+         }},
+        {"Scale",
+         [](TweenTest& f) {
+             return tween::Scale(f.t, Vector3{2, 3, 4}, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(f.t->localScale(), {2, 3, 4});
+         }},
         {"ScaleUniform", [](TweenTest& f) { return tween::Scale(f.t, 0.5f, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->localScale(), {0.5f, 0.5f, 0.5f}); }},
-        {"Jump", [](TweenTest& f) { return tween::Jump(f.t, {15, 1, 1}, 2, 3, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->position(), {15, 1, 1}); }},
-        {"LocalJump", [](TweenTest& f) { return tween::LocalJump(f.t, {0, 0, 0}, 2, 1, 1); },
-         [](TweenTest& f) { ExpectNear(f.t->localPosition(), {0, 0, 0}); }},
+         [](TweenTest& f) {
+             ExpectNear(f.t->localScale(), {0.5f, 0.5f, 0.5f});
+         }},
+        {"Jump",
+         [](TweenTest& f) {
+             return tween::Jump(f.t, {15, 1, 1}, 2, 3, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(f.t->position(), {15, 1, 1});
+         }},
+        {"LocalJump",
+         [](TweenTest& f) {
+             return tween::LocalJump(f.t, {0, 0, 0}, 2, 1, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(f.t->localPosition(), {0, 0, 0});
+         }},
         {"FadeGroup", [](TweenTest& f) { return tween::Fade(f.group, 0.25f, 1); },
          [](TweenTest& f) { EXPECT_NEAR(f.group->alpha(), 0.25f, 1e-5f); }},
         {"FadeGraphic", [](TweenTest& f) { return tween::Fade(f.graphic, 0.5f, 1); },
-         [](TweenTest& f) { ExpectNear(f.graphic->color(), {0.2f, 0.4f, 0.6f, 0.5f}); }},
-        {"ColorTo", [](TweenTest& f) { return tween::ColorTo(f.graphic, {1, 0, 0.5f, 0.8f}, 1); },
-         [](TweenTest& f) { ExpectNear(f.graphic->color(), {1, 0, 0.5f, 0.8f}); }},
-        {"SizeDelta", [](TweenTest& f) { return tween::SizeDelta(f.rect, {200, 50}, 1); },
-         [](TweenTest& f) { ExpectNear(Vector3(f.rect->sizeDelta()), {200, 50, 0}); }},
-        {"AnchorPos", [](TweenTest& f) { return tween::AnchorPos(f.rect, {-30, 40}, 1); },
-         [](TweenTest& f) { ExpectNear(Vector3(f.rect->anchoredPosition()), {-30, 40, 0}); }},
+         [](TweenTest& f) {
+             ExpectNear(f.graphic->color(), {0.2f, 0.4f, 0.6f, 0.5f});
+         }},
+        {"ColorTo",
+         [](TweenTest& f) {
+             return tween::ColorTo(f.graphic, {1, 0, 0.5f, 0.8f}, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(f.graphic->color(), {1, 0, 0.5f, 0.8f});
+         }},
+        {"SizeDelta",
+         [](TweenTest& f) {
+             return tween::SizeDelta(f.rect, {200, 50}, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(Vector3(f.rect->sizeDelta()), {200, 50, 0});
+         }},
+        {"AnchorPos",
+         [](TweenTest& f) {
+             return tween::AnchorPos(f.rect, {-30, 40}, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(Vector3(f.rect->anchoredPosition()), {-30, 40, 0});
+         }},
         {"MaterialFloat", [](TweenTest& f) { return tween::MaterialFloat(f.material, 3, 1, "_Glow"); },
          [](TweenTest& f) { EXPECT_NEAR(f.material->GetFloat("_Glow"), 3, 1e-5f); }},
-        {"MaterialColor", [](TweenTest& f) { return tween::MaterialColor(f.material, {0, 1, 0, 0.5f}, 1); },
-         [](TweenTest& f) { ExpectNear(f.material->color(), {0, 1, 0, 0.5f}); }},
-        {"MaterialOffset", [](TweenTest& f) { return tween::MaterialOffset(f.material, {1, 2}, 1); },
-         [](TweenTest& f) { ExpectNear(Vector3(f.material->GetTextureOffset("_MainTex")), {1, 2, 0}); }},
-        {"ToFloat", [](TweenTest& f) { return f.Counter(7, 1); },
-         [](TweenTest& f) { EXPECT_NEAR(f.value, 7, 1e-5f); }},
+        {"MaterialColor",
+         [](TweenTest& f) {
+             return tween::MaterialColor(f.material, {0, 1, 0, 0.5f}, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(f.material->color(), {0, 1, 0, 0.5f});
+         }},
+        {"MaterialOffset",
+         [](TweenTest& f) {
+             return tween::MaterialOffset(f.material, {1, 2}, 1);
+         },
+         [](TweenTest& f) {
+             ExpectNear(Vector3(f.material->GetTextureOffset("_MainTex")), {1, 2, 0});
+         }},
+        {"ToFloat", [](TweenTest& f) { return f.Counter(7, 1); }, [](TweenTest& f) { EXPECT_NEAR(f.value, 7, 1e-5f); }},
         {"ToVector3",
          [](TweenTest& f) {
              return tween::To<Vector3>([&f] { return f.v3; }, [&f](Vector3 v) { f.v3 = v; }, Vector3{1, -2, 3}, 1);
          },
-         [](TweenTest& f) { ExpectNear(f.v3, {1, -2, 3}); }},
+         [](TweenTest& f) {
+             ExpectNear(f.v3, {1, -2, 3});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,8 +312,8 @@ float Reference(Ease e, float x) {
 }
 
 TEST_F(TweenTest, EasesFollowTheirCurves) {
-    const Ease eases[] = {Ease::Linear, Ease::InSine,   Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
-                          Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InBack, Ease::OutBack};
+    const Ease eases[] = {Ease::Linear,    Ease::InSine,  Ease::OutSine,  Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
+                          Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InBack,    Ease::OutBack};
     for (Ease e : eases) {
         SCOPED_TRACE(static_cast<int>(e));
         EXPECT_NEAR(tween::Evaluate(e, 0), 0, 1e-6f);
@@ -291,7 +367,9 @@ TEST_F(TweenTest, LoopsEndWhereTheirTypeLeadsThem) {
         int loops;
         float at0_75, atEnd;
     } cases[] = {
-        {LoopType::Restart, 3, 5, 10},     {LoopType::Yoyo, 2, 5, 0},       {LoopType::Yoyo, 3, 5, 10},
+        {LoopType::Restart, 3, 5, 10},
+        {LoopType::Yoyo, 2, 5, 0},
+        {LoopType::Yoyo, 3, 5, 10},
         {LoopType::Incremental, 3, 15, 30},
     };
     for (const Case& c : cases) {

@@ -420,9 +420,8 @@ TEST_F(UiEventTest, PrefabButtonsAndTriggersCallTheirBindings) {
 
     auto* trigger = Box("Trigger", Rect(500, 500, 100, 100))->AddComponent<EventTrigger>();
     int downs = 0;
-    trigger->AddListener(EventTriggerType::PointerDown, [&](BaseEventData& e) {
-        downs += dynamic_cast<PointerEventData*>(&e) != nullptr;
-    });
+    trigger->AddListener(EventTriggerType::PointerDown,
+                         [&](BaseEventData& e) { downs += dynamic_cast<PointerEventData*>(&e) != nullptr; });
     Tap({550, 550});
     EXPECT_EQ(downs, 1);
 }

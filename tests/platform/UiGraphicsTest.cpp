@@ -27,7 +27,8 @@ float MeshArea(const VertexHelper& vh) {
     const auto& v = vh.vertices();
     const auto& idx = vh.indices();
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-        const Vector3 a = v[size_t(idx[i])].position, b = v[size_t(idx[i + 1])].position, c = v[size_t(idx[i + 2])].position;
+        const Vector3 a = v[size_t(idx[i])].position, b = v[size_t(idx[i + 1])].position,
+                      c = v[size_t(idx[i + 2])].position;
         area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
     }
     return area;
@@ -69,7 +70,8 @@ protected:
     std::shared_ptr<Texture2D> Checker(int w, int h) {
         auto t = std::make_shared<Texture2D>(w, h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) t->SetPixel(x, y, Color::FromBytes(uint8_t(x * 40), uint8_t(y * 60), 7, uint8_t(255 - x)));
+            for (int x = 0; x < w; ++x)
+                t->SetPixel(x, y, Color::FromBytes(uint8_t(x * 40), uint8_t(y * 60), 7, uint8_t(255 - x)));
         return t;
     }
 };
@@ -197,8 +199,9 @@ TEST_F(UiGraphicsTest, FilledImagesShrinkWithTheFillAmount) {
         int origin;
         float amount;
     };
-    const Case cases[] = {{FillMethod::Horizontal, 0, 0.3f}, {FillMethod::Horizontal, 1, 0.3f}, {FillMethod::Vertical, 0, 0.6f},
-                          {FillMethod::Radial90, 0, 0.5f},   {FillMethod::Radial180, 2, 0.5f}, {FillMethod::Radial360, 0, 0.25f},
+    const Case cases[] = {{FillMethod::Horizontal, 0, 0.3f}, {FillMethod::Horizontal, 1, 0.3f},
+                          {FillMethod::Vertical, 0, 0.6f},   {FillMethod::Radial90, 0, 0.5f},
+                          {FillMethod::Radial180, 2, 0.5f},  {FillMethod::Radial360, 0, 0.25f},
                           {FillMethod::Radial360, 3, 0.75f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(kFillMethodNames[size_t(c.method)]) + " from " + std::to_string(c.origin) + " at " +
@@ -314,9 +317,11 @@ TEST_F(UiGraphicsTest, PngRoundTripAndDamagedPictures) {
     EXPECT_EQ(loaded.GetPixels32(), original->GetPixels32());
 
     // The last is the header of another format that claims a 3505 x 12547 picture in 20 bytes.
-    const std::vector<uint8_t> damaged[] = {{}, {1, 2, 3, 4}, std::vector<uint8_t>(png.begin(), png.begin() + 40),
-                                            {0x89, 0x00, 0x02, 0x86, 0x49, 0x2e, 0x41, 0x54, 0x78, 0xda, 0xed, 0xd4, 0xb1,
-                                             0x0d, 0x03, 0x31, 0x10, 0x42, 0x60, 0x69}};
+    const std::vector<uint8_t> damaged[] = {{},
+                                            {1, 2, 3, 4},
+                                            std::vector<uint8_t>(png.begin(), png.begin() + 40),
+                                            {0x89, 0x00, 0x02, 0x86, 0x49, 0x2e, 0x41, 0x54, 0x78, 0xda,
+                                             0xed, 0xd4, 0xb1, 0x0d, 0x03, 0x31, 0x10, 0x42, 0x60, 0x69}};
     for (const auto& bytes : damaged) {
         logs->Clear();
         EXPECT_FALSE(loaded.LoadImage(bytes));
@@ -331,7 +336,8 @@ TEST_F(UiGraphicsTest, SpriteAtlasLoadsFromJsonAndPrefabsNameItsSprites) {
         {"name": "icon", "rect": [0, 0, 32, 32], "border": [4, 5, 6, 7], "pivot": [0, 1]},
         {"name": "arrow", "rect": [32, 0, 32, 16]},
         {"rect": [0, 0, 1, 1]}]})");
-    resources.Write("Broken.spriteatlas", R"({"texture": "Gone.png", "sprites": [{"name": "a", "rect": [0, 0, 4, 4]}]})");
+    resources.Write("Broken.spriteatlas",
+                    R"({"texture": "Gone.png", "sprites": [{"name": "a", "rect": [0, 0, 4, 4]}]})");
     resources.Write("Prefabs/Icon.prefab", R"({"name": "Icon", "rectTransform": true, "components": [
         {"type": "Image", "sprite": "SpriteAtlas/Setting#40001:icon", "imageType": "Sliced", "material": "UI/Gray"},
         {"type": "Text", "font": "DejaVu Serif", "text": "x"}]})");
@@ -381,10 +387,12 @@ TEST_F(UiGraphicsTest, BadUtf8BecomesReplacementCharacters) {
         std::u32string decoded;
     };
     const Case cases[] = {
-        {"A\xff" "B", U"A\uFFFDB"},
-        {"\xc0\xaf", U"\uFFFD"},           // overlong
-        {"\xed\xa0\x80x", U"\uFFFDx"},     // a surrogate
-        {"\xe4\xbd", U"\uFFFD\uFFFD"},      // cut short
+        {"A\xff"
+         "B",
+         U"A\uFFFDB"},
+        {"\xc0\xaf", U"\uFFFD"},        // overlong
+        {"\xed\xa0\x80x", U"\uFFFDx"},  // a surrogate
+        {"\xe4\xbd", U"\uFFFD\uFFFD"},  // cut short
         {"\xe4\xbd\xa0", U"\u4F60"},
     };
     Text* text = Make<Text>({300, 100});

@@ -63,7 +63,9 @@ TEST_F(UiLayoutTest, AnchoredRectanglesFollowTheScreenSize) {
     RectTransform* box = Node("Box", root(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {}, {300, 200});
     RectTransform* inner = Node("Inner", panel, {0, 0}, {0, 0}, {0, 0}, {5, 5}, {50, 50});
 
-    struct Case { int w, h; };
+    struct Case {
+        int w, h;
+    };
     for (Case c : {Case{1080, 2400}, Case{720, 1280}, Case{1440, 3200}}) {
         Screen::SetSize(c.w, c.h);
         RunFrames(1);
@@ -90,7 +92,11 @@ TEST_F(UiLayoutTest, AnchoredRectanglesFollowTheScreenSize) {
 
 TEST_F(UiLayoutTest, ScalerBlendsWidthAndHeightOnALogScale) {
     MakeCanvas(720, 1280);
-    struct Case { ScreenMatchMode mode; float match; float scale; };
+    struct Case {
+        ScreenMatchMode mode;
+        float match;
+        float scale;
+    };
     const float sx = 720.0f / 1080, sy = 1280.0f / 2400;
     for (Case c : {Case{ScreenMatchMode::MatchWidthOrHeight, 0, sx}, Case{ScreenMatchMode::MatchWidthOrHeight, 1, sy},
                    Case{ScreenMatchMode::MatchWidthOrHeight, 0.5f, std::sqrt(sx * sy)},
@@ -185,7 +191,8 @@ TEST_F(UiLayoutTest, CameraCanvasFillsTheCameraViewAtItsPlaneDistance) {
     Vector3 c[4];
     root()->GetWorldCorners(c);
     EXPECT_NEAR(c[0].z, 30, 1e-3f);
-    Vector2 lo = RectTransformUtility::WorldToScreenPoint(cam, c[0]), hi = RectTransformUtility::WorldToScreenPoint(cam, c[2]);
+    Vector2 lo = RectTransformUtility::WorldToScreenPoint(cam, c[0]),
+            hi = RectTransformUtility::WorldToScreenPoint(cam, c[2]);
     EXPECT_NEAR(lo.x, 0, 0.05f);
     EXPECT_NEAR(lo.y, 0, 0.05f);
     EXPECT_NEAR(hi.x, 1080, 0.05f);

@@ -31,7 +31,9 @@ protected:
         Advance(0.2f);
         return Form<UIFactoryImprovement>(10012);
     }
-    static UIFactoryImprovementItem& Row(UIFactoryImprovement* d, int kind) { return *d->UIRecruitmentUpgradeItems[kind - 1]; }
+    static UIFactoryImprovementItem& Row(UIFactoryImprovement* d, int kind) {
+        return *d->UIRecruitmentUpgradeItems[kind - 1];
+    }
     static std::string Price(UIFactoryImprovementItem& r) { return r.moneytxt->text(); }
     static bool On(const eng::Ref<eng::GameObject>& o) { return o->activeSelf(); }
     static bool Shown(const eng::Ref<eng::Button>& b) { return b->gameObject()->activeSelf(); }

@@ -90,10 +90,12 @@ TEST_F(GuideTest, ShowsTheFirstPointInSlotOrder) {
     };
     // A key added after removals takes the slot freed last, so it can come before older keys.
     for (const Step& s : {Step{true, 4, 4}, Step{true, 666, 4}, Step{false, 4, 666}, Step{false, 666, -1},
-                          Step{true, 0, 0}, Step{true, 1, 0}, Step{true, 2, 0}, Step{false, 0, 1},
-                          Step{true, 5, 1}, Step{false, 1, 5}, Step{false, 7, 5}, Step{false, 5, 2}}) {
-        if (s.add) UINormalGuide::SetGuidePointS(s.key, {float(s.key), 0, 0});
-        else UINormalGuide::RemoveGuidePointS(s.key);
+                          Step{true, 0, 0}, Step{true, 1, 0}, Step{true, 2, 0}, Step{false, 0, 1}, Step{true, 5, 1},
+                          Step{false, 1, 5}, Step{false, 7, 5}, Step{false, 5, 2}}) {
+        if (s.add)
+            UINormalGuide::SetGuidePointS(s.key, {float(s.key), 0, 0});
+        else
+            UINormalGuide::RemoveGuidePointS(s.key);
         EXPECT_EQ(guide->currentKey, s.shown) << (s.add ? "add " : "remove ") << s.key;
         EXPECT_EQ(guide->isStop, s.shown == -1) << s.key;
         EXPECT_EQ(MarkerShown(guide), s.shown != -1) << s.key;
@@ -133,8 +135,8 @@ TEST_F(GuideTest, EdgeArrowTurnsTowardThePointAndShowsOnlyWhileItIsOffScreen) {
         float degrees;
     };
     for (const Angle& c : {Angle{{0, 0, 5}, 270}, Angle{{0, 0, -5}, 90}, Angle{{5, 0, 0}, 0}, Angle{{-5, 0, 0}, 180},
-                           Angle{{5, 0, 5}, 45}, Angle{{5, 0, -5}, -45}, Angle{{-5, 0, 5}, 135}, Angle{{-5, 0, -5}, 225},
-                           Angle{{0, 7, 0}, 0}}) {
+                           Angle{{5, 0, 5}, 45}, Angle{{5, 0, -5}, -45}, Angle{{-5, 0, 5}, 135},
+                           Angle{{-5, 0, -5}, 225}, Angle{{0, 7, 0}, 0}}) {
         EXPECT_NEAR(UINormalGuide::GetAngle(c.point, {0, 0, 0}), c.degrees, 1e-3f) << c.point.x << "," << c.point.z;
     }
 
@@ -145,8 +147,8 @@ TEST_F(GuideTest, EdgeArrowTurnsTowardThePointAndShowsOnlyWhileItIsOffScreen) {
         bool right;
         bool arrow;
     };
-    for (const Case& c : {Case{{1, 0, 1}, true, false}, Case{{400, 0, 30}, true, true}, Case{{-400, 0, -30}, false, true},
-                          Case{{0, 0, 400}, false, true}}) {
+    for (const Case& c : {Case{{1, 0, 1}, true, false}, Case{{400, 0, 30}, true, true},
+                          Case{{-400, 0, -30}, false, true}, Case{{0, 0, 400}, false, true}}) {
         guide->AddNewGuidePoint(1, c.point);
         RunFrames(1, kDt);
         const float angle = UINormalGuide::GetAngle(c.point, boss->transform()->position());

@@ -64,7 +64,8 @@ protected:
         level = eng::GameObject::Create("GameManager")->AddComponent<GameManager>();
         AddForm(10000, "UIMainForm", test::FormRow{}, test::PackagedResource("Prefabs/UI/UIMainForm#10000.prefab"));
         AddForm(10997, "UIFloatForm", test::FormRow{}, test::PackagedResource("Prefabs/UI/UIFloatForm#10997.prefab"));
-        AddAsset(40003, "Main", "SpriteAtlas", "spriteatlas", test::PackagedResource("SpriteAtlas/Main#40003.spriteatlas"));
+        AddAsset(40003, "Main", "SpriteAtlas", "spriteatlas",
+                 test::PackagedResource("SpriteAtlas/Main#40003.spriteatlas"));
         resources.Write("SpriteAtlas/Main#40003.png", test::PackagedResource("SpriteAtlas/Main#40003.png"));
     }
     void TearDown() override {
@@ -73,8 +74,10 @@ protected:
     }
 
     void AddPictures() {
-        AddAsset(10504, "TransportGuide", "Prefabs/UI", "prefab", test::PackagedResource("Prefabs/UI/TransportGuide#10504.prefab"));
-        AddAsset(10505, "SkinGuide", "Prefabs/UI", "prefab", test::PackagedResource("Prefabs/UI/SkinGuide#10505.prefab"));
+        AddAsset(10504, "TransportGuide", "Prefabs/UI", "prefab",
+                 test::PackagedResource("Prefabs/UI/TransportGuide#10504.prefab"));
+        AddAsset(10505, "SkinGuide", "Prefabs/UI", "prefab",
+                 test::PackagedResource("Prefabs/UI/SkinGuide#10505.prefab"));
     }
 
     UIMainForm* OpenHud() {
@@ -156,8 +159,8 @@ TEST_F(HudTest, ShopButtonsShowByTheirFlagsOnEveryOpening) {
     struct Case {
         bool transport, skin, doubleRevenue;
     };
-    for (const Case& c : {Case{false, false, false}, Case{false, false, true}, Case{true, true, true},
-                          Case{true, false, false}}) {
+    for (const Case& c :
+         {Case{false, false, false}, Case{false, false, true}, Case{true, true, true}, Case{true, false, false}}) {
         SetFlag(Constant::Setting::HasUnlockedTransportatioin, c.transport);
         SetFlag(Constant::Setting::HasUnlockedSkin, c.skin);
         SetFlag(Constant::Setting::HasUnlockedDoubleRevenue, c.doubleRevenue);
@@ -192,8 +195,10 @@ TEST_F(HudTest, IntroductionsGrowTheButtonsInOverThreeAndAHalfSeconds) {
     for (const Case& c : {Case{"vehicle", false}, Case{"skin", true}}) {
         level->SetGameState(c.skin ? GameState::Guide : GameState::Playing);
         eng::Component* button = c.skin ? static_cast<eng::Component*>(hud->btnSkin.get()) : hud->btnTransport.get();
-        if (c.skin) hud->ShowSkinGuide();
-        else hud->ShowTransportGuide();
+        if (c.skin)
+            hud->ShowSkinGuide();
+        else
+            hud->ShowTransportGuide();
         const bool handStarted = c.skin ? hud->btnSkin->IsGuideShowing() : hud->btnTransport->IsGuideShowing();
         EXPECT_TRUE(handStarted) << c.name;  // at once, not at the end
         EXPECT_TRUE(button->gameObject()->activeSelf()) << c.name;
@@ -277,9 +282,10 @@ TEST_F(HudTest, EachDoubleRevenueStateDrawsItsPicturesFromTheMainAtlas) {
         bool offer, running;         ///< startItem; maskImage, goldenFrame and countText
         float goldY;
     };
-    for (const Look& l : {Look{DoubleRevenueButtonState::Start, "doubleR_start", "gold", "ad", true, false, 9},
-                          Look{DoubleRevenueButtonState::Using, "doubleR_using", "gold", nullptr, false, true, 0},
-                          Look{DoubleRevenueButtonState::End, "doubleR_grey", "gold_grey", "ad_grey", false, false, 0}}) {
+    for (const Look& l :
+         {Look{DoubleRevenueButtonState::Start, "doubleR_start", "gold", "ad", true, false, 9},
+          Look{DoubleRevenueButtonState::Using, "doubleR_using", "gold", nullptr, false, true, 0},
+          Look{DoubleRevenueButtonState::End, "doubleR_grey", "gold_grey", "ad_grey", false, false, 0}}) {
         SCOPED_TRACE(l.bg);
         button->ChangeState(l.state);
         EXPECT_TRUE(Draws(button->bgImage, l.bg));

@@ -65,7 +65,9 @@ TEST_F(LevelReport, AnswersOfTheServer) {
         const char* console;  // a line the case must leave
     };
     const Case cases[] = {
-        {"success", {200, std::string(R"({"result_code":2000,"result":{"echo":")") + kToken + "\"}}"}, "1",
+        {"success",
+         {200, std::string(R"({"result_code":2000,"result":{"echo":")") + kToken + "\"}}"},
+         "1",
          "GameServer.OnKeyActionResponse() success: True"},
         {"missing result", {200, R"({"result_code":2000})"}, "0", "[http][POST] No 'result' info"},
         {"wrong code", {200, R"({"result_code":2001,"result":1})"}, "0", "[http][POST] Error! result_code: 2001"},
@@ -89,14 +91,16 @@ TEST_F(LevelReport, AnswersOfTheServer) {
             EXPECT_TRUE(logs->Contains("GameServer.OnKeyActionResponse() success: False"));
         }
         ASSERT_EQ(server.Requests().size(), before + 1);
-        EXPECT_EQ(server.Requests().back().rfind(std::string("GET /pandrel_v3/quarro_general/vorlen_brisk/set_ringtone_event?_token=") +
-                                                     kEscapedToken + "&event_type=game_level HTTP/1.1\r\n",
-                                                 0),
+        EXPECT_EQ(server.Requests().back().rfind(
+                      std::string("GET /pandrel_v3/quarro_general/vorlen_brisk/set_ringtone_event?_token=") +
+                          kEscapedToken + "&event_type=game_level HTTP/1.1\r\n",
+                      0),
                   0u);
         ExpectNoTokenInLogs();
     }
     // The address is logged with the token's value left out.
-    EXPECT_TRUE(logs->Contains(server.address() + "/pandrel_v3/quarro_general/vorlen_brisk/set_ringtone_event?_token=&event_type=game_level"));
+    EXPECT_TRUE(logs->Contains(
+        server.address() + "/pandrel_v3/quarro_general/vorlen_brisk/set_ringtone_event?_token=&event_type=game_level"));
     // Each report also says whether the device was online.
     EXPECT_EQ(Records().front().params, (eng::OrderedJson{{"if", "1"}, {"event", "network_available"}}));
 }
@@ -171,10 +175,11 @@ TEST_F(LevelReport, RequestShapesAndQueryText) {
 
     server.SetAnswer({200, R"({"result_code":2000,"result":[1]})"});
     eng::Json answer;
-    gs.CoWebRequest(server.address() + "/post", "POST", eng::Json{{"name", "Zoë"}}, [&](bool ok, const eng::Json& data) {
-        results.push_back(ok);
-        answer = data;
-    });
+    gs.CoWebRequest(server.address() + "/post", "POST", eng::Json{{"name", "Zoë"}},
+                    [&](bool ok, const eng::Json& data) {
+                        results.push_back(ok);
+                        answer = data;
+                    });
     ASSERT_TRUE(gs.WaitForTransfers(std::chrono::seconds(20)));
     RunFrames(1);
     EXPECT_EQ(results.back(), true);

@@ -16,7 +16,8 @@ std::string Describe(const JavaValue& v) {
     if (auto* o = v.object()) {
         if (auto* map = dynamic_cast<eng::java::JHashMap*>(o->get())) {
             std::string s = "HashMap{";
-            for (auto& [k, val] : map->Entries()) s += (s.back() == '{' ? "" : ", ") + k.ToString() + "=" + Describe(val);
+            for (auto& [k, val] : map->Entries())
+                s += (s.back() == '{' ? "" : ", ") + k.ToString() + "=" + Describe(val);
             return s + "}";
         }
         if (auto* list = dynamic_cast<eng::java::JArrayList*>(o->get())) {
@@ -58,12 +59,13 @@ TEST_F(SdkWrapper, TokenAndChannelComeThroughTheWrapper) {
 
 TEST_F(SdkWrapper, DiversionsAreTriggeredInOrder) {
     ABTestManager::Instance().Init();
-    EXPECT_EQ(eng::java::KelboSdk::Snapshot().diversions,
-              (std::vector<std::string>{"DIV_NATIVE_BIJIA", "DIV_LOVE_SKIPSTORY", "DIV_CACHE_TU_REQUEST_0308", "DIV_LEVEL_BOTTOM_NATIVE_0308",
-                                        "DIV_LEVEL_TEST3", "DIV_TASK_TEST", "DIV_NEW_NATIVE_AD_0322", "DIV_NEW_PURCHASE_ENTRANCE_0322",
-                                        "DIV_NATIVE_AD_OPTIMIZE_0322", "DIV_NEW_INTERSTITIAL_AD_0322", "DIV_LUMARO_0329",
-                                        "DIV_BULLETSCREEN_TEST", "DIV_PRESET_1", "DIV_PRESET_2", "DIV_PRESET_3", "DIV_PRESET_4",
-                                        "DIV_PRESET_5"}));
+    EXPECT_EQ(
+        eng::java::KelboSdk::Snapshot().diversions,
+        (std::vector<std::string>{
+            "DIV_NATIVE_BIJIA", "DIV_LOVE_SKIPSTORY", "DIV_CACHE_TU_REQUEST_0308", "DIV_LEVEL_BOTTOM_NATIVE_0308",
+            "DIV_LEVEL_TEST3", "DIV_TASK_TEST", "DIV_NEW_NATIVE_AD_0322", "DIV_NEW_PURCHASE_ENTRANCE_0322",
+            "DIV_NATIVE_AD_OPTIMIZE_0322", "DIV_NEW_INTERSTITIAL_AD_0322", "DIV_LUMARO_0329", "DIV_BULLETSCREEN_TEST",
+            "DIV_PRESET_1", "DIV_PRESET_2", "DIV_PRESET_3", "DIV_PRESET_4", "DIV_PRESET_5"}));
 }
 
 std::string B(bool b) { return b ? "true" : "false"; }
@@ -82,40 +84,52 @@ TEST_F(SdkWrapper, AbGettersParseTheirParametersOrFallBack) {
         {R"({"nativefullscreen": "1"})", "IsNativeBiJia", [&] { return B(ab.IsNativeBiJia()); }, "true"},
         {"{}", "GetSplashGapTime", [&] { return N(ab.GetSplashGapTime()); }, "0"},
         {R"({"splash_time_interval": "abc"})", "GetSplashGapTime", [&] { return N(ab.GetSplashGapTime()); }, "5"},
-        {R"({"splash_time_interval": "abc"})", "GetSplashTimeInterval", [&] { return N(ab.GetSplashTimeInterval()); }, "0"},
+        {R"({"splash_time_interval": "abc"})", "GetSplashTimeInterval", [&] { return N(ab.GetSplashTimeInterval()); },
+         "0"},
         {R"({"splash_limit_price": "0.5"})", "GetSplashEcpmLimit", [&] { return N(ab.GetSplashEcpmLimit()); }, "0.5"},
         {R"({"splash_limit_price": ""})", "GetSplashEcpmLimit", [&] { return N(ab.GetSplashEcpmLimit()); }, "-1"},
         {"{}", "ShowLevelNativeAdLimit", [&] { return N(ab.ShowLevelNativeAdLimit()); }, "3"},
-        {R"({"level_id_native": " 7 "})", "ShowLevelNativeAdLimit", [&] { return N(ab.ShowLevelNativeAdLimit()); }, "7"},
+        {R"({"level_id_native": " 7 "})", "ShowLevelNativeAdLimit", [&] { return N(ab.ShowLevelNativeAdLimit()); },
+         "7"},
         {"{}", "IsShowNativeAd(2, 2)", [&] { return B(ab.IsShowNativeAd(2, 2)); }, "true"},
         {"{}", "IsShowNativeAd(1, 1)", [&] { return B(ab.IsShowNativeAd(1, 1)); }, "false"},
         {R"({"story_id_native": "x"})", "IsShowNativeAd(1, 9)", [&] { return B(ab.IsShowNativeAd(1, 9)); }, "false"},
-        {R"({"SkipStory": 3})", "IsSkipStory", [&] { return B(ab.IsSkipStory()) + " " + N(ab.GetBeginSkipStory()); }, "true 3"},
+        {R"({"SkipStory": 3})", "IsSkipStory", [&] { return B(ab.IsSkipStory()) + " " + N(ab.GetBeginSkipStory()); },
+         "true 3"},
         {R"({"level_test3": "1"})", "GetLevelPath", [&] { return ab.GetLevelPath(); }, "NormalNew"},
         {"{}", "GetLevelPath", [&] { return ab.GetLevelPath(); }, "Normal"},
         {R"({"level_bottom_native_0308": "2", "task_test": "-1"})", "IsShowLevelNativeAd IsTaskTestExp",
          [&] { return B(ab.IsShowLevelNativeAd()) + " " + B(ab.IsTaskTestExp()); }, "true false"},
         {R"({"cache_tu_request_0308": "4"})", "GetTuCacheStrategy", [&] { return N(ab.GetTuCacheStrategy()); }, "4"},
-        {"{}", "GetLumaroLimitCount GetVarnikShowTime", [&] { return N(ab.GetLumaroLimitCount()) + " " + N(ab.GetVarnikShowTime()); }, "3 20"},
+        {"{}", "GetLumaroLimitCount GetVarnikShowTime",
+         [&] { return N(ab.GetLumaroLimitCount()) + " " + N(ab.GetVarnikShowTime()); }, "3 20"},
         {"{}", "IsSwitchAdOpen", [&] { return B(ab.IsSwitchAdOpen()); }, "true"},
         {R"({"new_native_ad_0322": "1", "bullet_screen_test": "2"})", "IsOpt3NativeTest IsDanmuOpen",
          [&] { return B(ab.IsOpt3NativeTest()) + " " + B(ab.IsDanmuOpen()); }, "true false"},
-        {R"({"new_purchace_entrance_0322": "1", "new_interstitial_ad_0322": "01"})", "IsTestPurchaseEntry IsTestInterstitialAd",
+        {R"({"new_purchace_entrance_0322": "1", "new_interstitial_ad_0322": "01"})",
+         "IsTestPurchaseEntry IsTestInterstitialAd",
          [&] { return B(ab.IsTestPurchaseEntry()) + " " + B(ab.IsTestInterstitialAd()); }, "true false"},
-        {R"({"lumaro_0329": "2"})", "IsTestLumaro1 IsTestLumaro2", [&] { return B(ab.IsTestLumaro1()) + " " + B(ab.IsTestLumaro2()); }, "false true"},
+        {R"({"lumaro_0329": "2"})", "IsTestLumaro1 IsTestLumaro2",
+         [&] { return B(ab.IsTestLumaro1()) + " " + B(ab.IsTestLumaro2()); }, "false true"},
         {"{}", "GetDanmuStartStory", [&] { return N(ab.GetDanmuStartStory()); }, "2"},
         {R"({"bullet_screen_open_story": "x"})", "GetDanmuStartStory", [&] { return N(ab.GetDanmuStartStory()); }, "0"},
         {R"({"NEWVERSION4": "1", "storyline_skip_if": "1"})", "IsVersion4 IsLaunchSkipStory",
          [] { return B(FdManager::IsVersion4()) + " " + B(FdManager::IsLaunchSkipStory()); }, "true true"},
         {"{}", "GetLoadingTime", [] { return N(FdManager::GetLoadingTime()); }, "3"},
-        {R"({"open_ads_trigger": "{\"loading_time\": 6}"})", "GetLoadingTime", [] { return N(FdManager::GetLoadingTime()); }, "6"},
-        {R"({"open_ads_trigger": "{\"loading_time\": 0}"})", "GetLoadingTime", [] { return N(FdManager::GetLoadingTime()); }, "3"},
-        {R"({"open_ads_trigger": "{\"loading_time\": -2}"})", "GetLoadingTime", [] { return N(FdManager::GetLoadingTime()); }, "3"},
-        {R"({"open_ads_trigger": "{\"other\": 1}"})", "GetLoadingTime", [] { return N(FdManager::GetLoadingTime()); }, "3"},
+        {R"({"open_ads_trigger": "{\"loading_time\": 6}"})", "GetLoadingTime",
+         [] { return N(FdManager::GetLoadingTime()); }, "6"},
+        {R"({"open_ads_trigger": "{\"loading_time\": 0}"})", "GetLoadingTime",
+         [] { return N(FdManager::GetLoadingTime()); }, "3"},
+        {R"({"open_ads_trigger": "{\"loading_time\": -2}"})", "GetLoadingTime",
+         [] { return N(FdManager::GetLoadingTime()); }, "3"},
+        {R"({"open_ads_trigger": "{\"other\": 1}"})", "GetLoadingTime", [] { return N(FdManager::GetLoadingTime()); },
+         "3"},
         {R"({"open_ads_trigger": "soon"})", "GetLoadingTime", [] { return N(FdManager::GetLoadingTime()); }, "3"},
-        {R"({"open_ads_trigger": "{\"loading_time\": \"6\"}"})", "GetLoadingTime", [] { return N(FdManager::GetLoadingTime()); }, "3"},
+        {R"({"open_ads_trigger": "{\"loading_time\": \"6\"}"})", "GetLoadingTime",
+         [] { return N(FdManager::GetLoadingTime()); }, "3"},
         {"{}", "GetOutsideAdInterval", [] { return N(FdManager::GetOutsideAdInterval()); }, "10"},
-        {R"({"outside_game_full_inter_time_interval": "1.5"})", "GetOutsideAdInterval", [] { return N(FdManager::GetOutsideAdInterval()); }, "0"},
+        {R"({"outside_game_full_inter_time_interval": "1.5"})", "GetOutsideAdInterval",
+         [] { return N(FdManager::GetOutsideAdInterval()); }, "0"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.getter) + " with " + c.params);
@@ -131,11 +145,14 @@ TEST_F(SdkWrapper, AbGettersParseTheirParametersOrFallBack) {
 TEST_F(SdkWrapper, SdkFailuresEndAtTheWrapper) {
     using K = eng::java::KelboClasses;
     (void)Dravo::Instance();
-    auto throwing = [](eng::java::JObject&) -> std::string { throw eng::java::JavaThrowable("java.lang.IllegalStateException", "sdk down"); };
-    auto previousAb = eng::java::ClassBuilder(K::kFendrel)
-                          .Method("getParamStringValue", [&](eng::java::JObject& o, std::string, std::string) { return throwing(o); })
-                          .Method("triggerDiversion", [&](eng::java::JObject& o, std::string) { throwing(o); })
-                          .Register();
+    auto throwing = [](eng::java::JObject&) -> std::string {
+        throw eng::java::JavaThrowable("java.lang.IllegalStateException", "sdk down");
+    };
+    auto previousAb =
+        eng::java::ClassBuilder(K::kFendrel)
+            .Method("getParamStringValue", [&](eng::java::JObject& o, std::string, std::string) { return throwing(o); })
+            .Method("triggerDiversion", [&](eng::java::JObject& o, std::string) { throwing(o); })
+            .Register();
     auto previousUsage = eng::java::ClassBuilder(K::kUsage).Register();  // no methods at all
     struct Restore {
         std::shared_ptr<const eng::java::JavaClass> ab, usage;
@@ -162,7 +179,8 @@ TEST_F(SdkWrapper, RemoteConfigKeepsItsDefaultsAndTheRatingPromptClosed) {
     auto& rc = RemoteConfigManager::Instance();
     EXPECT_EQ(rc.evaluationShouldShow, "") << "filled when the component starts, the next frame";
     RunFrames(1);
-    EXPECT_EQ(rc.evaluationShouldShow, R"({"ios":{"version":0,"should_show":false},"android":{"version":0,"should_show":false}})");
+    EXPECT_EQ(rc.evaluationShouldShow,
+              R"({"ios":{"version":0,"should_show":false},"android":{"version":0,"should_show":false}})");
     rc.InitializeFirebase();
     EXPECT_TRUE(rc.isFirebaseInitialized);
     EXPECT_EQ(rc.DefaultPower(), 30);

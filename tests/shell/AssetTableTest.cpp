@@ -151,9 +151,11 @@ TEST_F(AssetTableTest, ProviderReadsRecordsAsTheGameExpects) {
         "  <AssetInfo AID=\"10000\" NWE=\"UIMainForm#10000\" GID=\"a-b-c\" BDN=\"ui/forms\\main\" "
         "RPA=\"Assets/GameMain/Resources/Prefabs/UI\" EXT=\"PREFAB\" />\n"
         "  <AssetInfo AID=\"10000\" NWE=\"Later#10000\" RPA=\"Assets/X\" EXT=\"prefab\"/>\n"
-        "  <AssetInfo AID=\"20001\" NWE=\"Click#20001\" RPA=\"Assets/GameMain/Resources/Sounds\" EXT=\"\"></AssetInfo>\n"
+        "  <AssetInfo AID=\"20001\" NWE=\"Click#20001\" RPA=\"Assets/GameMain/Resources/Sounds\" "
+        "EXT=\"\"></AssetInfo>\n"
         "  <AssetInfo AID=\"20002\" NWE=\"Odd#20002\" RPA=\"Assets/S\" EXT=\"docx\"/>\n"
-        "</AssetTable>\n<AssetTable><AssetInfo AID=\"30000\" NWE=\"Second#30000\" RPA=\"Assets/X\" EXT=\"prefab\"/></AssetTable>");
+        "</AssetTable>\n<AssetTable><AssetInfo AID=\"30000\" NWE=\"Second#30000\" RPA=\"Assets/X\" "
+        "EXT=\"prefab\"/></AssetTable>");
     ASSERT_TRUE(AssetTableXMLProvider::Instance());
     EXPECT_EQ(AssetTableXMLProvider::Instance()->CountOfAssetInfo(), 6);
 
@@ -178,7 +180,8 @@ TEST_F(AssetTableTest, ProviderReadsRecordsAsTheGameExpects) {
     EXPECT_EQ(AssetTable::AssetInfoByAssetID(1), nullptr);
 
     EXPECT_EQ(info->ToString(),
-              "[AssetInfo:\n AssetID=10000, GUID=abc,\n Name=UIMainForm#10000.prefab,\n NameWithoutExtension=UIMainForm#10000,\n"
+              "[AssetInfo:\n AssetID=10000, GUID=abc,\n Name=UIMainForm#10000.prefab,\n "
+              "NameWithoutExtension=UIMainForm#10000,\n"
               " Extension=prefab,\n BundleName=ui_forms_main,\n"
               " ProjectPath=Assets/GameMain/Resources/Prefabs/UI/UIMainForm#10000.prefab,\n"
               " ResourcePath=Assets/GameMain/Resources/Prefabs/UI/UIMainForm#10000\n]");
@@ -207,7 +210,8 @@ TEST_F(AssetTableTest, TableWithoutTheExpectedElementsAnswersNone) {
 
 class FixedProvider : public IAssetTableProvider {
 public:
-    FixedProvider(int id, std::string name) : info_(std::make_shared<AssetInfo>(id, "", std::move(name), "", "Assets/F", AssetExtension::prefab)) {}
+    FixedProvider(int id, std::string name)
+        : info_(std::make_shared<AssetInfo>(id, "", std::move(name), "", "Assets/F", AssetExtension::prefab)) {}
     std::shared_ptr<AssetInfo> AssetInfoByAssetID(int id) override { return id == info_->AssetID() ? info_ : nullptr; }
     int CountOfAssetInfo() const override { return 1; }
     void Reload() override { ++reloads; }

@@ -35,7 +35,8 @@ TEST(AssetTableTool, TableFromFileNamesReadsBackInTheGame) {
     ASSERT_TRUE(form);
     EXPECT_EQ(form->ProjectPath(), "Assets/GameMain/Resources/Prefabs/UI/UIMainForm#10000.prefab");
     ASSERT_TRUE(provider.AssetInfoByAssetID(40001));
-    EXPECT_EQ(provider.AssetInfoByAssetID(40001)->ProjectPath(), "Assets/GameMain/Resources/SpriteAtlas/Setting#40001.spriteatlas");
+    EXPECT_EQ(provider.AssetInfoByAssetID(40001)->ProjectPath(),
+              "Assets/GameMain/Resources/SpriteAtlas/Setting#40001.spriteatlas");
     ASSERT_TRUE(provider.AssetInfoByAssetID(20001));
     EXPECT_EQ(provider.AssetInfoByAssetID(20001)->ProjectPath(), "Assets/GameMain/Resources/Sounds/Click#20001.wav");
 }

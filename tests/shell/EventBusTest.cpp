@@ -36,9 +36,7 @@ protected:
         Headless::SetUp();
         g_calls.clear();
     }
-    void TearDown() override {
-        Headless::TearDown();
-    }
+    void TearDown() override { Headless::TearDown(); }
     static EventManager& Bus() { return EventManager::Instance(); }
     gf::UIFormLogic* MakeForm(const std::string& name) {
         return eng::GameObject::Create(name)->AddComponent<gf::UIFormLogic>();
@@ -54,7 +52,8 @@ TEST_F(EventBusTest, DelegatesCompareByTargetAndMethod) {
     EXPECT_EQ(EventDelegate(&FreeListener), EventDelegate(&FreeListener));
     EXPECT_FALSE(EventDelegate(&FreeListener) == a.D());
     EXPECT_EQ(EventDelegate(&a, "tick", [](const EventArgs&) {}), EventDelegate(&a, "tick", [](const EventArgs&) {}));
-    EXPECT_FALSE(EventDelegate(&a, "tick", [](const EventArgs&) {}) == EventDelegate(&b, "tick", [](const EventArgs&) {}));
+    EXPECT_FALSE(EventDelegate(&a, "tick", [](const EventArgs&) {}) ==
+                 EventDelegate(&b, "tick", [](const EventArgs&) {}));
     EXPECT_NE(a.D().ToString().find("Listener"), std::string::npos);
 }
 
@@ -136,50 +135,56 @@ TEST_F(EventBusTest, ChangesDuringNotification) {
     };
     const std::vector<Case> cases = {
         {"self removal",
-         [](Listener (&l)[4]) { l[2].onCall = [&] { Bus().RemoveEventListener(9, l[2].D()); }; },
-         {"d", "c", "b", "a"}, {"d", "b", "a"}},
+         [](Listener(&l)[4]) { l[2].onCall = [&] { Bus().RemoveEventListener(9, l[2].D()); }; },
+         {"d", "c", "b", "a"},
+         {"d", "b", "a"}},
         {"removes itself and the next two",
-         [](Listener (&l)[4]) {
+         [](Listener(&l)[4]) {
              l[3].onCall = [&] {
                  Bus().RemoveEventListener(9, l[3].D());
                  Bus().RemoveEventListener(9, l[2].D());
                  Bus().RemoveEventListener(9, l[1].D());
              };
          },
-         {"d", "a"}, {"a"}},
+         {"d", "a"},
+         {"a"}},
         {"removes older ones and itself, leaving the list shorter than the position",
-         [](Listener (&l)[4]) {
+         [](Listener(&l)[4]) {
              l[3].onCall = [&] {
                  Bus().RemoveEventListener(9, l[0].D());
                  Bus().RemoveEventListener(9, l[1].D());
                  Bus().RemoveEventListener(9, l[3].D());
              };
          },
-         {"d", "c"}, {"c"}},
+         {"d", "c"},
+         {"c"}},
         {"removes everything",
-         [](Listener (&l)[4]) {
+         [](Listener(&l)[4]) {
              l[2].onCall = [&] {
                  for (Listener& x : l) Bus().RemoveEventListener(9, x.D());
              };
          },
-         {"d", "c"}, {}},
+         {"d", "c"},
+         {}},
         {"adds a listener",
-         [](Listener (&l)[4]) {
+         [](Listener(&l)[4]) {
              l[1].onCall = [&] {
                  static Listener late("late");
                  if (!Bus().HasListener(9, late.D())) Bus().AddEventListener(9, late.D());
              };
          },
-         {"d", "c", "b", "a"}, {"late", "d", "c", "b", "a"}},
+         {"d", "c", "b", "a"},
+         {"late", "d", "c", "b", "a"}},
         {"posts again inside the post",
-         [](Listener (&l)[4]) {
+         [](Listener(&l)[4]) {
              l[3].onCall = [&, posted = std::make_shared<bool>(false)] {
                  if (*posted) return;
                  *posted = true;
                  Bus().NotifyEvent(9, EventManager::EmptyArgs());
              };
          },
-         {"d", "d", "c", "b", "a", "c", "b", "a"}, {"d", "c", "b", "a"}},
+         {"d", "d", "c", "b", "a", "c", "b", "a"},
+         {"d", "c", "b", "a"}},
     };
     for (const Case& c : cases) {
         EventManager::DestroyInstance();

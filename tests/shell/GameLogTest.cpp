@@ -16,8 +16,8 @@ TEST(GameLog, LinesCarryTheTagAndTheFormattedMessageAtTheirLevel) {
     const GameLog treasury("Treasury"), untagged;
     treasury.Error("negative sale {0} ignored", -4);
     untagged.Info("DravoTuCache {0} begin delay show interstitial ad", "Treasury");
-    treasury.Warning("{\"kept\": {0}}");               // no arguments: logged as it stands
-    untagged.Warning("pool {0} of {1}", 3);            // a missing argument keeps the format
+    treasury.Warning("{\"kept\": {0}}");     // no arguments: logged as it stands
+    untagged.Warning("pool {0} of {1}", 3);  // a missing argument keeps the format
     treasury.Exception(std::runtime_error("boom"));
     eng::Debug::SetEchoToStderr(true);
 

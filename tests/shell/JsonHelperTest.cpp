@@ -54,7 +54,8 @@ TEST(JsonHelper, ReadingFillsNamedMembersAndRefusesBadInput) {
     EXPECT_EQ(r.Coins, 5);
     EXPECT_EQ(r.Level, 1);  // not named: default
     EXPECT_EQ(r.Name, "boss");
-    EXPECT_EQ(RKGame::JsonHelper::ToObject<Record>(R"({"Level":-2147483648,"Coins":-9223372036854775808})").Coins, INT64_MIN);
+    EXPECT_EQ(RKGame::JsonHelper::ToObject<Record>(R"({"Level":-2147483648,"Coins":-9223372036854775808})").Coins,
+              INT64_MIN);
     EXPECT_EQ(RKGame::JsonHelper::ToObject<Record>(R"({"Level":12.0})").Level, 12);
 
     std::string deep(100000, '[');

@@ -171,10 +171,10 @@ TEST_F(PoolTest, RefusedReturnsAndFailedSpawns) {
 TEST_F(PoolTest, StartUpSetsUpOnlyMarkedPools) {
     ppm->Init();
     EXPECT_TRUE(logs->Contains("Pool creation: "));
-    EXPECT_TRUE(ppm->IsInPool(kCrate));   // count 2
-    EXPECT_TRUE(ppm->IsInPool(kLamp));    // resident
-    EXPECT_TRUE(ppm->IsInPool(kBag));     // count 3
-    EXPECT_FALSE(ppm->IsInPool(kCoin));   // one instance: made on first spawn
+    EXPECT_TRUE(ppm->IsInPool(kCrate));  // count 2
+    EXPECT_TRUE(ppm->IsInPool(kLamp));   // resident
+    EXPECT_TRUE(ppm->IsInPool(kBag));    // count 3
+    EXPECT_FALSE(ppm->IsInPool(kCoin));  // one instance: made on first spawn
     EXPECT_TRUE(logs->Contains("Failed to initialize prefab pool, index: 4, key: 30009, info: missing"));
     EXPECT_EQ(ppm->GetTotalCount(), 2 + 1 + 3);
     EXPECT_EQ(ppm->PoolInfoDictionary().at(kBag), "bag");

@@ -52,7 +52,9 @@ TEST_F(ResourceExtensionTest, LoadsByIdThroughTheAssetTable) {
     std::vector<std::string> failures;
     auto cb = std::make_shared<gf::LoadAssetCallbacks>();
     cb->success = [&](const std::string&, const gf::AssetPtr& a, float, const std::any&) { loaded = a; };
-    cb->failure = [&](const std::string&, gf::LoadResourceStatus, const std::string& m, const std::any&) { failures.push_back(m); };
+    cb->failure = [&](const std::string&, gf::LoadResourceStatus, const std::string& m, const std::any&) {
+        failures.push_back(m);
+    };
 
     ResourceExtension::LoadAsset(GameEntry::Resource(), 30001, 50, cb);
     ASSERT_TRUE(RunUntil([&] { return loaded != nullptr; }, 10));
@@ -60,7 +62,8 @@ TEST_F(ResourceExtensionTest, LoadsByIdThroughTheAssetTable) {
     ASSERT_TRUE(prefab);
     EXPECT_EQ(prefab->root()->name(), "Crate");
     EXPECT_EQ(ResourceExtension::LoadAssetSync<eng::GameObject>(GameEntry::Resource(), 30001), prefab->root());
-    EXPECT_EQ(ResourceExtension::LoadAssetSync<eng::Transform>(GameEntry::Resource(), 30001), prefab->root()->transform());
+    EXPECT_EQ(ResourceExtension::LoadAssetSync<eng::Transform>(GameEntry::Resource(), 30001),
+              prefab->root()->transform());
     EXPECT_EQ(ResourceExtension::HasAsset(GameEntry::Resource(), 30001), gf::HasAssetResult::BinaryOnDisk);
 
     // Ids that cannot load report a failure at once, so a caller counting its loads is not left waiting.
@@ -96,16 +99,20 @@ TEST_F(ResourceExtensionTest, SpriteAtlasesLoadOnceAndFailedOnesAreTriedAgain) {
 }
 
 TEST(AssetUtility, BuildsThePathsOfNamedData) {
-    EXPECT_EQ(AssetUtility::GetConfigAsset("GlobalConfig", false), "Assets/GameMain/Resources/Configs/GlobalConfig.csv");
-    EXPECT_EQ(AssetUtility::GetConfigAsset("GlobalConfig", true), "Assets/GameMain/Resources/Configs/GlobalConfig.bytes");
+    EXPECT_EQ(AssetUtility::GetConfigAsset("GlobalConfig", false),
+              "Assets/GameMain/Resources/Configs/GlobalConfig.csv");
+    EXPECT_EQ(AssetUtility::GetConfigAsset("GlobalConfig", true),
+              "Assets/GameMain/Resources/Configs/GlobalConfig.bytes");
     EXPECT_EQ(AssetUtility::GetDataTableAsset("Level", true), "Assets/GameMain/Resources/DataTables/Level.bytes");
     EXPECT_EQ(AssetUtility::GetDataTableAsset("Level", false), "Assets/GameMain/Resources/DataTables/Level.txt");
     EXPECT_EQ(AssetUtility::GetJsonConfigAsset("Ab", false), "Assets/GameMain/Resources/Configs/Ab.txt");
-    EXPECT_EQ(AssetUtility::GetDictionaryAsset("uiText_English", false), "Assets/GameMain/Resources/Localization/uiText_English.csv");
+    EXPECT_EQ(AssetUtility::GetDictionaryAsset("uiText_English", false),
+              "Assets/GameMain/Resources/Localization/uiText_English.csv");
     EXPECT_EQ(AssetUtility::GetFontAsset("Main"), "Assets/GameMain/Resources/Fonts/Main.otf");
     EXPECT_EQ(AssetUtility::GetShaderAsset("Flat"), "Assets/GameMain/Resources/Shader/Flat.shader");
     EXPECT_EQ(AssetUtility::GetAssetTable("AssetTable"), "Assets/GameMain/Resources/Configs/AssetTable.xml");
-    EXPECT_EQ(AssetUtility::GetUIPrefab("UILaunchPage#10003"), "Assets/GameMain/Resources/Prefabs/UI/UILaunchPage#10003.prefab");
+    EXPECT_EQ(AssetUtility::GetUIPrefab("UILaunchPage#10003"),
+              "Assets/GameMain/Resources/Prefabs/UI/UILaunchPage#10003.prefab");
     EXPECT_EQ(AssetUtility::GetSceneAsset("Tarnwick"), "Assets/GameMain/Scenes/Tarnwick.plinth");
 }
 

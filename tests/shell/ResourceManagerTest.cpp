@@ -231,7 +231,8 @@ TEST_F(ResourceManagerTest, RefusedAndMissingNamesReportFailures) {
 
     EXPECT_EQ(manager->LoadAssetSync(escape, std::nullopt), nullptr);
     EXPECT_EQ(manager->LoadAssetSync("Assets/GameMain/Resources/Configs/None.txt", std::nullopt), nullptr);
-    EXPECT_TRUE(logs->Contains("LoadAssetSync fail, finally asset is null,assetName=Assets/GameMain/Resources/Configs/None.txt"));
+    EXPECT_TRUE(logs->Contains(
+        "LoadAssetSync fail, finally asset is null,assetName=Assets/GameMain/Resources/Configs/None.txt"));
 }
 
 TEST_F(ResourceManagerTest, BinaryLoadsReportAtOnce) {
@@ -283,7 +284,9 @@ TEST_F(ResourceManagerTest, ScenesLoadBesideTheOthersAndUnloadAtOnce) {
     auto cb = std::make_shared<gf::LoadSceneCallbacks>();
     cb->success = [&](const std::string&, float, const std::any&) { ++loaded; };
     cb->update = [&](const std::string&, float, const std::any&) { ++updates; };
-    cb->failure = [&](const std::string&, gf::LoadResourceStatus, const std::string& m, const std::any&) { failures.push_back(m); };
+    cb->failure = [&](const std::string&, gf::LoadResourceStatus, const std::string& m, const std::any&) {
+        failures.push_back(m);
+    };
     const int before = eng::SceneManager::sceneCount();
     manager->LoadScene("Assets/GameMain/Scenes/Extra.plinth", cb);
     manager->LoadScene("Assets/GameMain/Scenes/Missing.plinth", cb);
@@ -319,7 +322,8 @@ TEST_F(ResourceManagerTest, BundleOperationsAreRefused) {
         {"InitResources", [&] { m.InitResources(nullptr); }},
         {"CheckResources", [&] { m.CheckResources(gf::ResourceCallback{}); }},
         {"UpdateResources", [&] { m.UpdateResources("base", nullptr); }},
-        {"GetBinaryPath", [&] {
+        {"GetBinaryPath",
+         [&] {
              bool readOnly = false, inFileSystem = false;
              std::string relative;
              m.GetBinaryPath("Assets/x.txt", readOnly, inFileSystem, relative);
@@ -363,7 +367,8 @@ TEST_F(ResourceManagerTest, BundleOperationsAreRefused) {
 
 TEST(ResourcesName, StripsTheFolderAndExtension) {
     using P = PlinthResourceComponent;
-    EXPECT_EQ(P::ResourcesName("Assets/GameMain/Resources/SpriteAtlas/Setting#40001.spriteatlas"), "SpriteAtlas/Setting#40001");
+    EXPECT_EQ(P::ResourcesName("Assets/GameMain/Resources/SpriteAtlas/Setting#40001.spriteatlas"),
+              "SpriteAtlas/Setting#40001");
     EXPECT_EQ(P::ResourcesName("Assets/GameMain/Resources/Sounds/Click#20001"), "Sounds/Click#20001");
     EXPECT_EQ(P::ResourcesName("Assets/Other/x.prefab"), "Assets/Other/x");
     EXPECT_EQ(P::ResourcesName("Assets/GameMain/Resources/a/../../b.txt"), std::nullopt);

@@ -83,7 +83,8 @@ class SceneUser : public eng::Component {
 
 protected:
     void OnDestroy() override {
-        g_gone.push_back(std::string("SceneUser") + (LaterManager::Instance() && SecondPlain::HasInstance() ? "" : " alone"));
+        g_gone.push_back(std::string("SceneUser") +
+                         (LaterManager::Instance() && SecondPlain::HasInstance() ? "" : " alone"));
     }
 };
 
@@ -158,26 +159,38 @@ TEST_F(SingletonTest, ThePlayerDestroysTheManagersInReverseOrderAfterTheScenes) 
     eng::GameObject::Create("user")->AddComponent<SceneUser>();
     RunFrames(1);
     StopPlayer();
-    EXPECT_EQ(g_gone, (std::vector<std::string>{"SceneUser", "LaterManager", "ProbeManager", "SecondPlain", "FirstPlain"}));
+    EXPECT_EQ(g_gone,
+              (std::vector<std::string>{"SceneUser", "LaterManager", "ProbeManager", "SecondPlain", "FirstPlain"}));
 }
 
 class GameServicesTest : public test::WithGameServices<test::Headless> {};
 
 TEST_F(GameServicesTest, TheLaunchMakesEveryManagerOnceAndAFreshPlayerStartsClean) {
     const std::pair<const char*, bool (*)()> managers[] = {
-        {"EventManager", &EventManager::HasInstance},       {"AssetTable", &AssetTable::HasInstance},
-        {"SpriteAtlasManager", &SpriteAtlasManager::HasInstance}, {"SoundManager", &SoundManager::HasInstance},
-        {"ProxyManager", &ProxyManager::HasInstance},       {"UnitCreator", &UnitCreator::HasInstance},
-        {"LevelColorMgr", &LevelColorMgr::HasInstance},     {"MessageManager", &MessageManager::HasInstance},
-        {"UIFormMonitor", &UIFormMonitor::HasInstance},     {"DebugHandler", &DebugHandler::HasInstance},
-        {"NativeSample", &NativeSample::HasInstance},       {"AdModuleManager", &AdModuleManager::HasInstance},
-        {"DravoTuCache", &DravoTuCache::HasInstance},       {"DravoAdLoader", &DravoAdLoader::HasInstance},
-        {"AdsExt", &AdsExt::HasInstance},                   {"DataSavingHelper", &DataSavingHelper::HasInstance},
-        {"EasyInput", &EasyInput::HasInstance},             {"InputManager", &InputManager::HasInstance},
-        {"Joystick", &Joystick::HasInstance},               {"ImageLoader", &ImageLoader::HasInstance},
+        {"EventManager", &EventManager::HasInstance},
+        {"AssetTable", &AssetTable::HasInstance},
+        {"SpriteAtlasManager", &SpriteAtlasManager::HasInstance},
+        {"SoundManager", &SoundManager::HasInstance},
+        {"ProxyManager", &ProxyManager::HasInstance},
+        {"UnitCreator", &UnitCreator::HasInstance},
+        {"LevelColorMgr", &LevelColorMgr::HasInstance},
+        {"MessageManager", &MessageManager::HasInstance},
+        {"UIFormMonitor", &UIFormMonitor::HasInstance},
+        {"DebugHandler", &DebugHandler::HasInstance},
+        {"NativeSample", &NativeSample::HasInstance},
+        {"AdModuleManager", &AdModuleManager::HasInstance},
+        {"DravoTuCache", &DravoTuCache::HasInstance},
+        {"DravoAdLoader", &DravoAdLoader::HasInstance},
+        {"AdsExt", &AdsExt::HasInstance},
+        {"DataSavingHelper", &DataSavingHelper::HasInstance},
+        {"EasyInput", &EasyInput::HasInstance},
+        {"InputManager", &InputManager::HasInstance},
+        {"Joystick", &Joystick::HasInstance},
+        {"ImageLoader", &ImageLoader::HasInstance},
         {"RewardedPropsManager", &RewardedPropsManager::HasInstance},
         {"NewUserGuideManager", &NewUserGuideManager::HasInstance},
-        {"AdManager", &AdManager::HasInstance},             {"ZNAdManager", &ZNAdManager::HasInstance},
+        {"AdManager", &AdManager::HasInstance},
+        {"ZNAdManager", &ZNAdManager::HasInstance},
     };
     for (const auto& [name, made] : managers) EXPECT_TRUE(made()) << name;
 

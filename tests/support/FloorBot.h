@@ -115,16 +115,19 @@ public:
     static int Coins() { return RKGame::ProxyManager::ItemProxy()->ItemCount(RKGame::UnlockItemObject::CoinItemId); }
     static int Unlocked() {
         RKGame::BuildingProxy* saved = RKGame::ProxyManager::BuildingProxy();
-        return saved && saved->buildingModel().m_unlockedItemIds ? int(saved->buildingModel().m_unlockedItemIds->size()) : 0;
+        return saved && saved->buildingModel().m_unlockedItemIds ? int(saved->buildingModel().m_unlockedItemIds->size())
+                                                                 : 0;
     }
     static bool InPlay() {
         RKGame::GameManager* gm = RKGame::GameManager::Instance();
-        return gm && gm->gameState() == RKGame::GameState::Playing && TheBoss() && gm->environment() && gm->floatForm.get();
+        return gm && gm->gameState() == RKGame::GameState::Playing && TheBoss() && gm->environment() &&
+               gm->floatForm.get();
     }
 
     static RKGame::LaunchPage* Page() {
         gf::UIComponent* ui = RKGame::GameEntry::UI();
-        gf::UIForm* form = ui ? ui->GetUIForm("Assets/GameMain/Resources/Prefabs/UI/UILaunchPage#10003.prefab") : nullptr;
+        gf::UIForm* form =
+            ui ? ui->GetUIForm("Assets/GameMain/Resources/Prefabs/UI/UILaunchPage#10003.prefab") : nullptr;
         return form ? dynamic_cast<RKGame::LaunchPage*>(form->Logic()) : nullptr;
     }
     static eng::GameObject* PlayButton() {
@@ -176,28 +179,54 @@ public:
     std::string Report() const {
         std::string out = "pile ";
         out.append(road.pileCollected ? "yes" : "no").append(", pads ").append(std::to_string(road.padsPaid));
-        out.append(", sold ").append(std::to_string(road.sold)).append(", truck ").append(road.truckLeft ? "yes" : "no");
-        out.append(", collected ").append(std::to_string(road.collected)).append(", coins ").append(std::to_string(Coins()));
+        out.append(", sold ")
+            .append(std::to_string(road.sold))
+            .append(", truck ")
+            .append(road.truckLeft ? "yes" : "no");
+        out.append(", collected ")
+            .append(std::to_string(road.collected))
+            .append(", coins ")
+            .append(std::to_string(Coins()));
         out.append(", goal ").append(std::to_string(int(goal_))).append(fingerDown_ ? " (finger down)" : "");
         if (RKGame::Boss* boss = TheBoss()) {
             const eng::Vector3 p = boss->transform()->position();
             out.append(", boss at ").append(std::to_string(p.x)).append(",").append(std::to_string(p.z));
             out.append(" target ").append(std::to_string(target_.x)).append(",").append(std::to_string(target_.z));
-            out.append(" carrying ").append(std::to_string(boss->carryItemHelper ? boss->carryItemHelper->Count() : -1));
+            out.append(" carrying ")
+                .append(std::to_string(boss->carryItemHelper ? boss->carryItemHelper->Count() : -1));
         }
         if (RKGame::GameManager* gm = RKGame::GameManager::Instance()) {
-            out.append(", level ").append(std::to_string(gm->currentLevelNumber()))
-                .append(", state ").append(std::to_string(int(gm->gameState())));
+            out.append(", level ")
+                .append(std::to_string(gm->currentLevelNumber()))
+                .append(", state ")
+                .append(std::to_string(int(gm->gameState())));
             for (const auto& s : gm->GoodsStorages())
-                if (auto* st = s.get()) out.append("\nstorage ").append(std::to_string(st->buildingId)).append(": ").append(std::to_string(st->ItemCount()));
+                if (auto* st = s.get())
+                    out.append("\nstorage ")
+                        .append(std::to_string(st->buildingId))
+                        .append(": ")
+                        .append(std::to_string(st->ItemCount()));
             for (const auto& b : gm->buildings())
                 if (auto* w = dynamic_cast<RKGame::Worker*>(b.get()))
-                    out.append("\nworker ").append(std::to_string(w->buildingId)).append(" state ").append(std::to_string(int(w->CurWorkerState())));
+                    out.append("\nworker ")
+                        .append(std::to_string(w->buildingId))
+                        .append(" state ")
+                        .append(std::to_string(int(w->CurWorkerState())));
             for (const auto& u : gm->allElements())
-                if (auto* pad = dynamic_cast<RKGame::UnlockItemObject*>(u.get()); pad && pad->gameObject()->activeInHierarchy())
-                    out.append("\npad ").append(pad->gameObject()->name()).append(" ").append(std::to_string(pad->paid)).append("/").append(std::to_string(pad->price));
+                if (auto* pad = dynamic_cast<RKGame::UnlockItemObject*>(u.get());
+                    pad && pad->gameObject()->activeInHierarchy())
+                    out.append("\npad ")
+                        .append(pad->gameObject()->name())
+                        .append(" ")
+                        .append(std::to_string(pad->paid))
+                        .append("/")
+                        .append(std::to_string(pad->price));
             if (auto* lift = gm->goUpLift.get())
-                out.append("\nlift ").append(std::to_string(lift->paid)).append("/").append(std::to_string(lift->price)).append(lift->isLocking ? " locked" : "");
+                out.append("\nlift ")
+                    .append(std::to_string(lift->paid))
+                    .append("/")
+                    .append(std::to_string(lift->price))
+                    .append(lift->isLocking ? " locked" : "");
         }
         if (eng::EventSystem* es = eng::EventSystem::current()) {
             eng::PointerEventData data;
@@ -224,7 +253,8 @@ public:
         std::vector<RKGame::Treasury*> out;
         RKGame::GameManager& gm = GM();
         for (const auto& c : gm.SettlementClerks())
-            if (RKGame::SettlementClerk* clerk = c.get(); clerk && clerk->treasury) out.push_back(clerk->treasury.get());
+            if (RKGame::SettlementClerk* clerk = c.get(); clerk && clerk->treasury)
+                out.push_back(clerk->treasury.get());
         for (const auto& p : GM().GearSettlementParts())
             if (RKGame::GearSettlementPart* part = p.get(); part && part->gameObject()->activeInHierarchy())
                 for (RKGame::Treasury* t : part->GetComponentsInChildren<RKGame::Treasury>()) out.push_back(t);
@@ -235,7 +265,8 @@ public:
         std::vector<RKGame::TreasuryTrigger*> out;
         for (const auto& p : GM().GearSettlementParts())
             if (RKGame::GearSettlementPart* part = p.get(); part && part->gameObject()->activeInHierarchy())
-                for (RKGame::TreasuryTrigger* t : part->GetComponentsInChildren<RKGame::TreasuryTrigger>()) out.push_back(t);
+                for (RKGame::TreasuryTrigger* t : part->GetComponentsInChildren<RKGame::TreasuryTrigger>())
+                    out.push_back(t);
         return out;
     }
     /// The cheapest next factory upgrade on the player's level; empty when none is for sale.
@@ -248,8 +279,8 @@ public:
         for (FactoryUpgradeType type : {FactoryUpgradeType::WorkerSpeed, FactoryUpgradeType::FlowLineSpeed,
                                         FactoryUpgradeType::GoodsStorageCapacity}) {
             if (factory->IsUpgradeMax(user->Level(), type)) continue;
-            const auto price = UIFactoryImprovement::NextStepPrice(user->Level(), type,
-                                                                  factory->GetCurrentUpgradeLevel(user->Level(), type));
+            const auto price = UIFactoryImprovement::NextStepPrice(
+                user->Level(), type, factory->GetCurrentUpgradeLevel(user->Level(), type));
             if (price && (!best || *price < *best)) best = price;
         }
         return best;
@@ -310,8 +341,8 @@ private:
         }
         // A porter is hired, or given a cart or shoes, on the coin pad beside its platform.
         for (const auto& p : gm.AiPorterPlatforms())
-            if (AiPorterPlatform* platform = p.get(); platform && platform->gameObject()->activeInHierarchy() &&
-                                                      platform->IsPriceOffered())
+            if (AiPorterPlatform* platform = p.get();
+                platform && platform->gameObject()->activeInHierarchy() && platform->IsPriceOffered())
                 if (AiPorterPlatformPriceFloor* pad = platform->aiPorterPlatformPriceFloor.get();
                     pad && pad->gameObject()->activeInHierarchy())
                     consider(pad);
@@ -322,8 +353,8 @@ private:
         if (hadPile_) road.pileCollected = true;
 
         Lift* lift = gm.goUpLift.get();
-        const bool liftOpen = lift && !lift->isLocking && !lift->isEnough && lift->liftCollider &&
-                              lift->liftCollider->enabled();
+        const bool liftOpen =
+            lift && !lift->isLocking && !lift->isEnough && lift->liftCollider && lift->liftCollider->enabled();
         if (liftOpen && coins >= lift->price - lift->paid) return choose(Goal::Lift, lift);
         if (cheapest && coins >= cheapestLeft) return choose(Goal::Pad, cheapest);
         if (RKGame::FactoryImprovement* office = gm.FactoryImprovement();
@@ -348,10 +379,11 @@ private:
         const bool stackFull = boss && boss->carryItemHelper && boss->carryItemHelper->IsFull();
         const bool delivering = lastGoal_ == Goal::Counter || lastGoal_ == Goal::GearPart;
         if (counter && carriedStack > 0 && (stackFull || !fullest || delivering)) return choose(Goal::Counter, counter);
-        if (gearPoint && carriedGears > 0 && (stackFull || !fullest || delivering)) return choose(Goal::GearPart, gearPoint);
+        if (gearPoint && carriedGears > 0 && (stackFull || !fullest || delivering))
+            return choose(Goal::GearPart, gearPoint);
         for (const auto& b : gm.buildings())
-            if (auto* worker = dynamic_cast<Worker*>(b.get());
-                worker && worker->gameObject()->activeInHierarchy() && worker->CurWorkerState() == WorkerState::Sleeping) {
+            if (auto* worker = dynamic_cast<Worker*>(b.get()); worker && worker->gameObject()->activeInHierarchy() &&
+                                                               worker->CurWorkerState() == WorkerState::Sleeping) {
                 goal_ = Goal::Worker;
                 target_ = worker->transform()->position();
                 return;
@@ -359,7 +391,8 @@ private:
         // The pile is collected on walking in: leave and come back for what came in since.
         Treasury* richest = nullptr;
         for (Treasury* t : Treasuries())
-            if (t->gameObject()->activeInHierarchy() && (!richest || t->SavedAmount() > richest->SavedAmount())) richest = t;
+            if (t->gameObject()->activeInHierarchy() && (!richest || t->SavedAmount() > richest->SavedAmount()))
+                richest = t;
         const int banked = richest ? richest->SavedAmount() : 0;
         const int wanted = liftOpen ? lift->price - lift->paid : cheapest ? cheapestLeft : 0;
         if (lastGoal_ == Goal::Treasury && boss && Near(boss, target_) && ++treasuryDwell_ > 4) treasuryRest_ = 15;
@@ -415,7 +448,8 @@ private:
             return true;
         };
         constexpr float kKeepOut = 1.0f, kCorner = 1.3f;
-        if (!crosses(at, aim, kKeepOut) || crosses(target_, target_, kKeepOut)) return aim;  // no way round a goal beside it
+        if (!crosses(at, aim, kKeepOut) || crosses(target_, target_, kKeepOut))
+            return aim;  // no way round a goal beside it
         // Head for a corner from which the way is clear, the shortest walk first; failing that, for the
         // reachable corner nearest the aim, and go on from there.
         eng::Vector3 best = aim;
@@ -424,7 +458,8 @@ private:
         for (float x : {lo.x - kCorner, hi.x + kCorner})
             for (float z : {lo.z - kCorner, hi.z + kCorner}) {
                 const eng::Vector3 c{x, at.y, z};
-                const float toCorner = std::hypot(c.x - at.x, c.z - at.z), onward = std::hypot(aim.x - c.x, aim.z - c.z);
+                const float toCorner = std::hypot(c.x - at.x, c.z - at.z),
+                            onward = std::hypot(aim.x - c.x, aim.z - c.z);
                 if (toCorner < 0.35f || crosses(at, c, kKeepOut)) continue;
                 if (!crosses(c, aim, kKeepOut)) {
                     if (toCorner + onward < bestClear) {
@@ -451,7 +486,8 @@ private:
         BaseDialog* dialog = nullptr;
         gf::UIComponent* ui = GameEntry::UI();
         for (gf::UIForm* form : ui ? ui->GetAllLoadedUIForms() : std::vector<gf::UIForm*>{})
-            if (auto* d = dynamic_cast<BaseDialog*>(form->Logic()); d && form->gameObject()->activeInHierarchy()) dialog = d;
+            if (auto* d = dynamic_cast<BaseDialog*>(form->Logic()); d && form->gameObject()->activeInHierarchy())
+                dialog = d;
         if (!dialog) {
             dialogFrames_ = 0;
             return false;
@@ -462,7 +498,8 @@ private:
             Frame();
             return true;
         }
-        if (auto* office = dynamic_cast<UIFactoryImprovement*>(dialog); office && officeLevel_ != GM().currentLevelNumber()) {
+        if (auto* office = dynamic_cast<UIFactoryImprovement*>(dialog);
+            office && officeLevel_ != GM().currentLevelNumber()) {
             officeLevel_ = GM().currentLevelNumber();
             for (const auto& row : office->UIRecruitmentUpgradeItems) {
                 UIFactoryImprovementItem* item = row.get();
@@ -526,8 +563,10 @@ private:
         const eng::Vector3 aim = AroundTheOffice(at, NextCorner(at));
         eng::Vector2 d{aim.x - at.x, aim.z - at.z};
         // Walked into something: side-step for a moment.
-        if (std::hypot(at.x - lastAt_.x, at.z - lastAt_.z) < 0.01f && fingerDown_) ++stuckFrames_;
-        else stuckFrames_ = std::max(0, stuckFrames_ - 1);
+        if (std::hypot(at.x - lastAt_.x, at.z - lastAt_.z) < 0.01f && fingerDown_)
+            ++stuckFrames_;
+        else
+            stuckFrames_ = std::max(0, stuckFrames_ - 1);
         lastAt_ = at;
         if (stuckFrames_ > 20) {
             sidestep_ = 25;

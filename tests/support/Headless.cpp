@@ -51,7 +51,8 @@ void Headless::SetUp() {
     // Packaged prefabs name the shared model meshes; fixtures that load them find them as the game does.
     const auto models = std::filesystem::path(TW_RESOURCES_DIR) / "Resources/Models";
     std::error_code ec;
-    if (std::filesystem::is_directory(models, ec)) std::filesystem::create_directory_symlink(models, resources.path() / "Models", ec);
+    if (std::filesystem::is_directory(models, ec))
+        std::filesystem::create_directory_symlink(models, resources.path() / "Models", ec);
     eng::WallClock::UseSystem();
     StartPlayer();
 }

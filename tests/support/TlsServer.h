@@ -21,11 +21,11 @@ public:
             : status(status), body(std::move(body)), hang(hang), location(std::move(location)) {}
         int status = 200;
         std::string body;
-        bool hang = false;  ///< read the request and never answer
+        bool hang = false;     ///< read the request and never answer
         std::string location;  ///< a Location header, for redirects
         std::string contentType = "application/json";
-        bool noLength = false;   ///< no Content-Length: the body ends when the connection closes
-        size_t holdAfter = 0;    ///< when not 0, send this many body bytes, then wait for Release()
+        bool noLength = false;  ///< no Content-Length: the body ends when the connection closes
+        size_t holdAfter = 0;   ///< when not 0, send this many body bytes, then wait for Release()
     };
 
     TlsServer();

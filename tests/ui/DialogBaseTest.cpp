@@ -28,8 +28,8 @@ protected:
             {"name": "Down", "rectTransform": true, "components": [{"type": "ScrollRect", "vertical": true, "horizontal": false}]},
             {"name": "Across", "rectTransform": true, "components": [{"type": "ScrollRect", "vertical": false, "horizontal": true}]}
           ]}])");
-        const std::string dialog = withPanel ? R"({"type": "BaseDialog", "maskBg": "@Mask", "panel": "@Panel"})"
-                                             : R"({"type": "BaseDialog"})";
+        const std::string dialog =
+            withPanel ? R"({"type": "BaseDialog", "maskBg": "@Mask", "panel": "@Panel"})" : R"({"type": "BaseDialog"})";
         const std::string prefab = std::string(R"({"name": "Dialog", "rectTransform": true, "components": [)")
                                        .append(dialog)
                                        .append(R"(], "children": )")
@@ -46,7 +46,9 @@ protected:
     static eng::ScrollRect* Scroll(BaseDialog* d, const char* name) {
         return d->transform()->Find(std::string("Panel/") + name)->gameObject()->GetComponent<eng::ScrollRect>();
     }
-    static eng::Image* Mask(BaseDialog* d) { return d->transform()->Find("Mask")->gameObject()->GetComponent<eng::Image>(); }
+    static eng::Image* Mask(BaseDialog* d) {
+        return d->transform()->Find("Mask")->gameObject()->GetComponent<eng::Image>();
+    }
 };
 
 TEST_F(DialogBaseTest, GrowsWithOvershootWhileTheMaskFadesToItsAuthoredAlphaAndScrollingWaits) {
@@ -65,7 +67,7 @@ TEST_F(DialogBaseTest, GrowsWithOvershootWhileTheMaskFadesToItsAuthoredAlphaAndS
         peak = std::max(peak, panel->localScale().x);
         RunFrames(1, kFrame);
     }
-    EXPECT_GT(peak, 1.02f);  // out-back overshoots before it settles
+    EXPECT_GT(peak, 1.02f);                                      // out-back overshoots before it settles
     EXPECT_GT(std::fabs(panel->localScale().x - 1.0f), 0.005f);  // not settled before 0.5 s
     Advance(0.1f);
     EXPECT_FLOAT_EQ(panel->localScale().x, 1.0f);

@@ -38,7 +38,8 @@ namespace test {
 /// Every post of some event ids, in order, while it lives.
 class BusRecorder {
 public:
-    explicit BusRecorder(std::vector<int> ids, std::vector<std::string>* order = nullptr) : ids_(std::move(ids)), order_(order) {
+    explicit BusRecorder(std::vector<int> ids, std::vector<std::string>* order = nullptr)
+        : ids_(std::move(ids)), order_(order) {
         for (int id : ids_) RKGame::EventManager::Instance().AddEventListener(id, Delegate(id));
     }
     ~BusRecorder() {
@@ -53,11 +54,11 @@ public:
 
 private:
     RKGame::EventManager::EventDelegate Delegate(int id) {
-        return RKGame::EventManager::EventDelegate(this, std::string("dialogs-").append(std::to_string(id)),
-                                                  [this, id](const RKGame::EventArgs&) {
-                                                      posts.push_back(id);
-                                                      if (order_) order_->push_back(std::string("event ").append(std::to_string(id)));
-                                                  });
+        return RKGame::EventManager::EventDelegate(
+            this, std::string("dialogs-").append(std::to_string(id)), [this, id](const RKGame::EventArgs&) {
+                posts.push_back(id);
+                if (order_) order_->push_back(std::string("event ").append(std::to_string(id)));
+            });
     }
     std::vector<int> ids_;
     std::vector<std::string>* order_;
@@ -91,7 +92,8 @@ protected:
     }
     /// Adds a packaged form prefab ("Prefabs/UI/<name>#<id>.prefab") with a row.
     void AddPackagedForm(int id, const std::string& name, FormRow row = {}) {
-        const std::string prefab = Read(std::string("Prefabs/UI/").append(name).append("#").append(std::to_string(id)).append(".prefab"));
+        const std::string prefab =
+            Read(std::string("Prefabs/UI/").append(name).append("#").append(std::to_string(id)).append(".prefab"));
         ASSERT_FALSE(prefab.empty()) << name;
         AddForm(id, name, row, prefab);
     }
@@ -108,7 +110,8 @@ protected:
         test::FillTable<RKGame::DRLevelColorConfig>(tables, {"|1|#FFFFFF|#FFFFFF|#FFFFFF|#FFFFFF"});
         test::FillTable<RKGame::DRFactoryUpgradeConfig>(tables, {"|1|1|1|1|100|w"});
         test::FillTable<RKGame::DRRecruitmentConfig>(tables, {"|1|1|1|100|200|300|0,0,0|0,0,0"});
-        test::FillTable<RKGame::DRVideoConfig>(tables, {"|1|11|1|http://v.example/1.mp4|http://c.example|http://e.example/1.png|a1|Fly|com.fly"});
+        test::FillTable<RKGame::DRVideoConfig>(
+            tables, {"|1|11|1|http://v.example/1.mp4|http://c.example|http://e.example/1.png|a1|Fly|com.fly"});
         RKGame::ProxyManager::InitProxy();
     }
     static int Coins() { return RKGame::ProxyManager::ItemProxy()->ItemCount(1); }

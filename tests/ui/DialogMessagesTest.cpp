@@ -114,7 +114,8 @@ TEST_F(DialogMessagesTest, TheConfirmDialogRunsTheChosenEventClosesAndReturnsIts
         std::vector<std::string> calls;
         std::function<void()> cancel;
         if (c.withCancel) cancel = [&] { calls.push_back("cancel"); };
-        auto* data = CommonDialogData::Create("Sure?", "OK", [&] { calls.push_back("confirm"); }, "Back", cancel);
+        auto* data = CommonDialogData::Create(
+            "Sure?", "OK", [&] { calls.push_back("confirm"); }, "Back", cancel);
         UIComponentExtend::OpenUIForm(ui(), kCommon, data);
         RunFrames(1, kFrame);
         auto* dialog = dynamic_cast<UICommonDialog*>(UIComponentExtend::GetUIForm(ui(), kCommon));
@@ -127,8 +128,10 @@ TEST_F(DialogMessagesTest, TheConfirmDialogRunsTheChosenEventClosesAndReturnsIts
             EXPECT_EQ(Label(dialog, "Cancel/Text"), "Back");
         }
 
-        if (c.pressConfirm) dialog->OnConfirm();
-        else dialog->OnCancel();
+        if (c.pressConfirm)
+            dialog->OnConfirm();
+        else
+            dialog->OnCancel();
         dialog->OnConfirm();  // a late second tap does nothing
         RunFrames(1, kFrame);
         EXPECT_EQ(calls, std::vector<std::string>{c.pressConfirm ? "confirm" : "cancel"});
@@ -146,8 +149,8 @@ TEST_F(DialogMessagesTest, TheConfirmDialogWithoutDataLogsAndCloses) {
 
 TEST_F(DialogMessagesTest, TheYesNoDialogRunsItsCallbackAndScalesOutBeforeClosing) {
     std::vector<std::string> calls;
-    auto data = SelectionDialogData::Create("Use it?", "Yes", "No", nullptr, [&] { calls.push_back("yes"); },
-                                            [&] { calls.push_back("no"); });
+    auto data = SelectionDialogData::Create(
+        "Use it?", "Yes", "No", nullptr, [&] { calls.push_back("yes"); }, [&] { calls.push_back("no"); });
     UIComponentExtend::OpenUIForm(ui(), kSelection, data);
     Advance(0.6f);
     auto* dialog = Form<SelectionDialogUI>(UIFormType::SelectionDialog);

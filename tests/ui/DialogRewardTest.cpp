@@ -89,8 +89,10 @@ TEST_F(DialogRewardTest, ARewardWhosePopupCannotOpenIsStillPutIn) {
     UIComponentExtend::OpenUIForm(ui(), kBlocker);
     RunFrames(1, kFrame);
     std::vector<std::string> closed;
-    MessageManager::Instance().GeneralRewardDialog(1, 10, true, nullptr, [&] { closed.push_back("first"); }, false);
-    MessageManager::Instance().GeneralRewardDialog(1, 20, true, nullptr, [&] { closed.push_back("second"); }, false);
+    MessageManager::Instance().GeneralRewardDialog(
+        1, 10, true, nullptr, [&] { closed.push_back("first"); }, false);
+    MessageManager::Instance().GeneralRewardDialog(
+        1, 20, true, nullptr, [&] { closed.push_back("second"); }, false);
     EXPECT_EQ(Coins(), 20);
     EXPECT_EQ(closed, std::vector<std::string>{"second"});
 
@@ -106,7 +108,8 @@ TEST_F(DialogRewardTest, ARewardWhosePopupCannotOpenIsStillPutIn) {
     // Without a form row nothing can open at all.
     Get<gf::DataTableComponent>()->DestroyDataTable<DRUIForm>();
     int runs = 0;
-    MessageManager::Instance().GeneralRewardDialog(1, 5, true, nullptr, [&] { ++runs; }, false);
+    MessageManager::Instance().GeneralRewardDialog(
+        1, 5, true, nullptr, [&] { ++runs; }, false);
     EXPECT_EQ(Coins(), 35);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(gf::ReferencePool::UsingCount<GeneralRewardData>(), 0u);
@@ -118,7 +121,8 @@ TEST_F(DialogRewardTest, AQueuedRewardWhosePopupCannotOpenOnReleaseIsSettled) {
     UGuiForm* blocker = UIComponentExtend::GetUIForm(ui(), kBlocker);
     ASSERT_NE(blocker, nullptr);
     int runs = 0;
-    MessageManager::Instance().GeneralRewardDialog(1, 15, true, nullptr, [&] { ++runs; }, false);
+    MessageManager::Instance().GeneralRewardDialog(
+        1, 15, true, nullptr, [&] { ++runs; }, false);
     EXPECT_EQ(Coins(), 0);  // waiting behind the blocker
 
     // By the time the blocker goes, the popup has no row to open with.
@@ -135,7 +139,8 @@ TEST_F(DialogRewardTest, AQueuedRewardWhosePopupCannotOpenOnReleaseIsSettled) {
 TEST_F(DialogRewardTest, ARewardWhosePopupFailsToLoadIsStillPutIn) {
     std::filesystem::remove(resources.path() / "Prefabs/UI/GeneralRewardDialog#10103.prefab");
     int runs = 0;
-    MessageManager::Instance().GeneralRewardDialog(1, 40, true, nullptr, [&] { ++runs; }, false);
+    MessageManager::Instance().GeneralRewardDialog(
+        1, 40, true, nullptr, [&] { ++runs; }, false);
     RunFrames(3, kFrame);
     EXPECT_EQ(Reward(), nullptr);
     EXPECT_EQ(Coins(), 40);

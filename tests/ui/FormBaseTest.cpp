@@ -21,7 +21,9 @@ namespace {
 
 class FormBaseTest : public test::UiFixture {
 protected:
-    ProbeForm* Form(int id) { return UIComponentExtend::GetUIForm<ProbeForm>(ui(), static_cast<RKGame::UIFormType>(id)); }
+    ProbeForm* Form(int id) {
+        return UIComponentExtend::GetUIForm<ProbeForm>(ui(), static_cast<RKGame::UIFormType>(id));
+    }
     ProbeForm* Open(int id, std::any userData = {}) {
         UIComponentExtend::OpenUIForm(ui(), id, std::move(userData));
         RunUntil([&] { return Form(id) != nullptr; }, 10);
@@ -37,10 +39,12 @@ protected:
     /// Records the first argument of every 300/301 as "open <id>" / "close <id>".
     void HearFormEvents() {
         for (int id : {300, 301}) {
-            EventManager::Instance().AddEventListener(id, EventManager::EventDelegate(this, std::to_string(id), [this, id](const EventArgs& args) {
-                auto* form = args.empty() ? nullptr : std::any_cast<RKGame::UIFormType>(&args[0]);
-                heard.push_back(std::string(id == 300 ? "open " : "close ") + (form ? std::to_string(static_cast<int>(*form)) : "?"));
-            }));
+            EventManager::Instance().AddEventListener(
+                id, EventManager::EventDelegate(this, std::to_string(id), [this, id](const EventArgs& args) {
+                    auto* form = args.empty() ? nullptr : std::any_cast<RKGame::UIFormType>(&args[0]);
+                    heard.push_back(std::string(id == 300 ? "open " : "close ") +
+                                    (form ? std::to_string(static_cast<int>(*form)) : "?"));
+                }));
         }
     }
     std::vector<std::string> heard;

@@ -23,7 +23,9 @@ protected:
         AddForm(Plain, "UIToastForm", test::FormRow{}, FormPrefab("UIToastForm", "ProbeForm"));
         CommitContent();
     }
-    ProbeForm* Form(int id) { return UIComponentExtend::GetUIForm<ProbeForm>(ui(), static_cast<RKGame::UIFormType>(id)); }
+    ProbeForm* Form(int id) {
+        return UIComponentExtend::GetUIForm<ProbeForm>(ui(), static_cast<RKGame::UIFormType>(id));
+    }
     std::vector<int> Queue() {
         std::vector<int> ids;
         for (auto& i : ui()->CacheUIInfo()) ids.push_back(i.uiType);
@@ -100,8 +102,9 @@ TEST_F(FormOpeningTest, AMutexFormThatFailsToLoadOrIsClosedByTheFrameworkRelease
     AddMutexForms();
     // Form 10008 has its row and asset record, but its prefab file is missing.
     formRows += "|10008|UITransportationShopForm|Default|0|False|True|True\n";
-    assetRecords += "  <AssetInfo AID=\"10008\" NWE=\"UITransportationShopForm#10008\" GID=\"g\" BDN=\"b\" "
-                    "RPA=\"Assets/GameMain/Resources/Prefabs/UI\" EXT=\"prefab\"/>\n";
+    assetRecords +=
+        "  <AssetInfo AID=\"10008\" NWE=\"UITransportationShopForm#10008\" GID=\"g\" BDN=\"b\" "
+        "RPA=\"Assets/GameMain/Resources/Prefabs/UI\" EXT=\"prefab\"/>\n";
     CommitContent();
 
     ASSERT_TRUE(UIComponentExtend::OpenUIForm(ui(), 10008).has_value());

@@ -44,7 +44,9 @@ protected:
 }  // namespace
 
 TEST_F(MeshEffectTest, GradientBlendsFromBottomOrLeftToTopOrRight) {
-    struct Case { bool leftToRight; };
+    struct Case {
+        bool leftToRight;
+    };
     for (Case c : {Case{false}, Case{true}}) {
         Graphic* quad = Make<Graphic>({100, 40});
         auto* gradient = quad->gameObject()->AddComponent<Gradient>();
@@ -73,14 +75,20 @@ TEST_F(MeshEffectTest, GradientOnAFlatMeshOrWhenDisabledKeepsTheMeshSound) {
 }
 
 TEST_F(MeshEffectTest, OutlinesPutTheirShadowsAheadOfTheUntouchedMesh) {
-    struct Case { const char* name; int copies; };
+    struct Case {
+        const char* name;
+        int copies;
+    };
     const Case cases[] = {{"BoxOutline", 9}, {"CircleOutline", 11}, {"Outline8", 9}};
     for (const Case& c : cases) {
         Graphic* quad = Make<Graphic>({100, 40});
         ModifiedShadow* effect = nullptr;
-        if (std::string(c.name) == "BoxOutline") effect = quad->gameObject()->AddComponent<BoxOutline>();
-        else if (std::string(c.name) == "CircleOutline") effect = quad->gameObject()->AddComponent<CircleOutline>();
-        else effect = quad->gameObject()->AddComponent<Outline8>();
+        if (std::string(c.name) == "BoxOutline")
+            effect = quad->gameObject()->AddComponent<BoxOutline>();
+        else if (std::string(c.name) == "CircleOutline")
+            effect = quad->gameObject()->AddComponent<CircleOutline>();
+        else
+            effect = quad->gameObject()->AddComponent<Outline8>();
         effect->set_effectColor(Color::black());
         effect->set_useGraphicAlpha(false);
         effect->set_effectDistance({4, 6});
@@ -179,7 +187,8 @@ TEST_F(MeshEffectTest, LinkTagsBecomeVertexRangesOfTheShownCharacters) {
     const Case cases[] = {
         {"abcd<a href=https://a.b/c><b>hello</b></a>!", "abcd<b>hello</b>!", {{16, 35, "https://a.b/c"}}},
         {"<color=#fff>同意</color><a href=u1>协议</a>和<a href=u2>隐私</a>",
-         "<color=#fff>同意</color>协议和隐私", {{8, 15, "u1"}, {20, 27, "u2"}}},
+         "<color=#fff>同意</color>协议和隐私",
+         {{8, 15, "u1"}, {20, 27, "u2"}}},
         {"<a href=x>two\nlines</a>", "two\nlines", {{0, 35, "x"}}},
         {"no links <a>here</a>", "no links <a>here</a>", {}},
     };

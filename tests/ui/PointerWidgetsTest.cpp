@@ -62,7 +62,10 @@ protected:
 };
 
 TEST_F(PointerWidgetsTest, TouchPenetratePassesTapsDown) {
-    struct Case { bool oneLayer; std::vector<std::string> expected; };
+    struct Case {
+        bool oneLayer;
+        std::vector<std::string> expected;
+    };
     const Case cases[] = {{true, {"Upper"}}, {false, {"Upper", "Lower"}}};
     for (const Case& c : cases) {
         SetUp();  // a fresh player

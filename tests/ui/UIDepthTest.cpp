@@ -25,9 +25,9 @@ TEST(UIEffectDepthRule, SpreadsGroupsAroundTheCanvas) {
     const Case cases[] = {
         {{-2, -2, -1, 0, 3}, 0, 100, {98, 98, 99, 101, 102}},
         {{-2, -2, -1, 0, 3}, 1, 100, {97, 97, 98, 99, 101}},
-        {{0, 0, 0}, 0, 50, {51, 51, 51}},                     // all in front of the canvas
-        {{5, 1, 9}, 0, 10, {12, 11, 13}},                     // no negatives: lowest gets base + 1
-        {{3, -7, 3, -1}, 0, 0, {1, -2, 1, -1}},               // unsorted input keeps its positions
+        {{0, 0, 0}, 0, 50, {51, 51, 51}},        // all in front of the canvas
+        {{5, 1, 9}, 0, 10, {12, 11, 13}},        // no negatives: lowest gets base + 1
+        {{3, -7, 3, -1}, 0, 0, {1, -2, 1, -1}},  // unsorted input keeps its positions
         {{}, 0, 100, {}},
     };
     for (const Case& c : cases) {

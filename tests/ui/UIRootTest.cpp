@@ -70,12 +70,16 @@ TEST_F(UIRootTest, ScreenAndCanvasConversionsRoundTrip) {
 }
 
 TEST_F(UIRootTest, RatiosAndHeightRateOnOtherShapes) {
-    struct Case { eng::Vector2 screen; float ratio; float lerp; };
+    struct Case {
+        eng::Vector2 screen;
+        float ratio;
+        float lerp;
+    };
     const Case cases[] = {
-        {{1920, 1080}, 1920.0f / 1080.0f, (607.5f - 1920) / 480},              // landscape 1080 x 607.5: still >= 1
+        {{1920, 1080}, 1920.0f / 1080.0f, (607.5f - 1920) / 480},  // landscape 1080 x 607.5: still >= 1
         {{1080, 1920}, 1920.0f / 1080.0f, 0.0f},
-        {{1080, 1500}, 1500.0f / 1080.0f, (1500.0f - 1920) / 480},             // shorter: negative
-        {{1080, 2640}, 2640.0f / 1080.0f, (2640.0f - 1920) / 480},             // taller than 2400: above 1
+        {{1080, 1500}, 1500.0f / 1080.0f, (1500.0f - 1920) / 480},  // shorter: negative
+        {{1080, 2640}, 2640.0f / 1080.0f, (2640.0f - 1920) / 480},  // taller than 2400: above 1
     };
     for (const Case& c : cases) {
         StartPlayer();

@@ -104,7 +104,11 @@ TEST_F(UIUtilTest, GroupItemCountShowsHidesAndGrows) {
 }
 
 TEST_F(UIUtilTest, TopBarAdjustmentsFollowTheUnsafeBand) {
-    struct Case { int height; eng::Rect safe; float moved; };
+    struct Case {
+        int height;
+        eng::Rect safe;
+        float moved;
+    };
     const Case cases[] = {
         {2300, eng::Rect(0, 0, 1080, 2200), 0},    // short screens stay put
         {2400, eng::Rect(0, 0, 1080, 2400), 50},   // no unsafe band: a fixed 50
@@ -184,8 +188,10 @@ TEST_F(UIUtilTest, GuideTargetIsClickableOnlyWhenNothingOfAnotherPanelCoversIt) 
 TEST_F(UIUtilTest, AddEventWiresClicksOnceBouncedAndRefusesNull) {
     eng::Button* btn = Rect("Btn", nullptr)->AddComponent<eng::Button>();
     int first = 0, second = 0;
-    UIUtil::AddEvent(btn, [&] { ++first; }, true, true);
-    UIUtil::AddEvent(btn, [&] { ++second; }, false, true);
+    UIUtil::AddEvent(
+        btn, [&] { ++first; }, true, true);
+    UIUtil::AddEvent(
+        btn, [&] { ++second; }, false, true);
     EXPECT_EQ(btn->gameObject()->GetComponents<PointerListener>().size(), 1u);
     btn->Press();
     EXPECT_EQ(first, 1);

@@ -51,14 +51,23 @@ class ProbeForm : public RKGame::UGuiForm {
     ENG_TYPE(ProbeForm, RKGame::UGuiForm)
 
 public:
-    void OnInit(const std::any& d) override { UGuiForm::OnInit(d); calls.push_back("init"); }
+    void OnInit(const std::any& d) override {
+        UGuiForm::OnInit(d);
+        calls.push_back("init");
+    }
     void OnOpen(const std::any& d) override {
         UGuiForm::OnOpen(d);
         calls.push_back("open");
         lastUserData = d;
     }
-    void OnClose(bool s, const std::any& d) override { UGuiForm::OnClose(s, d); calls.push_back("close"); }
-    void OnRecycle() override { UGuiForm::OnRecycle(); calls.push_back("recycle"); }
+    void OnClose(bool s, const std::any& d) override {
+        UGuiForm::OnClose(s, d);
+        calls.push_back("close");
+    }
+    void OnRecycle() override {
+        UGuiForm::OnRecycle();
+        calls.push_back("recycle");
+    }
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
     std::string UserText() const {
         auto* s = std::any_cast<std::string>(&lastUserData);
@@ -92,7 +101,8 @@ public:
         const std::string resource = ResourceName(name);
         if (resource.empty()) return MemoryResources::LoadAssetSync(name, type);
         const bool isPrefab = name.ends_with(".prefab");
-        std::type_index t = type ? *type : (isPrefab ? std::type_index(typeid(eng::Prefab)) : std::type_index(typeid(eng::TextAsset)));
+        std::type_index t =
+            type ? *type : (isPrefab ? std::type_index(typeid(eng::Prefab)) : std::type_index(typeid(eng::TextAsset)));
         if (!eng::Resources::Exists(resource)) return nullptr;
         return eng::Resources::Load(resource, t);
     }
@@ -103,8 +113,10 @@ public:
             MemoryResources::LoadAsset(name, type, 0, cb, userData);
             return;
         }
-        if (gf::AssetPtr asset = LoadAssetSync(name, type)) cb->success(name, asset, 0.0f, userData);
-        else cb->failure(name, gf::LoadResourceStatus::NotExist, "asset not exist", userData);
+        if (gf::AssetPtr asset = LoadAssetSync(name, type))
+            cb->success(name, asset, 0.0f, userData);
+        else
+            cb->failure(name, gf::LoadResourceStatus::NotExist, "asset not exist", userData);
     }
     /// "Prefabs/UI/X#1" for "Assets/GameMain/Resources/Prefabs/UI/X#1.prefab"; empty for other names.
     static std::string ResourceName(const std::string& name) {
@@ -154,7 +166,8 @@ protected:
         c->SetConfiguredUIGroups(uiGroups);
         std::vector<eng::RectTransform*> roots;
         for (int i = 0; i < instanceRootCount; ++i) {
-            auto* go = eng::GameObject::Create(gf::Text::Format("Canvas-{0}", i), nullptr, *eng::TypeOf<eng::RectTransform>());
+            auto* go =
+                eng::GameObject::Create(gf::Text::Format("Canvas-{0}", i), nullptr, *eng::TypeOf<eng::RectTransform>());
             go->AddComponent<eng::Canvas>();
             roots.push_back(dynamic_cast<eng::RectTransform*>(go->transform()));
         }
@@ -194,11 +207,13 @@ protected:
                                          row->multiInstance, row->pauseCovered, row->mutex);
     }
     /// Any asset "<dir>/<name>#<id>.<ext>" under the resources folder, with its asset record.
-    void AddAsset(int id, const std::string& name, const std::string& dir, const std::string& ext, const std::string& content) {
+    void AddAsset(int id, const std::string& name, const std::string& dir, const std::string& ext,
+                  const std::string& content) {
         const std::string file = name + "#" + std::to_string(id);
         resources.Write(dir + "/" + file + "." + ext, content);
         assetRecords += gf::Text::Format(
-            "  <AssetInfo AID=\"{0}\" NWE=\"{1}\" GID=\"g{0}\" BDN=\"b\" RPA=\"Assets/GameMain/Resources/{2}\" EXT=\"{3}\"/>\n",
+            "  <AssetInfo AID=\"{0}\" NWE=\"{1}\" GID=\"g{0}\" BDN=\"b\" RPA=\"Assets/GameMain/Resources/{2}\" "
+            "EXT=\"{3}\"/>\n",
             id, file, dir, ext);
     }
     /// Makes the asset table and the "UIForm" table from what was added so far.

@@ -55,17 +55,21 @@ protected:
     }
     void PlayFor(float seconds) {
         const float until = eng::Time::time() + seconds;
-        PlayUntil([&] {
-            WatchToasts();
-            return eng::Time::time() >= until;
-        }, seconds + 1);
+        PlayUntil(
+            [&] {
+                WatchToasts();
+                return eng::Time::time() >= until;
+            },
+            seconds + 1);
     }
     void IdleFor(float seconds) {
         const float until = eng::Time::time() + seconds;
-        Wait([&] {
-            WatchToasts();
-            return eng::Time::time() >= until;
-        }, int(seconds / kDt) + 2);
+        Wait(
+            [&] {
+                WatchToasts();
+                return eng::Time::time() >= until;
+            },
+            int(seconds / kDt) + 2);
     }
     /// Keeps the text of every toast shown, once per showing.
     void WatchToasts() {
@@ -89,10 +93,13 @@ protected:
             TapObject(PlayButton());
             ReleaseFinger();
         }
-        ASSERT_TRUE(Wait([&] {
-            WatchToasts();
-            return InPlay();
-        }, 900)) << Report();
+        ASSERT_TRUE(Wait(
+            [&] {
+                WatchToasts();
+                return InPlay();
+            },
+            900))
+            << Report();
         PlayFor(8);
     }
     static std::string Text(std::string_view key) { return GameText::Get(key); }
@@ -117,7 +124,9 @@ protected:
                 EXPECT_LE(stack->Count(), CarryItemHelper::MaxRestoredStack);
         EXPECT_EQ(logs->Count(eng::LogType::Exception), 0) << Report();
     }
-    std::string Read(const std::string& name) const { return eng::AtomicFile::Read(userDir.path() / name).value_or(""); }
+    std::string Read(const std::string& name) const {
+        return eng::AtomicFile::Read(userDir.path() / name).value_or("");
+    }
     void Write(const std::string& name, const std::string& text) const {
         fs::remove_all(userDir.path() / name);
         userDir.Write(name, text);
@@ -206,7 +215,10 @@ TEST_F(DamagedStores, DamagedRecordsAreKeptAsideOrBounded) {
         {"number as a string", "ItemProxy", R"({"items":[{"itemId":1,"count":"40"}]})", true},
         {"null list", "ItemProxy", R"({"items":null})", true},
         {"not JSON", "BuildingProxy", "{\"m_buildings\":[", true},
-        {"nested deep", "RecruitmentProxy", "{\"AiPorterDataList\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}", true},
+        {"nested deep", "RecruitmentProxy",
+         "{\"AiPorterDataList\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]"
+         "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+         true},
         {"negative level", "UserProxy", R"({"Level":-7})", false},
         {"huge level", "UserProxy", R"({"Level":2000000000})", false},
         {"huge stack", "ItemProxy", R"({"items":[{"itemId":1,"count":10},{"itemId":12,"count":2000000000}]})", false},
@@ -260,8 +272,10 @@ TEST_F(DamagedStores, SavesThatFailAreToldOnceRetriedAndLoseNothing) {
         {"read-only folder",
          [](const fs::path& dir) {
              // Root writes anywhere: the refusal is simulated as the kernel would give it.
-             if (::geteuid() == 0) eng::AtomicFile::SetWriteErrorForTest(EACCES);
-             else fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+             if (::geteuid() == 0)
+                 eng::AtomicFile::SetWriteErrorForTest(EACCES);
+             else
+                 fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
          }},
         {"full disk", [](const fs::path&) { eng::AtomicFile::SetWriteErrorForTest(ENOSPC); }},
     };
@@ -281,7 +295,8 @@ TEST_F(DamagedStores, SavesThatFailAreToldOnceRetriedAndLoseNothing) {
         EXPECT_TRUE(InPlay());
         EXPECT_GT(Coins(), coins + 100);  // kept in memory (the idle boss may still pay a pad a little)
         auto storedCoins = [&] {
-            const auto items = eng::Json::parse(eng::Json::parse(Read("settings.json"))["ItemProxy"].get<std::string>());
+            const auto items =
+                eng::Json::parse(eng::Json::parse(Read("settings.json"))["ItemProxy"].get<std::string>());
             for (auto& item : items["items"])
                 if (item["itemId"] == ItemProxy::kCoinId) return item["count"].get<int>();
             return -1;

@@ -80,10 +80,12 @@ protected:
         Boot();
         Frames(1);
         GameEntry::Setting()->SetBool("EULA", true);
-        ASSERT_TRUE(Until([] {
-            GameManager* gm = GameManager::Instance();
-            return gm && gm->mainform.get() && gm->environment();
-        }, 900));
+        ASSERT_TRUE(Until(
+            [] {
+                GameManager* gm = GameManager::Instance();
+                return gm && gm->mainform.get() && gm->environment();
+            },
+            900));
         if (level != 1) {
             ProxyManager::UserProxy()->SetLevel(level);
             GM().EnterNewLevel(false);
@@ -101,7 +103,8 @@ protected:
         for (int guard = 0; guard < 64 && Saved().UnlockBuildings() && !Saved().UnlockBuildings()->empty(); ++guard) {
             auto pad = Saved().UnlockBuildings()->front();
             for (const auto& u : GM().allElements())
-                if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
+                if (auto* floor = dynamic_cast<PriceFloor*>(u.get());
+                    floor && floor->priceFloorPoolTransform.Index == pad->id)
                     floor->DoRecycle();
             order.push_back(pad->id);
             GM().CreateUnlockBuilding(pad);
@@ -190,7 +193,8 @@ TEST_P(FloorPlayByLevel, EveryPadOpensGoodsReachTheirBuyersAndTheLiftOpens) {
         GoodsStorage* storage = StorageHolding(ItemCollectType::Stack);
         ASSERT_NE(storage, nullptr);
         Teleport(TriggerCentre(*storage));
-        ASSERT_TRUE(Until([] { return Carried(ItemCollectType::Stack) > 0; }, 200)) << "storage " << storage->buildingId;
+        ASSERT_TRUE(Until([] { return Carried(ItemCollectType::Stack) > 0; }, 200))
+            << "storage " << storage->buildingId;
         const int before = clerk->treasury ? clerk->treasury->SavedAmount() : 0;
         Teleport(TriggerCentre(*clerk));
         EXPECT_TRUE(Until([&] { return clerk->treasury && clerk->treasury->SavedAmount() > before; }, 400))
@@ -224,14 +228,16 @@ TEST_P(FloorPlayByLevel, EveryPadOpensGoodsReachTheirBuyersAndTheLiftOpens) {
         platform->MakeDeal(false);
         // Only a counter or a making part takes goods from a porter's stack.
         int carried = 0, loaded = 0, handedOver = 0;
-        Until([&] {
-            AIPorter* porter = platform->AiPorter.get();
-            const int now = porter ? porter->GetResourceItemsCount() : 0;
-            if (now > carried) loaded += now - carried;
-            if (now < carried) handedOver += carried - now;
-            carried = now;
-            return handedOver > 0;
-        }, static_cast<int>(120 / kDt));
+        Until(
+            [&] {
+                AIPorter* porter = platform->AiPorter.get();
+                const int now = porter ? porter->GetResourceItemsCount() : 0;
+                if (now > carried) loaded += now - carried;
+                if (now < carried) handedOver += carried - now;
+                carried = now;
+                return handedOver > 0;
+            },
+            static_cast<int>(120 / kDt));
         EXPECT_GT(loaded, 0) << "the porter never loaded on floor " << level;
         EXPECT_GT(handedOver, 0) << "no porter delivery on floor " << level;
     }
@@ -274,11 +280,14 @@ TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
                 if (!converter || !belt || !standing.count(id)) continue;
                 const eng::Vector3 local = belt->InverseTransformPoint(converter->transform()->position());
                 const DRItem* row = rows->GetDataRow(item);
-                if (std::abs(local.x) < 0.6f && std::abs(local.z) < 0.5f && row && row->TransformItemId() > 0) item = row->TransformItemId();
+                if (std::abs(local.x) < 0.6f && std::abs(local.z) < 0.5f && row && row->TransformItemId() > 0)
+                    item = row->TransformItemId();
             }
             const DRItem* row = rows->GetDataRow(item);
             if (!row) return 0.0f;
-            return static_cast<ItemCollectType>(row->Type()) == ItemCollectType::Gear ? gearPay : static_cast<float>(row->Price());
+            return static_cast<ItemCollectType>(row->Type()) == ItemCollectType::Gear
+                       ? gearPay
+                       : static_cast<float>(row->Price());
         };
         auto ratePerSecond = [&](const std::set<int>& standing) {
             bool counter = false, part = false;
@@ -288,8 +297,8 @@ TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
             }
             float rate = 0;
             for (int id : standing)
-                if (auto* worker = dynamic_cast<Worker*>(byId[id]); worker && worker->conveyorBelt &&
-                                                                    standing.count(worker->conveyorBelt->buildingId)) {
+                if (auto* worker = dynamic_cast<Worker*>(byId[id]);
+                    worker && worker->conveyorBelt && standing.count(worker->conveyorBelt->buildingId)) {
                     const float v = value(*worker, standing);
                     const DRItem* row = rows->GetDataRow(worker->createItemId);
                     const bool gear = row && static_cast<ItemCollectType>(row->Type()) == ItemCollectType::Gear;

@@ -41,7 +41,8 @@ struct Stock {
     bool operator==(const Stock&) const = default;
     friend void PrintTo(const Stock& s, std::ostream* os) {
         *os << "{";
-        for (size_t i = 0; i < s.types.size(); ++i) *os << s.types[i] << "x" << (i < s.counts.size() ? s.counts[i] : -1) << " ";
+        for (size_t i = 0; i < s.types.size(); ++i)
+            *os << s.types[i] << "x" << (i < s.counts.size() ? s.counts[i] : -1) << " ";
         *os << "}";
     }
 };
@@ -53,10 +54,12 @@ protected:
         Boot();
         RunFrames(1, kDt);
         GameEntry::Setting()->SetBool("EULA", true);
-        ASSERT_TRUE(RunUntil([] {
-            GameManager* gm = GameManager::Instance();
-            return gm && gm->mainform.get() && gm->environment();
-        }, 900, kDt));
+        ASSERT_TRUE(RunUntil(
+            [] {
+                GameManager* gm = GameManager::Instance();
+                return gm && gm->mainform.get() && gm->environment();
+            },
+            900, kDt));
     }
     static GameManager& GM() { return *GameManager::Instance(); }
     static BuildingProxy& Saved() { return *ProxyManager::BuildingProxy(); }
@@ -72,7 +75,8 @@ protected:
         for (int guard = 0; guard < 64 && Saved().UnlockBuildings() && !Saved().UnlockBuildings()->empty(); ++guard) {
             auto pad = Saved().UnlockBuildings()->front();
             for (const auto& u : GM().allElements())
-                if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
+                if (auto* floor = dynamic_cast<PriceFloor*>(u.get());
+                    floor && floor->priceFloorPoolTransform.Index == pad->id)
                     floor->DoRecycle();
             GM().CreateUnlockBuilding(pad);
         }
@@ -97,7 +101,8 @@ TEST_P(FloorResumeTest, TheFloorBuildsWorksAndResumesWithItsGoods) {
         ASSERT_EQ(GM().currentLevelNumber(), level);
         const LevelConfig layout = GM().currentLevelConfig();
         EXPECT_TRUE(layout.Inconsistencies().empty());
-        EXPECT_EQ(GM().environment()->gameObject()->name().rfind(std::string("Floor").append(std::to_string(level)), 0), 0u);
+        EXPECT_EQ(GM().environment()->gameObject()->name().rfind(std::string("Floor").append(std::to_string(level)), 0),
+                  0u);
         const std::vector<int> init = layout.InitBuildings;
         EXPECT_EQ(BuiltIds(), std::set<int>(init.begin(), init.end()));
 
@@ -146,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Floors, FloorResumeTest, ::testing::Values(1, 2, 3, 10)
 class FloorTutorialTest : public FloorResumeTest {
 protected:
     static const LevelConfig& Layout(int level) {
-        auto* asset = ResourceExtension::LoadAssetSync<LevelConfigAsset>(GameEntry::Resource(), GameManager::LayoutAssetBase + level);
+        auto* asset = ResourceExtension::LoadAssetSync<LevelConfigAsset>(GameEntry::Resource(),
+                                                                         GameManager::LayoutAssetBase + level);
         static const LevelConfig none;
         EXPECT_NE(asset, nullptr) << level;
         return asset ? asset->config : none;
@@ -209,7 +215,9 @@ TEST_F(FloorTutorialTest, TheFirstFloorsMatchTheGuidesPointsAndIds) {
 
 TEST_F(FloorTutorialTest, TheSecondAndThirdFloorsMatchTheGuidesPointsAndIds) {
     BootToFloor();
-    auto templ = [](int asset) { return ResourceExtension::LoadAssetSync<eng::GameObject>(GameEntry::Resource(), asset); };
+    auto templ = [](int asset) {
+        return ResourceExtension::LoadAssetSync<eng::GameObject>(GameEntry::Resource(), asset);
+    };
     auto buildingOf = [](const LevelConfig& c, int padId, int assetId) -> const BuildingPoolTransform* {
         for (int id : Pad(c, padId).UnlockItems)
             if (Building(c, id).AssetId == assetId) return &Building(c, id);
@@ -242,8 +250,10 @@ TEST_F(FloorTutorialTest, TheSecondAndThirdFloorsMatchTheGuidesPointsAndIds) {
     bool gearWorker = false, gearStorage = false;
     for (int id : Pad(three, 1004).UnlockItems) {
         const BuildingPoolTransform& b = Building(three, id);
-        if (auto* worker = templ(b.AssetId)->GetComponent<Worker>(); worker && worker->createItemId == 21) gearWorker = true;
-        if (b.AssetId == 30071 && std::abs(b.LocalPos.x + 11.97f) < 0.5f && std::abs(b.LocalPos.z - 7.46f) < 0.5f) gearStorage = true;
+        if (auto* worker = templ(b.AssetId)->GetComponent<Worker>(); worker && worker->createItemId == 21)
+            gearWorker = true;
+        if (b.AssetId == 30071 && std::abs(b.LocalPos.x + 11.97f) < 0.5f && std::abs(b.LocalPos.z - 7.46f) < 0.5f)
+            gearStorage = true;
     }
     EXPECT_TRUE(gearWorker);
     EXPECT_TRUE(gearStorage);  // step 10: the boss picks gears there

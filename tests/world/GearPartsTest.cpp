@@ -53,7 +53,8 @@ protected:
 
     template <class Part>
     Part* MakePart(int asset, eng::Vector3 at, int buildingId) {
-        auto* part = dynamic_cast<Part*>(Creator().CreateUnit(asset, GM().buildingRoot.get(), at, {0, 0, 0}, {1, 1, 1}, true, false));
+        auto* part = dynamic_cast<Part*>(
+            Creator().CreateUnit(asset, GM().buildingRoot.get(), at, {0, 0, 0}, {1, 1, 1}, true, false));
         EXPECT_NE(part, nullptr);
         if (!part) return nullptr;
         record = RKGame::BuildingData::Create(buildingId);
@@ -81,9 +82,12 @@ protected:
         StepSeconds(GearSettlementPart::JumpSeconds + 0.04f);
     }
 
-    static float Alpha(const eng::Ref<eng::MeshRenderer>& ghost) { return ghost->materials().front()->GetColor("_Color").a; }
+    static float Alpha(const eng::Ref<eng::MeshRenderer>& ghost) {
+        return ghost->materials().front()->GetColor("_Color").a;
+    }
     static int Shown(const std::vector<eng::Ref<eng::GameObject>>& parts) {
-        return static_cast<int>(std::count_if(parts.begin(), parts.end(), [](const auto& p) { return p->activeSelf(); }));
+        return static_cast<int>(
+            std::count_if(parts.begin(), parts.end(), [](const auto& p) { return p->activeSelf(); }));
     }
     /// Index of the one ghost shown; -1 for none, -2 for several.
     static int ShownGhost(const GearSettlementPart& part) {
@@ -149,7 +153,7 @@ TEST_F(GearParts, GearsFillTheGhostsPartByPartUntilTheVehicleIsDone) {
         int finished;   ///< finished parts shown
         bool arrived;
     };
-    const Check checks[] = {{1, 0, 0.2f, 0, true}, {4, 0, 0.8f, 0, true}, {5, 1, 0.0f, 1, true},
+    const Check checks[] = {{1, 0, 0.2f, 0, true}, {4, 0, 0.8f, 0, true},  {5, 1, 0.0f, 1, true},
                             {6, 1, 0.2f, 1, true}, {24, 4, 0.8f, 4, true}, {25, -1, 0.0f, 5, false}};
     int landed = 0;
     for (const Check& c : checks) {
@@ -191,16 +195,17 @@ TEST_F(GearParts, TheCarDrivesOffIsSoldAndComesBackOnTime) {
     for (int guard = 0; car.IsCarArrived && guard < 10; ++guard) Step();  // the landing frame starts the drive-off
     ASSERT_FALSE(car.IsCarArrived);
     struct Moment {
-        float at;        ///< seconds since the last gear landed
-        float blockY;    ///< road block's y scale; < 0: between down and up
-        float carZ;      ///< car's local z; NaN: not checked
-        int pile;        ///< the treasury's saved amount
+        float at;      ///< seconds since the last gear landed
+        float blockY;  ///< road block's y scale; < 0: between down and up
+        float carZ;    ///< car's local z; NaN: not checked
+        int pile;      ///< the treasury's saved amount
         bool arrived;
     };
     const float any = std::numeric_limits<float>::quiet_NaN();
-    const Moment moments[] = {{0.25f, -1, 2.25f, 0, false},   {0.56f, 0.03f, any, 0, false}, {0.66f, 0.03f, any, car.price, false},
-                              {1.25f, -1, any, car.price, false}, {1.56f, 1.0f, any, car.price, false},
-                              {2.04f, 1.0f, -20.0f, car.price, false}, {2.16f, 1.0f, 2.25f, car.price, true}};
+    const Moment moments[] = {{0.25f, -1, 2.25f, 0, false},          {0.56f, 0.03f, any, 0, false},
+                              {0.66f, 0.03f, any, car.price, false}, {1.25f, -1, any, car.price, false},
+                              {1.56f, 1.0f, any, car.price, false},  {2.04f, 1.0f, -20.0f, car.price, false},
+                              {2.16f, 1.0f, 2.25f, car.price, true}};
     float t = 0;
     for (const Moment& m : moments) {
         StepSeconds(m.at - t);
@@ -306,7 +311,8 @@ TEST_F(GearParts, TwoCarriersFillFasterButThePartTakesOneGearPerHold) {
     EXPECT_GE(alone, 5);
     EXPECT_LE(alone, 7);
     EXPECT_GT(together, alone);
-    for (size_t i = 1; i < takes.size(); ++i) EXPECT_GE((takes[i] - takes[i - 1]) * kStep, GearSettlementPart::FillHoldSeconds);
+    for (size_t i = 1; i < takes.size(); ++i)
+        EXPECT_GE((takes[i] - takes[i - 1]) * kStep, GearSettlementPart::FillHoldSeconds);
 }
 
 TEST_F(GearParts, NoGearIsTakenBeyondWhatTheVehicleStillNeeds) {

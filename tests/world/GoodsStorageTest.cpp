@@ -31,8 +31,8 @@ TEST_F(GoodsStorageTest, ItemsFillALayerFromTheBackThenStackOnTheItemsBelow) {
         int index;
         eng::Vector3 at;
     };
-    for (const Case& c : {Case{0, {0, 0, 0.85f}}, Case{1, {1.05f, 0, 0.85f}}, Case{2, {2.1f, 0, 0.85f}}, Case{3, {0, 0, 0}},
-                          Case{5, {2.1f, 0, 0}}, Case{6, {0, 0.55f, 0.85f}}}) {
+    for (const Case& c : {Case{0, {0, 0, 0.85f}}, Case{1, {1.05f, 0, 0.85f}}, Case{2, {2.1f, 0, 0.85f}},
+                          Case{3, {0, 0, 0}}, Case{5, {2.1f, 0, 0}}, Case{6, {0, 0.55f, 0.85f}}}) {
         SCOPED_TRACE(c.index);
         const eng::Vector3 p = s->resourceItems[c.index]->transform()->localPosition();
         EXPECT_NEAR(p.x, c.at.x, 1e-4f);
@@ -135,10 +135,12 @@ protected:
         items.push_back("|5|widget|2|21020|7|1,0.5,0.8|-1");
         resources.Write("Prefabs/Goods#21020.prefab", R"({"name": "Goods", "components": [{"type": "ResourceItem"},
             {"type": "BoxCollider", "isTrigger": true, "size": [0.5, 0.5, 0.5]}, {"type": "Rigidbody", "isKinematic": true}]})");
-        resources.Write("Prefabs/Dock#21040.prefab", R"({"name": "Dock", "components": [{"type": "GoodsStorage", "restoreArea": [2, 2]},
+        resources.Write("Prefabs/Dock#21040.prefab",
+                        R"({"name": "Dock", "components": [{"type": "GoodsStorage", "restoreArea": [2, 2]},
             {"type": "BoxCollider", "isTrigger": true, "size": [3, 1, 3]}]})");
         for (auto [name, tag] : {std::pair{"Boss#21041", "Player"}, std::pair{"Porter#21042", "AIPorter"}})
-            resources.Write(Cat({"Prefabs/", name, ".prefab"}), Cat({R"({"name": "Carrier", "tag": ")", tag, R"(", "components": [
+            resources.Write(Cat({"Prefabs/", name, ".prefab"}),
+                            Cat({R"({"name": "Carrier", "tag": ")", tag, R"(", "components": [
                 {"type": "ProbePorter"}, {"type": "BoxCollider", "size": [1, 2, 1]}, {"type": "Rigidbody", "isKinematic": true}]})"}));
         resources.Write("Prefabs/Stack#401.prefab", R"({"name": "Stack", "components": [{"type": "TUnit"}]})");
         std::string extra = AssetRows({"Goods#21020", "Dock#21040", "Boss#21041", "Porter#21042", "Stack#401"});

@@ -59,7 +59,8 @@ protected:
         return out;
     }
     static bool Mentions(const std::vector<std::string>& lines, const std::string& text) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
 
     TempDir dir;
@@ -89,7 +90,8 @@ TEST_F(LayoutValidatorTest, EachBrokenRuleIsReported) {
          "pad 1005 is never opened"},
         {"built twice", [](json& c) { Pad(c, 1005)["UnlockItems"].push_back(2); }, "building 2 is built twice"},
         {"never built", [](json& c) { Pad(c, 1007)["UnlockItems"] = json::array(); }, "building 11 is never built"},
-        {"no such asset", [](json& c) { Record(c, 7)["AssetId"] = 30099; }, "building 7 places asset 30099, which has no file"},
+        {"no such asset", [](json& c) { Record(c, 7)["AssetId"] = 30099; },
+         "building 7 places asset 30099, which has no file"},
         {"pile elsewhere", [](json& c) { c["InitCoinPlaceId"] = 9; }, "the start pile 9 is not among InitBuildings"},
         {"lift free", [](json& c) { c["SuccessItemCount"] = 0; }, "the lift has no price"},
     };
@@ -131,7 +133,8 @@ TEST_F(LayoutValidatorTest, SceneriesMustCarryTheLiftsAndGroundThatLayoutsAndPla
     auto dropChild = [&](const char* name) {
         json s = originalScenery;
         auto& kids = s["children"];
-        kids.erase(std::remove_if(kids.begin(), kids.end(), [&](const json& k) { return k["name"] == name; }), kids.end());
+        kids.erase(std::remove_if(kids.begin(), kids.end(), [&](const json& k) { return k["name"] == name; }),
+                   kids.end());
         Write(scenery, s);
     };
     struct Case {
@@ -142,7 +145,9 @@ TEST_F(LayoutValidatorTest, SceneriesMustCarryTheLiftsAndGroundThatLayoutsAndPla
     const Case cases[] = {
         {"no ground", [&] { dropChild("NavGround"); }, "Floor1Scenery#13001.prefab: no walkable ground"},
         {"no exit lift", [&] { dropChild("ExitLift"); }, "Floor1Scenery#13001.prefab: no exit lift (Lift)"},
-        {"off the floor", [&] { EditLevel1([](json& c) { Record(c, 5)["LocalPos"] = json::array({40, 0, 4}); }); },
+        {"off the floor", [&] { EditLevel1([](json& c) {
+                                    Record(c, 5)["LocalPos"] = json::array({40, 0, 4});
+                                }); },
          "building 5 stands off the scenery's ground at (40, 4)"},
         {"no porter rows", [&] { std::ofstream(porters, std::ios::trunc) << "|1|1|1|200|150|120|-2,0,-8|0,90,0\n"; },
          "a recruitment building but no RecruitmentConfig rows for level 2"},

@@ -65,7 +65,8 @@ TEST_F(LevelPartsTest, AFloorAreaOpensOnlyOnceItsBuildingsStand) {
     ASSERT_NE(MakeScene(), nullptr);
     GM().ClearRes();
     auto* area = dynamic_cast<RKGame::Floor*>(Creator().CreateBuilding(BuildingData::Create(4), nullptr, true, false));
-    auto* lonely = dynamic_cast<RKGame::Floor*>(Creator().CreateBuilding(BuildingData::Create(6), nullptr, true, false));
+    auto* lonely =
+        dynamic_cast<RKGame::Floor*>(Creator().CreateBuilding(BuildingData::Create(6), nullptr, true, false));
     ASSERT_TRUE(area && lonely);
     EXPECT_TRUE(area->airWall->activeSelf());
     Creator().CreateBuilding(BuildingData::Create(1), nullptr, true, false);

@@ -14,23 +14,29 @@ namespace test {
 
 class Line : public World {
 protected:
-    static constexpr int Goods = 21020, Station = 21030, Napper = 21031, Zzz = 12008, Icon = 10501, Rail = 21032, Box = 40005;
+    static constexpr int Goods = 21020, Station = 21030, Napper = 21031, Zzz = 12008, Icon = 10501, Rail = 21032,
+                         Box = 40005;
 
     void SetUp() override {
         World::SetUp();
         items.push_back("|5|widget|2|21020|7|1,0.5,0.8|-1");
         items.push_back("|6|gadget|2|21020|9|1,0.5,0.8|-1");
         items.push_back("|8|raw|2|21020|3|1,0.5,0.8|6");
-        resources.Write("Prefabs/Goods#21020.prefab",
-                        R"({"name": "Goods", "components": [{"type": "ResourceItem"}, {"type": "BoxCollider", "isTrigger": true}]})");
+        resources.Write(
+            "Prefabs/Goods#21020.prefab",
+            R"({"name": "Goods", "components": [{"type": "ResourceItem"}, {"type": "BoxCollider", "isTrigger": true}]})");
         resources.Write("Prefabs/Box#40005.prefab", R"({"name": "Box", "components": [{"type": "GoodsInitBox"}]})");
-        resources.Write("Prefabs/Station#21030.prefab", R"({"name": "Station", "components": [{"type": "Worker", "createItemId": 5}]})");
-        resources.Write("Prefabs/Napper#21031.prefab", R"({"name": "Napper", "components": [{"type": "Employee", "createItemId": 5}]})");
+        resources.Write("Prefabs/Station#21030.prefab",
+                        R"({"name": "Station", "components": [{"type": "Worker", "createItemId": 5}]})");
+        resources.Write("Prefabs/Napper#21031.prefab",
+                        R"({"name": "Napper", "components": [{"type": "Employee", "createItemId": 5}]})");
         resources.Write("Prefabs/Rail#21032.prefab", R"({"name": "Rail", "components": [{"type": "ConveyorBelt"}],
             "children": [{"name": "Conveyor belt", "transform": {"localScale": [1, 1, 2]}, "components": [{"type": "MeshRenderer"}]}]})");
-        resources.Write("Prefabs/Icon#10501.prefab", R"({"name": "Icon", "components": [{"type": "ProducerFullIcon"}]})");
+        resources.Write("Prefabs/Icon#10501.prefab",
+                        R"({"name": "Icon", "components": [{"type": "ProducerFullIcon"}]})");
         resources.Write("Prefabs/Zzz#12008.prefab", R"({"name": "Zzz", "components": [{"type": "EffectBase"}]})");
-        std::string extra = AssetRows({"Goods#21020", "Box#40005", "Station#21030", "Napper#21031", "Zzz#12008", "Icon#10501", "Rail#21032"});
+        std::string extra = AssetRows(
+            {"Goods#21020", "Box#40005", "Station#21030", "Napper#21031", "Zzz#12008", "Icon#10501", "Rail#21032"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
         Boot();
         auto* pools = RKGame::PrefabPoolManager::Instance();

@@ -59,13 +59,15 @@ TEST_F(PadAssetsTest, ThePackagedTemplatesLoadWithTheirPartsWired) {
              EXPECT_NE(pad->ring.get(), nullptr);
              EXPECT_FALSE(pad->placement.empty());
          }},
-        {"World/BuildingRenderBubble#10502.prefab", [](eng::GameObject& go) { EXPECT_NE(go.GetComponent<BuildingRenderBubble>(), nullptr); }},
+        {"World/BuildingRenderBubble#10502.prefab",
+         [](eng::GameObject& go) { EXPECT_NE(go.GetComponent<BuildingRenderBubble>(), nullptr); }},
         {"UI/ComingSoon#10503.prefab",
          [](eng::GameObject& go) {
              EXPECT_NE(go.GetComponent<ComingSoonUI>(), nullptr);
              EXPECT_NE(go.GetComponent<eng::CanvasGroup>(), nullptr);
          }},
-        {"World/Effects/PadCoinEffect#12002.prefab", [](eng::GameObject& go) { EXPECT_NE(go.GetComponent<EffectBase>(), nullptr); }},
+        {"World/Effects/PadCoinEffect#12002.prefab",
+         [](eng::GameObject& go) { EXPECT_NE(go.GetComponent<EffectBase>(), nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

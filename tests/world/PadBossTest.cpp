@@ -32,7 +32,8 @@ protected:
         }
     }
     PriceFloor* PadAt(eng::Vector3 at, int price) {
-        auto* pad = dynamic_cast<PriceFloor*>(Creator().CreateUnit(PadAsset, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
+        auto* pad =
+            dynamic_cast<PriceFloor*>(Creator().CreateUnit(PadAsset, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(pad, nullptr);
         PriceFloorPoolTransform record;
         record.Index = 900;
@@ -52,17 +53,23 @@ TEST_F(PadBossTest, TheBossPaysByStandingOnThePadWithCoinsFlyingOntoIt) {
 
     bool flew = false;
     boss()->transform()->set_position(at);
-    ASSERT_TRUE(RunUntil([&] {
-        for (const auto& ref : GM().allElements())
-            if (auto* coin = dynamic_cast<ReceiveItem*>(ref.get()); coin && coin->IsSpawned() && coin->IsFlying()) flew = true;
-        return pad->canPlaceItem;
-    }, 100, kDt));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (const auto& ref : GM().allElements())
+                if (auto* coin = dynamic_cast<ReceiveItem*>(ref.get()); coin && coin->IsSpawned() && coin->IsFlying())
+                    flew = true;
+            return pad->canPlaceItem;
+        },
+        100, kDt));
     EXPECT_TRUE(control()->GetSpState(BossSpState::SpendState));
-    ASSERT_TRUE(RunUntil([&] {
-        for (const auto& ref : GM().allElements())
-            if (auto* coin = dynamic_cast<ReceiveItem*>(ref.get()); coin && coin->IsSpawned() && coin->IsFlying()) flew = true;
-        return pad->paid >= 15;
-    }, 400, kDt));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (const auto& ref : GM().allElements())
+                if (auto* coin = dynamic_cast<ReceiveItem*>(ref.get()); coin && coin->IsSpawned() && coin->IsFlying())
+                    flew = true;
+            return pad->paid >= 15;
+        },
+        400, kDt));
     EXPECT_TRUE(flew);
 
     boss()->transform()->set_position(kAway);  // walks off halfway

@@ -17,12 +17,13 @@ namespace test {
 class Pads : public World {
 protected:
     static constexpr int PadAsset = 30201, GuideAsset = 30202, Guide2Asset = 30203, AdPadAsset = 30204,
-                         BubbleAsset = 10502, NoticeAsset = 10503, PayEffect = 12002, CashBox = 402,
-                         Shed = 31001, Tower = 31002;
+                         BubbleAsset = 10502, NoticeAsset = 10503, PayEffect = 12002, CashBox = 402, Shed = 31001,
+                         Tower = 31002;
 
     void SetUp() override {
         World::SetUp();
-        const std::string pad = R"("components": [{"type": "%KIND%", "countUI": "@Label", "placePoint": "@Point", "showCash": true%EXTRA%},
+        const std::string pad =
+            R"("components": [{"type": "%KIND%", "countUI": "@Label", "placePoint": "@Point", "showCash": true%EXTRA%},
               {"type": "BoxCollider", "isTrigger": true}],
             "children": [{"name": "Label", "components": [{"type": "TextLabel3D"}, {"type": "ItemCountUI", "text": "@Label"}]},
                          {"name": "Point", "transform": {"localPosition": [0, 0.1, 0]}},
@@ -36,16 +37,22 @@ protected:
         padPrefab("Pad#30201", "PriceFloor", "");
         padPrefab("Guide#30202", "PriceFloorGuide", R"(, "guideIndex": 2)");
         padPrefab("GuideNear#30203", "PriceFloorGuide2", R"(, "guideIndex": 3)");
-        resources.Write("Prefabs/AdPad#30204.prefab", R"({"name": "AdPad", "components": [{"type": "AdPriceFloor", "ring": "@Ring", "placement": "pad_R"},
+        resources.Write(
+            "Prefabs/AdPad#30204.prefab",
+            R"({"name": "AdPad", "components": [{"type": "AdPriceFloor", "ring": "@Ring", "placement": "pad_R"},
             {"type": "BoxCollider", "isTrigger": true}],
             "children": [{"name": "Ring", "components": [{"type": "SpriteRenderer", "materials": [{"name": "ring", "floats": {"_Angle": 0}}]}]}]})");
-        resources.Write("Prefabs/Bubble#10502.prefab", R"({"name": "Bubble", "components": [{"type": "BuildingRenderBubble"}]})");
-        resources.Write("Prefabs/Notice#10503.prefab", R"({"name": "Notice", "components": [{"type": "CanvasGroup"}, {"type": "ComingSoonUI"}]})");
+        resources.Write("Prefabs/Bubble#10502.prefab",
+                        R"({"name": "Bubble", "components": [{"type": "BuildingRenderBubble"}]})");
+        resources.Write("Prefabs/Notice#10503.prefab",
+                        R"({"name": "Notice", "components": [{"type": "CanvasGroup"}, {"type": "ComingSoonUI"}]})");
         resources.Write("Prefabs/Coins#12002.prefab", R"({"name": "Coins", "components": [{"type": "EffectBase"}]})");
         resources.Write("Prefabs/Shed#31001.prefab", R"({"name": "Shed", "components": [{"type": "ProbeBuilding"}]})");
-        resources.Write("Prefabs/Tower#31002.prefab", R"({"name": "Tower", "components": [{"type": "ProbeBuilding"}]})");
+        resources.Write("Prefabs/Tower#31002.prefab",
+                        R"({"name": "Tower", "components": [{"type": "ProbeBuilding"}]})");
         resources.Write("Prefabs/CashBox#402.prefab", R"({"name": "CashBox", "components": [{"type": "TUnit"}]})");
-        resources.Write("Prefabs/Scenery#12001.prefab", R"({"name": "Scenery", "components": [{"type": "LevelEnvironment", "lift": "@Lift"}],
+        resources.Write("Prefabs/Scenery#12001.prefab",
+                        R"({"name": "Scenery", "components": [{"type": "LevelEnvironment", "lift": "@Lift"}],
             "children": [{"name": "Lift", "transform": {"localPosition": [4, 0, 6]},
               "components": [{"type": "ComeFromLift", "floor": "@Lift/Housing/Cabin", "outside": "@Lift/Outside", "parent": "@Lift/Housing"}],
               "children": [{"name": "Housing", "children": [{"name": "Cabin"}]}, {"name": "Outside", "transform": {"localPosition": [0, 0, -3]}}]},
@@ -60,15 +67,17 @@ protected:
                            {"name": "Frame", "components": [{"type": "MeshRenderer", "materials": [{"name": "frame"}]}]},
                            {"name": "SoonTrigger", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "ComingSoonCollider"}]}]}]})");
         WriteLayout(R"("SuccessItemCount": 30, "LiftUnlockCondition": [101])");
-        std::string extra = AssetRows({"Pad#30201", "Guide#30202", "GuideNear#30203", "AdPad#30204", "Bubble#10502", "Notice#10503", "Coins#12002",
-                              "CashBox#402", "Shed#31001", "Tower#31002"});
+        std::string extra = AssetRows({"Pad#30201", "Guide#30202", "GuideNear#30203", "AdPad#30204", "Bubble#10502",
+                                       "Notice#10503", "Coins#12002", "CashBox#402", "Shed#31001", "Tower#31002"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
     }
 
     /// Floor 1's layout; `head` sets its lift.
     void WriteLayout(const std::string& head) {
-        resources.Write("Prefabs/Layout#11001.prefab", Cat({R"({"name": "Layout1", "components": [{"type": "LevelConfigAsset", "config": {
-            "InitCoin": 0, "PlayerInitPosition": [1, 0, 2], "InitBuildings": [-1], "InitUnlockFloors": [101], )", head, R"(,
+        resources.Write("Prefabs/Layout#11001.prefab",
+                        Cat({R"({"name": "Layout1", "components": [{"type": "LevelConfigAsset", "config": {
+            "InitCoin": 0, "PlayerInitPosition": [1, 0, 2], "InitBuildings": [-1], "InitUnlockFloors": [101], )",
+                             head, R"(,
             "allBuildingConfig": [
               {"AssetId": 21001, "Index": 1, "LocalPos": [2, 0, 0]},
               {"AssetId": 21002, "Index": 2, "LocalPos": [6, 0, 2], "LocalScale": [1, 1, 3]},
@@ -91,7 +100,8 @@ protected:
     void StartFloor() {
         Boot();
         auto* pools = RKGame::PrefabPoolManager::Instance();
-        for (int id : {PadAsset, GuideAsset, Guide2Asset, AdPadAsset, BubbleAsset, NoticeAsset, PayEffect, CashBox, Shed, Tower}) {
+        for (int id : {PadAsset, GuideAsset, Guide2Asset, AdPadAsset, BubbleAsset, NoticeAsset, PayEffect, CashBox,
+                       Shed, Tower}) {
             pools->PoolKeys.push_back(id);
             RKGame::PrefabPool pool;
             pool.Count = 3;
@@ -107,7 +117,8 @@ protected:
     /// The live pad of that unlock id; null when none stands.
     static RKGame::PriceFloor* PadOf(int unlockId) {
         for (const auto& ref : GM().allElements())
-            if (auto* pad = dynamic_cast<RKGame::PriceFloor*>(ref.get()); pad && pad->unlockItemId == unlockId && pad->IsSpawned())
+            if (auto* pad = dynamic_cast<RKGame::PriceFloor*>(ref.get());
+                pad && pad->unlockItemId == unlockId && pad->IsSpawned())
                 return pad;
         return nullptr;
     }
@@ -118,8 +129,8 @@ protected:
         const RKGame::PriceFloorPoolTransform* record = GM().GetPriceFloorPoolTransform(unlockId);
         EXPECT_NE(record, nullptr) << unlockId;
         if (!record) return nullptr;
-        auto* pad = dynamic_cast<RKGame::PriceFloor*>(Creator().CreateUnit(record->AssetId, GM().buildingRoot.get(), record->LocalPos,
-                                                                           {0, 0, 0}, record->LocalScale, true, false));
+        auto* pad = dynamic_cast<RKGame::PriceFloor*>(Creator().CreateUnit(
+            record->AssetId, GM().buildingRoot.get(), record->LocalPos, {0, 0, 0}, record->LocalScale, true, false));
         EXPECT_NE(pad, nullptr) << unlockId;
         if (pad) pad->Init(*record, data);
         return pad;

@@ -19,7 +19,8 @@ protected:
     }
     /// A pad of its own (not of the layout) asking `price`.
     PriceFloor* LonePad(int price, int paid = 0, eng::Vector3 at = {-60, 0, -60}) {
-        auto* pad = dynamic_cast<PriceFloor*>(Creator().CreateUnit(PadAsset, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
+        auto* pad =
+            dynamic_cast<PriceFloor*>(Creator().CreateUnit(PadAsset, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(pad, nullptr);
         PriceFloorPoolTransform record;
         record.Index = 900;
@@ -178,7 +179,8 @@ TEST_F(PadPayTest, ABoxOfCashAppearsOnlyWhereAndWhenItMay) {
         {"level 1", 1, true, -1, false, false},
         {"pad without cash", 2, false, -1, false, false},
         {"box event running", 2, true, static_cast<int>(RewardedPropsEventType::BoxOfCashItemShow), false, false},
-        {"interval running", 2, true, static_cast<int>(RewardedPropsEventType::BoxOfCashItemShowInterval), false, false},
+        {"interval running", 2, true, static_cast<int>(RewardedPropsEventType::BoxOfCashItemShowInterval), false,
+         false},
         {"all spots blocked", 2, true, -1, true, false},
         {"free", 2, true, -1, false, true},
     };
@@ -189,7 +191,8 @@ TEST_F(PadPayTest, ABoxOfCashAppearsOnlyWhereAndWhenItMay) {
         ASSERT_NE(props, nullptr);
         for (auto type : {RewardedPropsEventType::BoxOfCashItemShow, RewardedPropsEventType::BoxOfCashItemShowInterval})
             props->UnregistRewardedPropsEvent(type);
-        if (c.runningEvent >= 0) props->RegistRewardedPropsEvent(static_cast<RewardedPropsEventType>(c.runningEvent), nullptr, nullptr);
+        if (c.runningEvent >= 0)
+            props->RegistRewardedPropsEvent(static_cast<RewardedPropsEventType>(c.runningEvent), nullptr, nullptr);
         User().SetLevel(c.level);
         const eng::Vector3 at{-200.0f + 20.0f * x++, 0, -200};
         PriceFloor* pad = LonePad(10, 0, at);
@@ -197,7 +200,8 @@ TEST_F(PadPayTest, ABoxOfCashAppearsOnlyWhereAndWhenItMay) {
         pad->showCash = c.showCash;
         std::vector<eng::GameObject*> blocks;
         if (c.blocked)
-            for (eng::Vector3 d : {eng::Vector3{-3, 0, 0}, eng::Vector3{3, 0, 0}, eng::Vector3{0, 0, 3}, eng::Vector3{0, 0, -3}})
+            for (eng::Vector3 d :
+                 {eng::Vector3{-3, 0, 0}, eng::Vector3{3, 0, 0}, eng::Vector3{0, 0, 3}, eng::Vector3{0, 0, -3}})
                 blocks.push_back(block(at + d));
         RunFrames(2, kDt);  // colliders registered
         const int before = BoxesOfCash();

@@ -149,7 +149,8 @@ TEST_F(PadUnlockTest, LevelTwoUnlocksSwitchFeaturesOn) {
         int pad;
         bool interstitials, doubleRevenue, vehicles;
     };
-    for (const Case& c : {Case{2, 1001, true, true, false}, Case{3, 1001, false, false, false}, Case{2, 1002, false, false, true}}) {
+    for (const Case& c :
+         {Case{2, 1001, true, true, false}, Case{3, 1001, false, false, false}, Case{2, 1002, false, false, true}}) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " pad " << c.pad);
         Setting()->SetBool(ZNAdManager::kShouldShowInterAds, false);
         Setting()->SetBool(Constant::Setting::HasUnlockedDoubleRevenue, false);

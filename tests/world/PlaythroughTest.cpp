@@ -37,8 +37,7 @@ TEST_F(PlaythroughTest, FloorOneFromTheStartPileToTheSecondFloorWithARestart) {
     EXPECT_TRUE(GM().goUpLift && GM().goUpLift->isLocking);
 
     // Up to the first truck gone and the money collected from the treasury.
-    ASSERT_TRUE(PlayUntil([&] { return road.truckLeft && road.collected > 0 && road.padsPaid >= 3; }))
-        << Report();
+    ASSERT_TRUE(PlayUntil([&] { return road.truckLeft && road.collected > 0 && road.padsPaid >= 3; })) << Report();
     EXPECT_TRUE(road.pileCollected);
     EXPECT_GT(road.sold, 0);
     const int padsBefore = road.padsPaid;
@@ -61,8 +60,8 @@ TEST_F(PlaythroughTest, FloorOneFromTheStartPileToTheSecondFloorWithARestart) {
     EXPECT_TRUE(road.liftPaid);
     EXPECT_EQ(ProxyManager::UserProxy()->Level(), 2);
     const float total = played + (eng::Time::time() - resumed);
-    std::printf("[ playthrough ] floor 1 took %.0f game seconds (%.1f min), %d pads, %d goods sold\n", total, total / 60,
-                road.padsPaid, road.sold);
+    std::printf("[ playthrough ] floor 1 took %.0f game seconds (%.1f min), %d pads, %d goods sold\n", total,
+                total / 60, road.padsPaid, road.sold);
     EXPECT_GT(total, 60.0f);       // a few minutes of play,
     EXPECT_LT(total, 15 * 60.0f);  // not hours
     EXPECT_EQ(logs->Count(eng::LogType::Exception), 0);
@@ -182,8 +181,10 @@ TEST_F(PlaythroughTest, FloorsOneToThreeWithTheTutorialUpToTheFourthFloor) {
         bool entered = false;
         for (const Treasury* t : Treasuries()) {
             if (t->isBossInsideTreasury && !inside.count(t)) entered = true;
-            if (t->isBossInsideTreasury) inside.insert(t);
-            else inside.erase(t);
+            if (t->isBossInsideTreasury)
+                inside.insert(t);
+            else
+                inside.erase(t);
         }
         return entered;
     };
@@ -228,7 +229,8 @@ TEST_F(PlaythroughTest, FloorsOneToThreeWithTheTutorialUpToTheFourthFloor) {
     lap();
     const std::vector<int> steps = watch.TakeSteps();
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
-    for (int step : {5, 6, 8, 9, 10, 11, 12}) EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
+    for (int step : {5, 6, 8, 9, 10, 11, 12})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
     EXPECT_EQ(watch.tours, 3);  // factory office, car part, lift
     EXPECT_GE(upgradesBought, 1);
     EXPECT_EQ(ProxyManager::UserProxy()->Level(), 4);

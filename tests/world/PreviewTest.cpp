@@ -34,8 +34,9 @@ TEST_F(PreviewTest, TheBubbleGrowsAsTheBossComesNearWithoutEverDividingByZero) {
     struct Case {
         float distance, size;
     };
-    for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{2, 0.75f}, Case{2.5f, 0.625f}, Case{3, 0.5f}, Case{12, 0.5f}, Case{-1, 1},
-                          Case{std::numeric_limits<float>::infinity(), 0.5f}, Case{std::numeric_limits<float>::quiet_NaN(), 0.5f}}) {
+    for (const Case& c :
+         {Case{0, 1}, Case{1, 1}, Case{2, 0.75f}, Case{2.5f, 0.625f}, Case{3, 0.5f}, Case{12, 0.5f}, Case{-1, 1},
+          Case{std::numeric_limits<float>::infinity(), 0.5f}, Case{std::numeric_limits<float>::quiet_NaN(), 0.5f}}) {
         SCOPED_TRACE(c.distance);
         EXPECT_FLOAT_EQ(PriceFloor::BubbleSizeAt(c.distance), c.size);
     }

@@ -32,10 +32,12 @@ TEST_F(ProductionLineTest, TransitionsFollowTheTableAndNeedABelt) {
         S from, to;
         bool allowed;
     };
-    for (const Case& c : {Case{S::Working, S::Idling, true}, Case{S::Working, S::Sleeping, true}, Case{S::Working, S::SpeedUp, false},
-                          Case{S::Idling, S::Working, true}, Case{S::Idling, S::SpeedUp, true}, Case{S::Idling, S::Sleeping, false},
-                          Case{S::Sleeping, S::SpeedUp, true}, Case{S::Sleeping, S::Idling, true}, Case{S::Sleeping, S::Working, false},
-                          Case{S::SpeedUp, S::Working, true}, Case{S::SpeedUp, S::Idling, true}, Case{S::SpeedUp, S::Sleeping, false}}) {
+    for (const Case& c :
+         {Case{S::Working, S::Idling, true}, Case{S::Working, S::Sleeping, true}, Case{S::Working, S::SpeedUp, false},
+          Case{S::Idling, S::Working, true}, Case{S::Idling, S::SpeedUp, true}, Case{S::Idling, S::Sleeping, false},
+          Case{S::Sleeping, S::SpeedUp, true}, Case{S::Sleeping, S::Idling, true}, Case{S::Sleeping, S::Working, false},
+          Case{S::SpeedUp, S::Working, true}, Case{S::SpeedUp, S::Idling, true},
+          Case{S::SpeedUp, S::Sleeping, false}}) {
         SCOPED_TRACE(static_cast<int>(c.from) * 10 + static_cast<int>(c.to));
         w->curWorkerState = c.from;
         EXPECT_EQ(w->CheckCanTransform(c.to), c.allowed);
@@ -264,14 +266,17 @@ TEST_F(ProductionLineTest, GoodsVariantsPickTheirLookAtRandom) {
         return std::any_of(palette.begin(), palette.end(), [&](eng::Color p) { return p == c; });
     };
 
-    eng::GameObject* gear = build(R"({"name": "Gear", "components": [{"type": "Gear", "gears": ["@A", "@B"]}], "children": [
+    eng::GameObject* gear =
+        build(R"({"name": "Gear", "components": [{"type": "Gear", "gears": ["@A", "@B"]}], "children": [
         {"name": "A", "active": false, "transform": {"localScale": [1, 3, 1]}, "components": [{"type": "MeshFilter", "mesh": "Cube"}]},
         {"name": "B", "active": false, "components": [{"type": "MeshFilter", "mesh": "Sphere"}]}]})");
     eng::GameObject* stick = build(R"({"name": "Stick", "components": [{"type": "Lipstick"}], "children": [{"name": "M",
         "components": [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "sharedMaterials": [{"name": "a"}, {"name": "b"}]}]}]})");
-    eng::GameObject* beanGo = build(R"({"name": "Bean", "components": [{"type": "MBean"}, {"type": "MeshFilter", "mesh": "Cube"},
+    eng::GameObject* beanGo =
+        build(R"({"name": "Bean", "components": [{"type": "MBean"}, {"type": "MeshFilter", "mesh": "Cube"},
         {"type": "MeshRenderer", "sharedMaterials": [{"name": "a"}, {"name": "b"}]}]})");
-    eng::GameObject* toy = build(R"({"name": "Toy", "components": [{"type": "PokemonMiddle", "pokemons": ["@A", "@B", "@C"]}],
+    eng::GameObject* toy =
+        build(R"({"name": "Toy", "components": [{"type": "PokemonMiddle", "pokemons": ["@A", "@B", "@C"]}],
         "children": [{"name": "A", "active": false}, {"name": "B", "active": false}, {"name": "C", "active": false}]})");
     auto stickMats = stick->GetComponentInChildren<eng::MeshRenderer>()->sharedMaterials();
     auto beanMats = beanGo->GetComponent<eng::MeshRenderer>()->sharedMaterials();
@@ -282,7 +287,9 @@ TEST_F(ProductionLineTest, GoodsVariantsPickTheirLookAtRandom) {
 
         auto* g = gear->GetComponent<Gear>();
         ASSERT_TRUE(g->currentGear);
-        EXPECT_EQ(gear->transform()->Find("A")->gameObject()->activeSelf() + gear->transform()->Find("B")->gameObject()->activeSelf(), 1);
+        EXPECT_EQ(gear->transform()->Find("A")->gameObject()->activeSelf() +
+                      gear->transform()->Find("B")->gameObject()->activeSelf(),
+                  1);
         EXPECT_FLOAT_EQ(g->GetItemHeight(), 1.0f);  // unscaled bounds of either unit mesh
 
         auto now = stick->GetComponentInChildren<eng::MeshRenderer>()->sharedMaterials();
@@ -304,7 +311,8 @@ TEST_F(ProductionLineTest, AWalkingManagerAnswersItsAnimationEvents) {
         {"type": "Animator", "controller": {"parameters": [{"name": "Walking", "type": "Bool"}], "layers": [{"states": [
           {"name": "Walk", "clip": "Walk", "length": 1, "loop": true,
            "events": [{"time": 0.2, "function": "StartWalking"}, {"time": 0.6, "function": "StopWalking"}]}]}]}},
-        {"type": "ManagerWalkingEvent", "animator": "@"}]})", "manager.prefab");
+        {"type": "ManagerWalkingEvent", "animator": "@"}]})",
+                                                 "manager.prefab");
     ASSERT_TRUE(prefab);
     eng::GameObject* go = eng::Instantiate(*prefab->root());
     go->SetActive(true);

@@ -29,8 +29,8 @@
 namespace test {
 
 namespace propIds {
-inline constexpr int Counter = 21020, Office = 30301, Coin = 22001, Diamond = 404, Stack = 401, Cash = 402, AdDiamonds = 403,
-                     FreeDiamonds = 405;
+inline constexpr int Counter = 21020, Office = 30301, Coin = 22001, Diamond = 404, Stack = 401, Cash = 402,
+                     AdDiamonds = 403, FreeDiamonds = 405;
 }
 
 class PropsWorld : public World {
@@ -74,8 +74,8 @@ protected:
     void AddContent() {
         auto add = [&](int id, const std::string& dir, const std::string& file, const std::string& content) {
             resources.Write(Cat({dir, "/", file, ".prefab"}), content);
-            records.append(Cat({R"(<AssetInfo AID=")", std::to_string(id), R"(" NWE=")", file, R"(" RPA="Assets/GameMain/Resources/)", dir,
-                                R"(" EXT="prefab" />)"}));
+            records.append(Cat({R"(<AssetInfo AID=")", std::to_string(id), R"(" NWE=")", file,
+                                R"(" RPA="Assets/GameMain/Resources/)", dir, R"(" EXT="prefab" />)"}));
         };
         auto packaged = [&](int id, const std::string& dir, const std::string& file) {
             const std::string content = Packaged(Cat({dir, "/", file, ".prefab"}));
@@ -90,11 +90,13 @@ protected:
         packaged(10011, "Prefabs/UI", "UIBoxOfCash#10011");
         packaged(10012, "Prefabs/UI", "UIFactoryImprovement#10012");
         packaged(10013, "Prefabs/UI", "UIBoxOfDiamond#10013");
-        add(propIds::Counter, "Prefabs", "Counter#21020", R"({"name": "Counter", "components": [{"type": "SettlementClerk"}]})");
+        add(propIds::Counter, "Prefabs", "Counter#21020",
+            R"({"name": "Counter", "components": [{"type": "SettlementClerk"}]})");
         packaged(propIds::Coin, "Prefabs/World/Money", "CoinPickup#22001");
         packaged(propIds::Diamond, "Prefabs/World/Money", "DiamondPickup#404");
         // Floor 1 anew: three open pads, an office (7) and a counter (8).
-        resources.Write("Prefabs/Layout#11001.prefab", R"({"name": "Layout1", "components": [{"type": "LevelConfigAsset", "config": {
+        resources.Write("Prefabs/Layout#11001.prefab",
+                        R"({"name": "Layout1", "components": [{"type": "LevelConfigAsset", "config": {
             "SuccessItemCount": 2000, "PlayerInitPosition": [0, 0, 0], "InitBuildings": [7, 8],
             "InitUnlockFloors": [101, 102, 103], "LiftUnlockCondition": [101],
             "allBuildingConfig": [
@@ -111,13 +113,13 @@ protected:
     void BootWorld() {
         Init();
         RKGame::AssetTableXMLProvider::Init(assetTable);
-        test::FillTable<RKGame::DRUIForm>(Get<gf::DataTableComponent>(),
-                                          {"|10010|UIInfiniteStack|Popup|0|False|True|True", "|10011|UIBoxOfCash|Popup|0|False|True|True",
-                                           "|10012|UIFactoryImprovement|Popup|0|False|False|False",
-                                           "|10013|UIBoxOfDiamond|Popup|0|False|True|True"});
-        AttachPools({ids::Boss, ids::Car, ids::Storage, ids::Belt, ids::Probe, ids::Pad, ids::FloorArea, ids::Effect, propIds::Counter,
-                       propIds::Office, propIds::Coin, propIds::Diamond, propIds::Stack, propIds::Cash, propIds::AdDiamonds,
-                       propIds::FreeDiamonds},
+        test::FillTable<RKGame::DRUIForm>(
+            Get<gf::DataTableComponent>(),
+            {"|10010|UIInfiniteStack|Popup|0|False|True|True", "|10011|UIBoxOfCash|Popup|0|False|True|True",
+             "|10012|UIFactoryImprovement|Popup|0|False|False|False", "|10013|UIBoxOfDiamond|Popup|0|False|True|True"});
+        AttachPools({ids::Boss, ids::Car, ids::Storage, ids::Belt, ids::Probe, ids::Pad, ids::FloorArea, ids::Effect,
+                     propIds::Counter, propIds::Office, propIds::Coin, propIds::Diamond, propIds::Stack, propIds::Cash,
+                     propIds::AdDiamonds, propIds::FreeDiamonds},
                     [](int id) { return id == propIds::Coin || id == propIds::Diamond ? 20 : 1; });
         if (::testing::Test::HasFatalFailure()) return;
         ASSERT_NE(MakeScene(), nullptr);
@@ -150,7 +152,9 @@ protected:
     }
     void Advance(float seconds) { RunFrames(static_cast<int>(seconds / kFrame + 0.5f), kFrame); }
 
-    bool Toasted(const std::string& text) const { return std::find(toasts.begin(), toasts.end(), text) != toasts.end(); }
+    bool Toasted(const std::string& text) const {
+        return std::find(toasts.begin(), toasts.end(), text) != toasts.end();
+    }
 
     std::string records;
     std::vector<std::string> toasts;  ///< every toast asked for, in order

@@ -40,7 +40,8 @@ TEST_F(PropsPickups, APaidBoxsPickupsReachTheWalkingBossAndTheAmountArrivesOnce)
         int box, pickup, count, amount;
     };
     Start();
-    for (const Case& c : {Case{"cash", CashBoxAsset, CoinPickupAsset, 10, 240}, Case{"diamonds", AdBoxAsset, DiamondPickupAsset, 20, 30}}) {
+    for (const Case& c : {Case{"cash", CashBoxAsset, CoinPickupAsset, 10, 240},
+                          Case{"diamonds", AdBoxAsset, DiamondPickupAsset, 20, 30}}) {
         SCOPED_TRACE(c.name);
         RKGame::Boss& boss = *TheBoss();
         Put(boss, {0, 0, -30});

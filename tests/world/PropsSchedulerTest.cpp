@@ -32,7 +32,8 @@ protected:
         sound->AddSoundGroup("Sound", 4);
         auto* table = Get<gf::DataTableComponent>()->CreateDataTable<DRSound>();
         ASSERT_TRUE(table->AddDataRow(std::string_view("|2014|9014|Sound|0|0|1|0|100|1|1|False")));
-        assets.assets["Assets/GameMain/Sounds/clip#9014.wav"] = eng::AudioClip::Create("9014", std::vector<float>(100, 0.0f), 1, 100);
+        assets.assets["Assets/GameMain/Sounds/clip#9014.wav"] =
+            eng::AudioClip::Create("9014", std::vector<float>(100, 0.0f), 1, 100);
         SoundExtension::SetAssetPathLookup([](int asset) -> std::optional<std::string> {
             return std::string("Assets/GameMain/Sounds/clip#").append(std::to_string(asset)).append(".wav");
         });
@@ -50,8 +51,8 @@ TEST_F(PropsSchedulerTest, AnEventCompletesOnTheFirstTickThatReachesItsDurationA
         Ev type;
         float duration;
     };
-    for (Case c : {Case{Ev::InfiniteStackItemShow, 30}, Case{Ev::BoxOfCashItemShowInterval, 120}, Case{Ev::OverseerActivate, 180},
-                   Case{Ev::BoxOfDiamondShowInterval, 300}}) {
+    for (Case c : {Case{Ev::InfiniteStackItemShow, 30}, Case{Ev::BoxOfCashItemShowInterval, 120},
+                   Case{Ev::OverseerActivate, 180}, Case{Ev::BoxOfDiamondShowInterval, 300}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         EXPECT_FLOAT_EQ(M().Duration(c.type), c.duration);
         std::vector<float> remaining;
@@ -94,7 +95,7 @@ TEST_F(PropsSchedulerTest, RegisteringARunningEventOnlyRestartsItsTimeAndKeepsIt
     RunFrames(2000, kDt);  // 200 s
     M().RegistRewardedPropsEvent(Ev::BoxOfDiamondShowInterval, nullptr, [&] { heard.push_back("second"); });
     EXPECT_EQ(Chimes(), chimes);  // no sound for a restart
-    RunFrames(2900, kDt);  // 290 s since the restart
+    RunFrames(2900, kDt);         // 290 s since the restart
     EXPECT_TRUE(heard.empty());
     EXPECT_NEAR(M().Remaining(Ev::BoxOfDiamondShowInterval), 10.0f, 0.5f);
     RunFrames(120, kDt);
@@ -109,7 +110,8 @@ TEST_F(PropsSchedulerTest, RegisteringARunningEventOnlyRestartsItsTimeAndKeepsIt
 
 TEST_F(PropsSchedulerTest, UnregisteringDropsAnEventSilentlyAndCallbacksMayScheduleOthers) {
     int calls = 0;
-    M().RegistRewardedPropsEvent(Ev::DoubleRevenue, [&](float, float) { ++calls; }, [&] { ++calls; });
+    M().RegistRewardedPropsEvent(
+        Ev::DoubleRevenue, [&](float, float) { ++calls; }, [&] { ++calls; });
     RunFrames(6, kDt);
     const int heard = calls;
     EXPECT_GT(heard, 0);
@@ -134,7 +136,8 @@ TEST_F(PropsSchedulerTest, UnregisteringDropsAnEventSilentlyAndCallbacksMaySched
 
 TEST_F(PropsSchedulerTest, OnlyEveryThirdFrameTicksButNoTimeIsLost) {
     float last = -1;
-    M().RegistRewardedPropsEvent(Ev::BoxOfCashItemShow, [&](float left, float) { last = left; }, nullptr);
+    M().RegistRewardedPropsEvent(
+        Ev::BoxOfCashItemShow, [&](float left, float) { last = left; }, nullptr);
     int ticks = 0;
     float prev = -1;
     for (int i = 0; i < 30; ++i) {

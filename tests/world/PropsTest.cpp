@@ -117,7 +117,7 @@ TEST_F(PropsTest, TheAdBoxOfDiamondsPaysAndClosesOnceThenTheNextComesBesideTheCo
 
     const int before = Diamonds();
     dialog->OnRewarded();
-    dialog->OnRewarded();   // the ad button's event heard twice
+    dialog->OnRewarded();  // the ad button's event heard twice
     dialog->OnAdClosed();
     dialog->OnClickClose();  // and the close button after
     EXPECT_EQ(LiveUnits(propIds::Diamond), 20);

@@ -28,7 +28,8 @@ protected:
     /// Makes `n` goods and loads them straight onto the truck.
     void Fill(SettlementClerk& counter, int itemId, int n) {
         for (int i = 0; i < n; ++i)
-            if (auto* item = MakeItem(itemId, counter.transform()->position() + eng::Vector3{0, 1, -2})) counter.FillingItem(*item);
+            if (auto* item = MakeItem(itemId, counter.transform()->position() + eng::Vector3{0, 1, -2}))
+                counter.FillingItem(*item);
     }
 };
 
@@ -37,8 +38,8 @@ TEST_F(SalesCounter, TruckSlotsFillLayersOfTwelve) {
         int index;
         eng::Vector3 slot;
     };
-    const Case cases[] = {{0, {0, 0, 0}},          {1, {1, 0, 0}},         {2, {0, 0, 0.7f}}, {11, {1, 0, 3.5f}},
-                          {12, {0, 0.45f, 0}},     {47, {1, 1.35f, 3.5f}}, {79, {1, 2.7f, 2.1f}}};
+    const Case cases[] = {{0, {0, 0, 0}},      {1, {1, 0, 0}},         {2, {0, 0, 0.7f}},    {11, {1, 0, 3.5f}},
+                          {12, {0, 0.45f, 0}}, {47, {1, 1.35f, 3.5f}}, {79, {1, 2.7f, 2.1f}}};
     for (const Case& c : cases) {
         const eng::Vector3 p = SettlementClerk::GetResourceItemPosition(c.index);
         EXPECT_NEAR(p.x, c.slot.x, 1e-5f) << c.index;
@@ -154,7 +155,8 @@ TEST_F(SalesCounter, TheHoldIsOpenAgainAfterARecycle) {
     ASSERT_FALSE(counter->isCanSpaceFillingItem);
     counter->DoRecycle();
     RunFrames(1, kStep);
-    auto* again = dynamic_cast<SettlementClerk*>(Creator().CreateUnit(CounterAsset, GM().buildingRoot.get(), {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, true, false));
+    auto* again = dynamic_cast<SettlementClerk*>(
+        Creator().CreateUnit(CounterAsset, GM().buildingRoot.get(), {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, true, false));
     ASSERT_EQ(again, counter);  // the pool hands the same counter out again
     EXPECT_TRUE(again->isCanSpaceFillingItem);
     EXPECT_TRUE(again->IsCarArrived);
@@ -179,9 +181,12 @@ TEST_F(SalesCounter, AiPortersWaitAtTheirSpotsThenOnThePlate) {
     SettlementClerk& counter = *Counter();
     ASSERT_EQ(counter.AiPorterFindPos.size(), 3u);
     for (int i = 1; i <= 3; ++i)
-        EXPECT_LT(eng::Vector3::Distance(counter.GetAIWorkerFindPoint(i), counter.AiPorterFindPos[static_cast<size_t>(i - 1)]->position()), 1e-5f);
+        EXPECT_LT(eng::Vector3::Distance(counter.GetAIWorkerFindPoint(i),
+                                         counter.AiPorterFindPos[static_cast<size_t>(i - 1)]->position()),
+                  1e-5f);
     for (int i : {0, 4, 9})
-        EXPECT_LT(eng::Vector3::Distance(counter.GetAIWorkerFindPoint(i), counter.PieceMoneyTrasf->position()), 1e-5f) << i;
+        EXPECT_LT(eng::Vector3::Distance(counter.GetAIWorkerFindPoint(i), counter.PieceMoneyTrasf->position()), 1e-5f)
+            << i;
 }
 
 TEST_F(SalesCounter, ThePlateAsksForAnInterstitialOnlyAfterASecond) {
@@ -221,9 +226,11 @@ TEST_F(SalesCounter, TheGuideHidesTheTruckThenDrivesItIn) {
 }
 
 TEST_F(SalesCounter, FromLevelTwoACounterBringsTheOverseerPadAndTimedDiamondBoxes) {
-    resources.Write("Prefabs/OverseerPad#20040.prefab", R"({"name": "OverseerPad", "components": [{"type": "TUnit"}]})");
-    assetTable.insert(assetTable.find("</AssetTable>"),
-                      R"(<AssetInfo AID="20040" NWE="OverseerPad#20040" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
+    resources.Write("Prefabs/OverseerPad#20040.prefab",
+                    R"({"name": "OverseerPad", "components": [{"type": "TUnit"}]})");
+    assetTable.insert(
+        assetTable.find("</AssetTable>"),
+        R"(<AssetInfo AID="20040" NWE="OverseerPad#20040" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
     StartFloor();
     auto* pools = RKGame::PrefabPoolManager::Instance();
     using Event = RKGame::RewardedPropsEventType;
@@ -234,7 +241,8 @@ TEST_F(SalesCounter, FromLevelTwoACounterBringsTheOverseerPadAndTimedDiamondBoxe
     pools->PoolValues.back().Count = 1;
     Counter()->DoRecycle();
     RunFrames(1, kStep);
-    auto* counter = dynamic_cast<SettlementClerk*>(Creator().CreateBuilding(RKGame::BuildingData::Create(1), GM().buildingRoot.get(), true, false));
+    auto* counter = dynamic_cast<SettlementClerk*>(
+        Creator().CreateBuilding(RKGame::BuildingData::Create(1), GM().buildingRoot.get(), true, false));
     ASSERT_NE(counter, nullptr);
     RKGame::TUnit* pad = nullptr;
     for (const auto& ref : GM().allElements())

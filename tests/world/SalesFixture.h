@@ -24,9 +24,10 @@ namespace test {
 class Sales : public World {
 protected:
     static constexpr int CoinAsset = 20001, DoubleCoinAsset = 220011, CoinPickupAsset = 22001, DiamondPickupAsset = 404,
-                         PackageAsset = 22099, CounterAsset = 30101, ShipAsset = 30102, PileAsset = 30121, StandAsset = 30111,
-                         SaleEffect = 12004, CollectEffect = 12006, GoodsAsset = 21020, GearAsset = 21021,
-                         BossAsset = 29001, PorterAsset = 29002, AdBoxAsset = 403, FreeBoxAsset = 405;
+                         PackageAsset = 22099, CounterAsset = 30101, ShipAsset = 30102, PileAsset = 30121,
+                         StandAsset = 30111, SaleEffect = 12004, CollectEffect = 12006, GoodsAsset = 21020,
+                         GearAsset = 21021, BossAsset = 29001, PorterAsset = 29002, AdBoxAsset = 403,
+                         FreeBoxAsset = 405;
     static constexpr int Cotton = 12, Ore = 13, GearItem = 25;
     static constexpr float kStep = 0.02f;
 
@@ -38,10 +39,11 @@ protected:
                  "|12|cotton|2|21020|5|0.5,0.25,0.5|-1", "|13|ore|2|21020|1|0.5,0.25,0.5|-1",
                  "|25|gear|3|21021|0|0.5,0.25,0.5|-1"};
         skins = {"|0|0|s0|-1|0|29001"};
-        for (const char* packaged : {"World/Money/Coin#20001", "World/Money/DoubleCoin#220011", "World/Money/CoinPickup#22001",
-                                     "World/Money/DiamondPickup#404", "World/Settlement/TruckPackage#22099",
-                                     "World/Settlement/SettlementClerk#30101", "World/Settlement/ShipSettlementClerk#30102",
-                                     "World/Settlement/InitCoinPlace#30121", "World/Settlement/Treasury#30111"})
+        for (const char* packaged :
+             {"World/Money/Coin#20001", "World/Money/DoubleCoin#220011", "World/Money/CoinPickup#22001",
+              "World/Money/DiamondPickup#404", "World/Settlement/TruckPackage#22099",
+              "World/Settlement/SettlementClerk#30101", "World/Settlement/ShipSettlementClerk#30102",
+              "World/Settlement/InitCoinPlace#30121", "World/Settlement/Treasury#30111"})
             CopyPackaged(packaged);
         auto unit = [&](const std::string& name, const std::string& body) {
             resources.Write(Cat({"Prefabs/", name, ".prefab"}), Cat({R"({"name": ")", name, R"(", )", body, "}"}));
@@ -49,25 +51,30 @@ protected:
         // No self-removal: the tests count the effects that were made.
         unit("Sale#12004", R"("components": [{"type": "EffectBase"}])");
         unit("Collect#12006", R"("components": [{"type": "EffectBase"}])");
-        unit("Goods#21020", R"("components": [{"type": "ResourceItem"}, {"type": "BoxCollider", "isTrigger": true, "size": [0.5, 0.25, 0.5]}])");
+        unit(
+            "Goods#21020",
+            R"("components": [{"type": "ResourceItem"}, {"type": "BoxCollider", "isTrigger": true, "size": [0.5, 0.25, 0.5]}])");
         unit("GearPart#21021", R"("components": [{"type": "ResourceItem"}])");
         unit("AdBox#403", R"("components": [{"type": "BoxOfDiamond"}])");
         unit("FreeBox#405", R"("components": [{"type": "BoxOfDiamond"}])");
-        const std::string carrier = R"("components": [{"type": "%KIND%", "collectPoint": "@Collect"}, {"type": "CarryItemHelper", "liftPoint": "@Lift"},
+        const std::string carrier =
+            R"("components": [{"type": "%KIND%", "collectPoint": "@Collect"}, {"type": "CarryItemHelper", "liftPoint": "@Lift"},
               {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [0.6, 1, 0.6]}, {"type": "Rigidbody", "isKinematic": true, "useGravity": false}],
             "children": [{"name": "Lift", "transform": {"localPosition": [0, 1, 0.4]}}, {"name": "Collect", "transform": {"localPosition": [0, 1, 0]}}])";
         auto carrierPrefab = [&](const std::string& name, const std::string& kind, const std::string& tag) {
             std::string text = carrier;
             text.replace(text.find("%KIND%"), 6, kind);
-            resources.Write(Cat({"Prefabs/", name, ".prefab"}), Cat({R"({"name": ")", name, R"(", "tag": ")", tag, R"(", )", text, "}"}));
+            resources.Write(Cat({"Prefabs/", name, ".prefab"}),
+                            Cat({R"({"name": ")", name, R"(", "tag": ")", tag, R"(", )", text, "}"}));
         };
         carrierPrefab("Boss#29001", "Boss", "Player");
         carrierPrefab("Porter#29002", "Porter", "AIPorter");
         WriteLayout(0);
-        std::string extra = AssetRows({"Coin#20001", "DoubleCoin#220011", "CoinPickup#22001", "DiamondPickup#404", "TruckPackage#22099",
-                              "SettlementClerk#30101", "ShipSettlementClerk#30102", "InitCoinPlace#30121", "Treasury#30111", "Sale#12004",
-                              "Collect#12006", "Goods#21020", "GearPart#21021", "AdBox#403", "FreeBox#405", "Boss#29001",
-                              "Porter#29002"});
+        std::string extra =
+            AssetRows({"Coin#20001", "DoubleCoin#220011", "CoinPickup#22001", "DiamondPickup#404", "TruckPackage#22099",
+                       "SettlementClerk#30101", "ShipSettlementClerk#30102", "InitCoinPlace#30121", "Treasury#30111",
+                       "Sale#12004", "Collect#12006", "Goods#21020", "GearPart#21021", "AdBox#403", "FreeBox#405",
+                       "Boss#29001", "Porter#29002"});
         // The coin item's asset takes the id the base fixture gave its boss.
         const size_t at = assetTable.find(R"(<AssetInfo AID="20001" NWE="Boss#20001")");
         assetTable.erase(at, assetTable.find("/>", at) + 2 - at);
@@ -81,8 +88,10 @@ protected:
 
     /// Floor 1: the counter at the root's origin, the start pile 20 units away, the boss far from both.
     void WriteLayout(int initDiamond) {
-        resources.Write("Prefabs/Layout#11001.prefab", Cat({R"({"name": "Layout1", "components": [{"type": "LevelConfigAsset", "config": {
-            "InitCoin": 25, "InitDiamond": )", std::to_string(initDiamond), R"(, "PlayerInitPosition": [0, 0, -40],
+        resources.Write("Prefabs/Layout#11001.prefab",
+                        Cat({R"({"name": "Layout1", "components": [{"type": "LevelConfigAsset", "config": {
+            "InitCoin": 25, "InitDiamond": )",
+                             std::to_string(initDiamond), R"(, "PlayerInitPosition": [0, 0, -40],
             "InitBuildings": [1, 2], "InitCoinPlaceId": 2, "InitUnlockFloors": [],
             "allBuildingConfig": [{"AssetId": 30101, "Index": 1, "LocalPos": [0, 0, 0]}, {"AssetId": 30121, "Index": 2, "LocalPos": [-20, 0, 0]}]}}]})"}));
     }
@@ -99,8 +108,9 @@ protected:
     void StartFloor() {
         Boot();
         auto* pools = RKGame::PrefabPoolManager::Instance();
-        for (int id : {CoinAsset, DoubleCoinAsset, CoinPickupAsset, DiamondPickupAsset, PackageAsset, CounterAsset, ShipAsset, PileAsset,
-                       StandAsset, SaleEffect, CollectEffect, GoodsAsset, GearAsset, AdBoxAsset, FreeBoxAsset, BossAsset, PorterAsset}) {
+        for (int id : {CoinAsset, DoubleCoinAsset, CoinPickupAsset, DiamondPickupAsset, PackageAsset, CounterAsset,
+                       ShipAsset, PileAsset, StandAsset, SaleEffect, CollectEffect, GoodsAsset, GearAsset, AdBoxAsset,
+                       FreeBoxAsset, BossAsset, PorterAsset}) {
             const int count = (id == GoodsAsset || id == PackageAsset || id == CoinAsset) ? 100 : 1;
             auto known = std::find(pools->PoolKeys.begin(), pools->PoolKeys.end(), id);
             if (known != pools->PoolKeys.end()) {
@@ -145,7 +155,8 @@ protected:
     static const RKGame::DRItem& Row(int itemId) { return *Items().ItemTables->GetDataRow(itemId); }
 
     static RKGame::ResourceItem* MakeItem(int itemId, eng::Vector3 at = {0, 0, 0}) {
-        auto* item = dynamic_cast<RKGame::ResourceItem*>(Creator().CreateUnit(Row(itemId).ItemAssetId(), nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
+        auto* item = dynamic_cast<RKGame::ResourceItem*>(
+            Creator().CreateUnit(Row(itemId).ItemAssetId(), nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(item, nullptr);
         if (item) item->Init(Row(itemId));
         return item;
@@ -160,7 +171,8 @@ protected:
         }
     }
     RKGame::Porter* MakePorter(eng::Vector3 at) {
-        auto* porter = dynamic_cast<RKGame::Porter*>(Creator().CreateUnit(PorterAsset, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
+        auto* porter = dynamic_cast<RKGame::Porter*>(
+            Creator().CreateUnit(PorterAsset, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(porter, nullptr);
         return porter;
     }
@@ -178,7 +190,9 @@ protected:
     static int EffectsUnder(eng::Transform* parent) {
         int n = 0;
         for (int i = 0; i < parent->childCount(); ++i)
-            if (parent->GetChild(i)->GetComponent<RKGame::EffectBase>() && parent->GetChild(i)->gameObject()->activeSelf()) ++n;
+            if (parent->GetChild(i)->GetComponent<RKGame::EffectBase>() &&
+                parent->GetChild(i)->gameObject()->activeSelf())
+                ++n;
         return n;
     }
     /// Coins of the list that left: flying, or already back in their pool.

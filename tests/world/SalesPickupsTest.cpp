@@ -19,7 +19,8 @@ using RKGame::ReceiveItem;
 class SalesPickups : public Sales {
 protected:
     ReceiveItem* MakePickup(int asset, eng::Vector3 at) {
-        auto* pickup = dynamic_cast<ReceiveItem*>(Creator().CreateUnit(asset, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
+        auto* pickup =
+            dynamic_cast<ReceiveItem*>(Creator().CreateUnit(asset, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(pickup, nullptr);
         if (pickup) pickup->Init(Row(1));
         return pickup;
@@ -78,7 +79,8 @@ TEST_F(SalesPickups, AFlightToAPadLandsOnItsMarkerBeforeItsCompletion) {
     });
     for (int f = 0; f < 300 && life; ++f) {
         Step();
-        if (life && coin->transform()->position().y < 0.9f) largest = std::max(largest, coin->transform()->localScale().x);
+        if (life && coin->transform()->position().y < 0.9f)
+            largest = std::max(largest, coin->transform()->localScale().x);
     }
     EXPECT_FALSE(life);
     EXPECT_EQ(completions, 1);
@@ -98,7 +100,9 @@ TEST_F(SalesPickups, ThePileLaysOutItsCoinsAndSendsThemInFrames) {
         pile.Init(pile.buildingData, pile.buildingPoolTransform);
         ASSERT_EQ(pile.coins.size(), static_cast<size_t>(c.coins));
         for (int i : {0, 1, 3, 15, c.coins - 1})
-            EXPECT_LT(eng::Vector3::Distance(pile.coins[static_cast<size_t>(i)]->transform()->localPosition(), pile.GetCoinPosition(i)), 1e-4f);
+            EXPECT_LT(eng::Vector3::Distance(pile.coins[static_cast<size_t>(i)]->transform()->localPosition(),
+                                             pile.GetCoinPosition(i)),
+                      1e-4f);
         const auto coins = pile.coins;
         const int before = Items().ItemCount(1);
         pile.TriggerEnter(*TheBoss()->GetComponent<eng::Collider>());
@@ -181,14 +185,17 @@ TEST_P(SalesDiamondBox, StandsBesideANewPileOnlyWhenLayoutAndSettingSaySo) {
         if (auto* box = ref ? ref->GetComponent<RKGame::BoxOfDiamond>() : nullptr) {
             EXPECT_EQ(box->diamondCount, c.initDiamond);
             EXPECT_FALSE(box->needAds);
-            EXPECT_LT(eng::Vector3::Distance(box->transform()->position(), pile.transform()->position() + pile.transform()->forward() * 3.0f), 1e-4f);
+            EXPECT_LT(eng::Vector3::Distance(box->transform()->position(),
+                                             pile.transform()->position() + pile.transform()->forward() * 3.0f),
+                      1e-4f);
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SalesDiamondBox,
                          ::testing::Values(BoxCase{30, true, 1}, BoxCase{30, false, 0}, BoxCase{0, true, 0}),
                          [](const ::testing::TestParamInfo<BoxCase>& info) {
-                             return std::string("Diamonds").append(std::to_string(info.param.initDiamond))
+                             return std::string("Diamonds")
+                                 .append(std::to_string(info.param.initDiamond))
                                  .append(info.param.newFloorSetting ? "NewFloor" : "TakenBefore");
                          });
 

@@ -49,8 +49,8 @@ TEST_F(SalesTreasury, PileLayoutAndBubbleHeight) {
         int coins, layer;
         float bubble;
     };
-    for (const Height& h : {Height{0, -1, 3}, Height{1, 0, 3}, Height{15, 0, 3}, Height{16, 1, 3.3f}, Height{30, 1, 3.3f},
-                            Height{200, 13, 6.9f}, Height{795, 52, 7}}) {
+    for (const Height& h : {Height{0, -1, 3}, Height{1, 0, 3}, Height{15, 0, 3}, Height{16, 1, 3.3f},
+                            Height{30, 1, 3.3f}, Height{200, 13, 6.9f}, Height{795, 52, 7}}) {
         EXPECT_EQ(Treasury::HeightIndex(h.coins), h.layer) << h.coins;
         EXPECT_NEAR(Treasury::BubbleHeight(h.coins), h.bubble, 1e-4f) << h.coins;
     }
@@ -79,7 +79,8 @@ TEST_F(SalesTreasury, CashBuffFractionsAddUpAndTheAmountSurvivesARestore) {
 TEST_F(SalesTreasury, DoubleRevenueDoublesTheAmountAndShowsDoubleCoins) {
     StartFloor();
     SetCashBuff(1.5f);
-    RKGame::RewardedPropsManager::Instance()->RegistRewardedPropsEvent(RKGame::RewardedPropsEventType::DoubleRevenue, nullptr, nullptr);
+    RKGame::RewardedPropsManager::Instance()->RegistRewardedPropsEvent(RKGame::RewardedPropsEventType::DoubleRevenue,
+                                                                       nullptr, nullptr);
     Pile().AddCoin(5);
     EXPECT_EQ(Pile().SavedAmount(), 15);
     ASSERT_EQ(ShownCoins(), 5);
@@ -292,7 +293,8 @@ TEST_F(SalesTreasury, LeavingWithinASecondOfCollectingAsksForNoAd) {
 
 TEST_F(SalesTreasury, AStandingPileWorksOnceItsBuildingIsSetUp) {
     StartFloor();
-    auto* stand = dynamic_cast<RKGame::Building*>(Creator().CreateUnit(StandAsset, GM().buildingRoot.get(), {0, 0, 40}, {0, 0, 0}, {1, 1, 1}, true, false));
+    auto* stand = dynamic_cast<RKGame::Building*>(
+        Creator().CreateUnit(StandAsset, GM().buildingRoot.get(), {0, 0, 40}, {0, 0, 0}, {1, 1, 1}, true, false));
     ASSERT_NE(stand, nullptr);
     auto* treasury = stand->GetComponentInChildren<Treasury>();
     ASSERT_NE(treasury, nullptr);

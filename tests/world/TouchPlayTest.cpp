@@ -68,7 +68,8 @@ protected:
         for (int guard = 0; guard < 64 && saved->UnlockBuildings() && !saved->UnlockBuildings()->empty(); ++guard) {
             auto pad = saved->UnlockBuildings()->front();
             for (const auto& u : gm.allElements())
-                if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == pad->id)
+                if (auto* floor = dynamic_cast<PriceFloor*>(u.get());
+                    floor && floor->priceFloorPoolTransform.Index == pad->id)
                     floor->DoRecycle();
             gm.CreateUnlockBuilding(pad);
         }
@@ -110,8 +111,8 @@ TEST_F(TouchPlayTest, TheJoystickSitsUnderTheFingerAtEachScreenSizeAndFollowsARe
         eng::Screen::SetSize(s.w, s.h);
         Frame();
         const float w = float(s.w), h = float(s.h);
-        for (Vector2 finger : {Vector2{100, 200}, Vector2{400, h - 300}, Vector2{w / 2, h / 2}, Vector2{w - 2, h - 2},
-                               Vector2{1, 1}}) {
+        for (Vector2 finger :
+             {Vector2{100, 200}, Vector2{400, h - 300}, Vector2{w / 2, h / 2}, Vector2{w - 2, h - 2}, Vector2{1, 1}}) {
             SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " finger " + std::to_string(int(finger.x)) +
                          "," + std::to_string(int(finger.y)));
             eng::Input::Inject().TouchDown(kFinger, finger);
@@ -185,7 +186,8 @@ TEST_F(TouchPlayTest, WorldLabelsReadUprightFromTheGameCamera) {
             if (label->text.empty()) continue;
             eng::Transform* t = label->transform();
             SCOPED_TRACE(t->gameObject()->name() + " of " +
-                         (t->parent() ? t->parent()->gameObject()->name() : std::string("(root)")) + " '" + label->text + "'");
+                         (t->parent() ? t->parent()->gameObject()->name() : std::string("(root)")) + " '" +
+                         label->text + "'");
             const Vector3 at = camera->WorldToScreenPoint(t->position());
             const Vector3 right = camera->WorldToScreenPoint(t->position() + t->right() * 0.1f);
             const Vector3 up = camera->WorldToScreenPoint(t->position() + t->up() * 0.1f);

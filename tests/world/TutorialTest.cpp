@@ -56,10 +56,12 @@ protected:
         Boot();
         RunFrames(1, kDt);
         GameEntry::Setting()->SetBool("EULA", true);
-        ASSERT_TRUE(RunUntil([] {
-            GameManager* gm = GameManager::Instance();
-            return gm && gm->mainform.get() && gm->environment() && Form();
-        }, 900, kDt));
+        ASSERT_TRUE(RunUntil(
+            [] {
+                GameManager* gm = GameManager::Instance();
+                return gm && gm->mainform.get() && gm->environment() && Form();
+            },
+            900, kDt));
         if (GM().currentLevelNumber() != level) {
             ProxyManager::UserProxy()->SetLevel(level);
             GM().EnterNewLevel(false);
@@ -70,7 +72,9 @@ protected:
     }
     static GameManager& GM() { return *GameManager::Instance(); }
     static NewUserGuideManager& Guide() { return *NewUserGuideManager::Instance(); }
-    static UINormalGuide* Form() { return UIComponentExtend::GetUIForm<UINormalGuide>(GameEntry::UI(), UIFormType::UINormalGuide); }
+    static UINormalGuide* Form() {
+        return UIComponentExtend::GetUIForm<UINormalGuide>(GameEntry::UI(), UIFormType::UINormalGuide);
+    }
     static int Step() { return Guide().currentGuideIndex(); }
     static void SetStep(int step) { Guide().set_currentGuideIndex(step); }
 
@@ -83,7 +87,8 @@ protected:
     }
     /// As if the player had come this far: the step and only its pointer.
     static void StartAtStep(int step) {
-        for (int k = 0; k <= static_cast<int>(GuideType::CarMakingPartPlaceGear); ++k) UINormalGuide::RemoveGuidePointS(k);
+        for (int k = 0; k <= static_cast<int>(GuideType::CarMakingPartPlaceGear); ++k)
+            UINormalGuide::RemoveGuidePointS(k);
         SetStep(step);
         Guide().SetGuide();
     }
@@ -104,7 +109,9 @@ protected:
             if (pad && pad->id == padId) data = pad;
         ASSERT_TRUE(data) << "pad " << padId << " is not open";
         for (const auto& u : GM().allElements())
-            if (auto* floor = dynamic_cast<PriceFloor*>(u.get()); floor && floor->priceFloorPoolTransform.Index == padId) floor->DoRecycle();
+            if (auto* floor = dynamic_cast<PriceFloor*>(u.get());
+                floor && floor->priceFloorPoolTransform.Index == padId)
+                floor->DoRecycle();
         GM().CreateUnlockBuilding(data);
     }
     /// Runs `seconds` and notes each change of camera target or state; `each` sees every frame.
@@ -138,7 +145,8 @@ protected:
         std::vector<int> nums;
         static const std::regex num(R"re("num"\s*:\s*"?(\d+))re");
         for (const auto& e : logs->entries()) {
-            if (e.message.rfind("【RECORD】", 0) != 0 || e.message.find("event=novice_level_1,") == std::string::npos) continue;
+            if (e.message.rfind("【RECORD】", 0) != 0 || e.message.find("event=novice_level_1,") == std::string::npos)
+                continue;
             std::smatch m;
             if (std::regex_search(e.message, m, num)) nums.push_back(std::stoi(m[1]));
         }
@@ -171,7 +179,8 @@ TEST_F(TutorialTest, OnlyTheCurrentStepEndsAndTheStepSurvivesARestart) {
     struct Report {
         int index, stepAfter;
     };
-    for (const Report& r : {Report{1, 0}, Report{4, 0}, Report{0, 1}, Report{0, 1}, Report{2, 1}, Report{1, 2}, Report{6, 2}}) {
+    for (const Report& r :
+         {Report{1, 0}, Report{4, 0}, Report{0, 1}, Report{0, 1}, Report{2, 1}, Report{1, 2}, Report{6, 2}}) {
         Guide().NextGuide(r.index);
         EXPECT_EQ(Step(), r.stepAfter) << "after NextGuide(" << r.index << ")";
     }
@@ -206,7 +215,7 @@ TEST_F(TutorialTest, EachStepShowsItsPointerAndRemovesTheOneBefore) {
         int step;
         std::vector<int> pointers;
     };
-    const std::vector<Row> rows = {{1, {1}}, {2, {2}}, {3, {}},  {4, {}},  {5, {}},  {6, {}},
+    const std::vector<Row> rows = {{1, {1}}, {2, {2}}, {3, {}}, {4, {}},   {5, {}},   {6, {}},
                                    {7, {}},  {8, {5}}, {9, {}}, {10, {6}}, {11, {7}}, {12, {}}};
     ASSERT_EQ(Step(), 0);
     for (const Row& row : rows) {
@@ -238,8 +247,8 @@ TEST_F(TutorialTest, TheSettlementAndLiftToursOfTheFirstFloor) {
         if (t > 2 && t < 2.3f) truckHidden = truckHidden || !clerk->Truck->gameObject()->activeSelf();
     };
     ExpectShots(Film(6, watchTruck), {{belt, GameState::Guide, 0},
-                          {clerk->guideCameraTargetPoint.get(), GameState::Guide, 2},
-                          {boss, GameState::Playing, 5}});
+                                      {clerk->guideCameraTargetPoint.get(), GameState::Guide, 2},
+                                      {boss, GameState::Playing, 5}});
     EXPECT_TRUE(truckHidden);
 
     // 1006 is the lift's first condition.
@@ -261,8 +270,9 @@ TEST_F(TutorialTest, TheRecruitmentTourShowsTheBuildingAndItsPointer) {
     ASSERT_NE(recruitment, nullptr);
     const eng::Transform* boss = GM().GetBossTransform();
     float stepAt = 0;
-    ExpectShots(Film(6.5f, StepWatch(stepAt)),
-                {{boss, GameState::Guide, 0}, {recruitment->transform(), GameState::Guide, 2}, {boss, GameState::Playing, 6}});
+    ExpectShots(
+        Film(6.5f, StepWatch(stepAt)),
+        {{boss, GameState::Guide, 0}, {recruitment->transform(), GameState::Guide, 2}, {boss, GameState::Playing, 6}});
     EXPECT_NEAR(stepAt, 3, 4 * kDt);  // as the building shows itself
     EXPECT_EQ(Step(), 4);
     EXPECT_TRUE(Guide().IsGuidingToRecruitment());
@@ -376,7 +386,8 @@ TEST_F(TutorialTest, ADestroyedManagerStopsListening) {
     BootToFloor();
     EventManager& bus = EventManager::Instance();
     gf::EventComponent& framework = *GameEntry::Event();
-    const int ids[] = {Constant::Event::OnBuildingCreated, Constant::Event::OnUnlockAnItem, Constant::Event::CurrencyChange};
+    const int ids[] = {Constant::Event::OnBuildingCreated, Constant::Event::OnUnlockAnItem,
+                       Constant::Event::CurrencyChange};
     auto counts = [&] {
         std::vector<size_t> n;
         for (int id : ids) n.push_back(bus.ListenerCount(id));

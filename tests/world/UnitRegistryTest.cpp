@@ -15,7 +15,8 @@ using namespace RKGame;
 
 template <class L>
 bool Lists(const L& list, const TUnit* unit) {
-    return std::any_of(list.begin(), list.end(), [unit](auto& r) { return static_cast<const TUnit*>(r.get()) == unit; });
+    return std::any_of(list.begin(), list.end(),
+                       [unit](auto& r) { return static_cast<const TUnit*>(r.get()) == unit; });
 }
 
 class UnitRegistryTest : public World {
@@ -104,7 +105,7 @@ TEST_F(UnitRegistryTest, BuildingsAreSetUpWiredAndRegisteredBeforeTheyAreAnnounc
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe->steps, std::vector<std::string>{"init"});  // waits for its storage
     EXPECT_TRUE(probe->addedEventListener);
-    EXPECT_EQ(probe->transform()->localPosition().x, 6.0f);    // the first record with index 3
+    EXPECT_EQ(probe->transform()->localPosition().x, 6.0f);  // the first record with index 3
 
     Building* storage = Creator().CreateBuilding(BuildingData::Create(1), nullptr, true, false);
     Building* belt = Creator().CreateBuilding(BuildingData::Create(2), nullptr, true, true);
@@ -118,7 +119,8 @@ TEST_F(UnitRegistryTest, BuildingsAreSetUpWiredAndRegisteredBeforeTheyAreAnnounc
     EXPECT_EQ(dynamic_cast<ConveyorBelt*>(belt)->layoutScale.z, 3.0f);
     EXPECT_EQ(seen, (std::vector<std::string>{"3+", "1+", "2+"}));
     EXPECT_EQ(GM().allElements().size(), 3u);  // the appearance effect is not a unit
-    EventManager::Instance().RemoveEventListener(Constant::Event::OnBuildingCreated, EventDelegate(this, "probe-214", {}));
+    EventManager::Instance().RemoveEventListener(Constant::Event::OnBuildingCreated,
+                                                 EventDelegate(this, "probe-214", {}));
 
     EXPECT_EQ(Creator().CreateBuilding(BuildingData::Create(42), nullptr, true, false), nullptr);
     EXPECT_EQ(GM().buildings().size(), 3u);

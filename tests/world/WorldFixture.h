@@ -31,7 +31,10 @@ inline std::string AssetRows(std::initializer_list<const char*> names) {
     std::string rows;
     for (const char* n : names) {
         const std::string name(n);
-        rows.append(R"(<AssetInfo AID=")").append(name.substr(name.find('#') + 1)).append(R"(" NWE=")").append(name)
+        rows.append(R"(<AssetInfo AID=")")
+            .append(name.substr(name.find('#') + 1))
+            .append(R"(" NWE=")")
+            .append(name)
             .append(R"(" RPA="Assets/GameMain/Resources/Prefabs" EXT="prefab" />)");
     }
     return rows;
@@ -75,13 +78,12 @@ protected:
         transportation = {"|1|0|100|0,2|120,5|5|car|20101", "|2|1|50|-1|0|8|plane|20101", "|3|1|50|1|130|8|bike|20101"};
         WriteContent();
     }
-    void TearDown() override {
-        Records::TearDown();
-    }
+    void TearDown() override { Records::TearDown(); }
 
     void WriteContent() {
         auto unit = [&](const std::string& name, const std::string& components) {
-            resources.Write(Cat({"Prefabs/", name, ".prefab"}), Cat({R"({"name": ")", name, R"(", "components": [)", components, "]}"}));
+            resources.Write(Cat({"Prefabs/", name, ".prefab"}),
+                            Cat({R"({"name": ")", name, R"(", "components": [)", components, "]}"}));
         };
         unit("Boss#20001", R"({"type": "TUnit"}, {"type": "BoxCollider"})");
         unit("Car#20101", R"({"type": "TUnit"})");
@@ -90,14 +92,17 @@ protected:
         unit("Probe#21003", R"({"type": "ProbeBuilding"})");
         unit("Pad#21010", R"({"type": "PriceFloor"})");
         unit("Spark#12005", R"({"type": "EffectBase"})");
-        resources.Write("Prefabs/FloorArea#21004.prefab", R"({"name": "FloorArea", "components": [{"type": "Floor", "airWall": "@Wall"}],
+        resources.Write("Prefabs/FloorArea#21004.prefab",
+                        R"({"name": "FloorArea", "components": [{"type": "Floor", "airWall": "@Wall"}],
             "children": [{"name": "Wall"}]})");
-        resources.Write("Prefabs/Scenery#12001.prefab", R"({"name": "Scenery", "components": [{"type": "LevelEnvironment", "lift": "@Lift"}],
+        resources.Write("Prefabs/Scenery#12001.prefab",
+                        R"({"name": "Scenery", "components": [{"type": "LevelEnvironment", "lift": "@Lift"}],
             "children": [{"name": "Lift", "transform": {"localPosition": [4, 0, 6]},
               "components": [{"type": "ComeFromLift", "floor": "@Lift/Housing/Cabin", "outside": "@Lift/Outside", "parent": "@Lift/Housing"}],
               "children": [{"name": "Housing", "children": [{"name": "Cabin"}]}, {"name": "Outside", "transform": {"localPosition": [0, 0, -3]}}]}]})");
         // Floor 1: a storage (1) working with a belt (2), a probe (3) with the storage, a pad (101).
-        resources.Write("Prefabs/Layout#11001.prefab", R"({"name": "Layout1", "components": [{"type": "LevelConfigAsset", "config": {
+        resources.Write("Prefabs/Layout#11001.prefab",
+                        R"({"name": "Layout1", "components": [{"type": "LevelConfigAsset", "config": {
             "InitCoin": 30, "SuccessItemCount": 500, "PlayerInitPosition": [1, 0, 2], "InitBuildings": [1, 2, 3], "InitCoinPlaceId": 3,
             "InitUnlockFloors": [101], "LiftUnlockCondition": [101],
             "allBuildingConfig": [
@@ -109,12 +114,13 @@ protected:
               {"AssetId": 21004, "Index": 6}],
             "allPriceConfig": [{"AssetId": 21010, "Index": 101, "Price": 40, "LocalPos": [0, 0, 5], "UnlockItems": [3]}]}}]})");
         // Floor 2 names a building it has no record for.
-        resources.Write("Prefabs/Layout#11002.prefab", R"({"name": "Layout2", "components": [{"type": "LevelConfigAsset", "config": {
+        resources.Write("Prefabs/Layout#11002.prefab",
+                        R"({"name": "Layout2", "components": [{"type": "LevelConfigAsset", "config": {
             "InitBuildings": [5, 77], "InitUnlockFloors": [],
             "allBuildingConfig": [{"AssetId": 21001, "Index": 5}]}}]})");
         std::string table = R"(<?xml version="1.0" encoding="utf-8"?><AssetTable>)";
-        table.append(AssetRows({"Boss#20001", "Car#20101", "Storage#21001", "Belt#21002", "Probe#21003", "Pad#21010", "Spark#12005",
-                              "FloorArea#21004", "Scenery#12001", "Layout#11001", "Layout#11002"}));
+        table.append(AssetRows({"Boss#20001", "Car#20101", "Storage#21001", "Belt#21002", "Probe#21003", "Pad#21010",
+                                "Spark#12005", "FloorArea#21004", "Scenery#12001", "Layout#11001", "Layout#11002"}));
         table.append("</AssetTable>");
         assetTable = table;
     }
@@ -130,7 +136,10 @@ protected:
     void AttachPools(std::initializer_list<int> poolIds, const std::function<int(int)>& countOf = {}) {
         std::string keys, values;
         for (int id : poolIds) {
-            if (!keys.empty()) { keys.append(", "); values.append(", "); }
+            if (!keys.empty()) {
+                keys.append(", ");
+                values.append(", ");
+            }
             keys.append(std::to_string(id));
             values.append(R"({"Count": )").append(std::to_string(countOf ? countOf(id) : 1)).append("}");
         }

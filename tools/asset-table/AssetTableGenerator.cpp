@@ -14,8 +14,8 @@ namespace {
 
 /// Which file of a shared name is the asset: the one a load by id asks for.
 int Rank(const std::string& ext) {
-    static const char* order[] = {"spriteatlas", "prefab", "controller", "mat", "anim", "asset", "plinth",
-                                  "wav", "ogg", "mp3", "png", "jpg", "jpeg", "tga", "otf", "ttf"};
+    static const char* order[] = {"spriteatlas", "prefab", "controller", "mat", "anim", "asset", "plinth", "wav",
+                                  "ogg",         "mp3",    "png",        "jpg", "jpeg", "tga",   "otf",    "ttf"};
     for (size_t i = 0; i < std::size(order); ++i)
         if (ext == order[i]) return int(i);
     return int(std::size(order));
@@ -39,9 +39,7 @@ std::string GuidFor(const std::string& projectPath) {
     return buf;
 }
 
-bool Writable(const std::string& s) {
-    return s.find_first_of("\"'\t\r\n<>") == std::string::npos;
-}
+bool Writable(const std::string& s) { return s.find_first_of("\"'\t\r\n<>") == std::string::npos; }
 
 }  // namespace
 
@@ -119,7 +117,8 @@ std::vector<Record> ReadTable(const std::string& text) {
     for (const auto& node : *infos) {
         Record r;
         r.id = Utility::Xml::GetIntAttribute(node.get(), AssetTableXMLProvider::TAG_ASSET_ID, -1);
-        r.nameWithoutExtension = Utility::Xml::GetStringAttribute(node.get(), AssetTableXMLProvider::TAG_NAME_WITHOUT_EXT, "");
+        r.nameWithoutExtension =
+            Utility::Xml::GetStringAttribute(node.get(), AssetTableXMLProvider::TAG_NAME_WITHOUT_EXT, "");
         r.guid = Utility::Xml::GetStringAttribute(node.get(), AssetTableXMLProvider::TAG_GUID, "");
         r.bundleName = Utility::Xml::GetStringAttribute(node.get(), AssetTableXMLProvider::TAG_BUNDLE_NAME, "");
         r.resourceDir = Utility::Xml::GetStringAttribute(node.get(), AssetTableXMLProvider::TAG_RESOURCE_PATH, "");

@@ -34,7 +34,8 @@ void CheckAssetTable(const std::filesystem::path& resourcesDir, std::vector<std:
             out.push_back(where + "a record for '" + r.nameWithoutExtension + "' has no usable AID" + hint);
             continue;
         }
-        if (!listed.emplace(r.id, r).second) out.push_back(where + "asset id " + std::to_string(r.id) + " is listed twice" + hint);
+        if (!listed.emplace(r.id, r).second)
+            out.push_back(where + "asset id " + std::to_string(r.id) + " is listed twice" + hint);
     }
     std::set<int> onDisk;
     for (const auto& file : scan.records) {
@@ -52,7 +53,8 @@ void CheckAssetTable(const std::filesystem::path& resourcesDir, std::vector<std:
     }
     for (const auto& [id, r] : listed)
         if (!onDisk.count(id))
-            out.push_back(where + "asset " + std::to_string(id) + " ('" + r.nameWithoutExtension + "') has no file" + hint);
+            out.push_back(where + "asset " + std::to_string(id) + " ('" + r.nameWithoutExtension + "') has no file" +
+                          hint);
 }
 
 }  // namespace RKGame

@@ -54,11 +54,11 @@ ContentTable<T> LoadTable(const fs::path& dir, std::string_view name, ContentFor
     auto table = std::make_unique<gf::DataTable<T>>(nullptr, std::string());
     DataTableHelper helper;
     LogCollector log;
-    const bool ok = form == ContentForm::Binary
-                        ? helper.ParseData(*table, std::span<const uint8_t>(
-                                                       reinterpret_cast<const uint8_t*>(data.data()), data.size()),
-                                           {})
-                        : helper.ParseData(*table, std::string_view(data), {});
+    const bool ok =
+        form == ContentForm::Binary
+            ? helper.ParseData(*table,
+                               std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()), {})
+            : helper.ParseData(*table, std::string_view(data), {});
     for (auto& line : log.lines) out.push_back(gf::Text::Format("{0}: {1}", name, line));
     if (!ok) {
         out.push_back(gf::Text::Format("{0}: table does not parse", name));
@@ -98,8 +98,10 @@ GameContent LoadGameContent(const fs::path& dir, ContentForm form, std::vector<s
             log.lines.clear();  // the helper notes that no resource component runs here
             const bool ok = helper.ParseData(*config, std::string_view(text), {});
             for (auto& line : log.lines) out.push_back("GlobalConfig: " + line);
-            if (ok) c.config = std::move(config);
-            else out.push_back("GlobalConfig: configuration does not parse");
+            if (ok)
+                c.config = std::move(config);
+            else
+                out.push_back("GlobalConfig: configuration does not parse");
         }
     }
     c.scene = LoadTable<DRScene>(dir, "Scene", form, out);
@@ -166,12 +168,14 @@ std::vector<std::string> CheckGameContent(const GameContent& c) {
                 if (row->ItemId() == kGiftBoxItem) ++giftBoxes;
             }
             if (haveItems && !c.item->HasDataRow(row->ItemId()))
-                fail(gf::Text::Format("RewardRnd: row {0} gives item {1}, which has no Item row", row->Id(), row->ItemId()));
+                fail(gf::Text::Format("RewardRnd: row {0} gives item {1}, which has no Item row", row->Id(),
+                                      row->ItemId()));
         }
         if (spinRows != kLuckySpinPrizes)
             fail(gf::Text::Format("RewardRnd: the lucky spin has {0} prizes, not {1}", spinRows, kLuckySpinPrizes));
         if (giftBoxes != 1)
-            fail(gf::Text::Format("RewardRnd: the lucky spin has {0} rows of item {1}, not one", giftBoxes, kGiftBoxItem));
+            fail(gf::Text::Format("RewardRnd: the lucky spin has {0} rows of item {1}, not one", giftBoxes,
+                                  kGiftBoxItem));
     }
     if (haveItems) {
         for (const auto* row : c.item->GetAllDataRows())

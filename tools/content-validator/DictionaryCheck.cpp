@@ -17,10 +17,9 @@ namespace {
 
 // The languages the launch offers; English is the reference every other dictionary follows.
 constexpr gf::Language kLanguages[] = {
-    gf::Language::English,  gf::Language::Japanese, gf::Language::German,
-    gf::Language::PortuguesePortugal, gf::Language::Spanish, gf::Language::Indonesian,
-    gf::Language::Russian,  gf::Language::Thai,     gf::Language::Korean,
-    gf::Language::French,
+    gf::Language::English, gf::Language::Japanese,   gf::Language::German,  gf::Language::PortuguesePortugal,
+    gf::Language::Spanish, gf::Language::Indonesian, gf::Language::Russian, gf::Language::Thai,
+    gf::Language::Korean,  gf::Language::French,
 };
 
 // Key to the text as the game stores it.
@@ -115,7 +114,8 @@ void CheckDictionaries(const fs::path& resourcesDir, std::vector<std::string>& o
         if (!ReadDictionary(path, language, label, entries, out)) continue;
         if (entries.empty()) out.push_back(label + ": dictionary has no entries");
         for (const auto& [key, text] : entries) {
-            if (gf::Text::Trim(text).empty()) out.push_back(gf::Text::Format("{0}: key {1} has an empty text", label, key));
+            if (gf::Text::Trim(text).empty())
+                out.push_back(gf::Text::Format("{0}: key {1} has an empty text", label, key));
             std::set<int> indices;
             if (!Placeholders(text, indices))
                 out.push_back(gf::Text::Format("{0}: key {1} has malformed braces", label, key));

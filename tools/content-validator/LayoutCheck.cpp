@@ -98,7 +98,10 @@ float At(const json& v, size_t i) {
 Ground CheckScenery(const json& prefab, const std::string& where, std::vector<std::string>& out) {
     Ground ground;
     bool environment = false, arrival = false, exit = false;
-    struct Node { const json* j; float x, z; };
+    struct Node {
+        const json* j;
+        float x, z;
+    };
     std::vector<Node> todo{{&prefab, 0, 0}};
     while (!todo.empty()) {
         Node n = todo.back();
@@ -111,11 +114,13 @@ Ground CheckScenery(const json& prefab, const std::string& where, std::vector<st
             environment |= type == "LevelEnvironment" && n.j == &prefab;
             arrival |= type == "ComeFromLift";
             exit |= type == "Lift";
-            if (type == "NavMeshBoxSource" && !(c.contains("obstacle") && c["obstacle"].is_boolean() && c["obstacle"].get<bool>())) {
+            if (type == "NavMeshBoxSource" &&
+                !(c.contains("obstacle") && c["obstacle"].is_boolean() && c["obstacle"].get<bool>())) {
                 const json& centre = c.contains("center") ? c["center"] : json::array();
                 const json& size = c.contains("size") ? c["size"] : json::array({1, 1, 1});
                 const float cx = x + At(centre, 0), cz = z + At(centre, 2);
-                ground.rects.push_back({cx - At(size, 0) / 2, cz - At(size, 2) / 2, cx + At(size, 0) / 2, cz + At(size, 2) / 2});
+                ground.rects.push_back(
+                    {cx - At(size, 0) / 2, cz - At(size, 2) / 2, cx + At(size, 0) / 2, cz + At(size, 2) / 2});
             }
         }
         for (const auto& child : List(*n.j, "children")) todo.push_back({&child, x, z});
@@ -123,14 +128,16 @@ Ground CheckScenery(const json& prefab, const std::string& where, std::vector<st
     if (!environment) out.push_back(where + ": no LevelEnvironment on its root");
     if (!arrival) out.push_back(where + ": no arrival lift (ComeFromLift)");
     if (!exit) out.push_back(where + ": no exit lift (Lift)");
-    if (ground.rects.empty()) out.push_back(where + ": no walkable ground (a NavMeshBoxSource that is not an obstacle)");
+    if (ground.rects.empty())
+        out.push_back(where + ": no walkable ground (a NavMeshBoxSource that is not an obstacle)");
     return ground;
 }
 
 class LayoutChecker {
 public:
-    LayoutChecker(std::string where, const std::map<int, std::string>& assets, const std::optional<std::set<int>>& pools,
-                  std::vector<std::string>& out, const Ground* ground = nullptr)
+    LayoutChecker(std::string where, const std::map<int, std::string>& assets,
+                  const std::optional<std::set<int>>& pools, std::vector<std::string>& out,
+                  const Ground* ground = nullptr)
         : where_(std::move(where)), assets_(assets), pools_(pools), out_(out), ground_(ground) {}
 
     /// Whether the layout places the template anywhere.
@@ -247,8 +254,10 @@ void CheckLayouts(const GameContent& content, const fs::path& resourcesDir, std:
         } else {
             std::ifstream sin(resourcesDir / assets.at(scenery), std::ios::binary);
             const json sceneryPrefab = json::parse(sin, nullptr, false);
-            if (sceneryPrefab.is_discarded()) out.push_back(assets.at(scenery) + ": does not parse");
-            else ground = CheckScenery(sceneryPrefab, assets.at(scenery), out);
+            if (sceneryPrefab.is_discarded())
+                out.push_back(assets.at(scenery) + ": does not parse");
+            else
+                ground = CheckScenery(sceneryPrefab, assets.at(scenery), out);
         }
         std::ifstream in(resourcesDir / it->second, std::ios::binary);
         const json prefab = json::parse(in, nullptr, false);
@@ -269,11 +278,13 @@ void CheckLayouts(const GameContent& content, const fs::path& resourcesDir, std:
                 ++platforms;
                 const eng::Vector3 at = row->InitPosition();
                 if (!ground.rects.empty() && !ground.Holds(at.x, at.z))
-                    out.push_back(gf::Text::Format("RecruitmentConfig: row {0} puts porter {1} of level {2} off the floor at ({3}, {4})",
-                                                   row->Id(), row->PorterId(), level, at.x, at.z));
+                    out.push_back(gf::Text::Format(
+                        "RecruitmentConfig: row {0} puts porter {1} of level {2} off the floor at ({3}, {4})",
+                        row->Id(), row->PorterId(), level, at.x, at.z));
             }
             if (platforms == 0)
-                out.push_back(gf::Text::Format("{0}: a recruitment building but no RecruitmentConfig rows for level {1}", where, level));
+                out.push_back(gf::Text::Format(
+                    "{0}: a recruitment building but no RecruitmentConfig rows for level {1}", where, level));
         }
     }
     if (content.level && content.level->HasDataRow(1) && !assets.count(kLayoutBase + 1))

@@ -64,13 +64,14 @@ void CheckSounds(const GameContent& content, const fs::path& resourcesDir, std::
     for (const auto* row : content.sound->GetAllDataRows()) {
         const auto found = files.find(row->AssetId());
         if (found == files.end()) {
-            out.push_back(gf::Text::Format("Sound: row {0} plays asset {1}, which has no sound file", row->Id(),
-                                           row->AssetId()));
+            out.push_back(
+                gf::Text::Format("Sound: row {0} plays asset {1}, which has no sound file", row->Id(), row->AssetId()));
             continue;
         }
         if (!checked.emplace(row->AssetId(), true).second) continue;
         if (found->second.size() > 1) {
-            out.push_back(gf::Text::Format("Sound: asset {0} names {1} sound files", row->AssetId(), found->second.size()));
+            out.push_back(
+                gf::Text::Format("Sound: asset {0} names {1} sound files", row->AssetId(), found->second.size()));
             continue;
         }
         const fs::path& path = found->second.front();

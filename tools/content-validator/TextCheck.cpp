@@ -74,7 +74,8 @@ void CheckPrefabTexts(const fs::path& resourcesDir, std::vector<std::string>& ou
         }
         auto checkKey = [&](const std::string& where, const nlohmann::json& key) {
             const std::string k = key.is_string() ? key.get<std::string>() : std::string();
-            if (k.empty()) out.push_back(gf::Text::Format("{0}: {1} has no dictionary key", name, where));
+            if (k.empty())
+                out.push_back(gf::Text::Format("{0}: {1} has no dictionary key", name, where));
             else if (!keys.count(k))
                 out.push_back(gf::Text::Format("{0}: {1} names key {2}, which the dictionaries lack", name, where, k));
         };
@@ -115,7 +116,8 @@ void CheckPrefabTexts(const fs::path& resourcesDir, std::vector<std::string>& ou
                         literal));
             }
             if (auto it = node->find("children"); it != node->end() && it->is_array())
-                for (const auto& child : *it) stack.emplace_back(&child, path + "/" + child.value("name", std::string()));
+                for (const auto& child : *it)
+                    stack.emplace_back(&child, path + "/" + child.value("name", std::string()));
         }
     }
 }

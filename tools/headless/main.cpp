@@ -30,10 +30,14 @@ int main(int argc, char** argv) {
     bool untilPlayable = false;
     eng::PlayerOptions options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--user-dir") == 0 && i + 1 < argc) options.userDataDir = argv[++i];
-        else if (std::strcmp(argv[i], "--until-playable") == 0) untilPlayable = true;
-        else if (std::strcmp(argv[i], "--headless") == 0) continue;
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--user-dir") == 0 && i + 1 < argc)
+            options.userDataDir = argv[++i];
+        else if (std::strcmp(argv[i], "--until-playable") == 0)
+            untilPlayable = true;
+        else if (std::strcmp(argv[i], "--headless") == 0)
+            continue;
         else {
             std::fprintf(stderr, "usage: %s [--frames N] [--user-dir DIR] [--until-playable]\n", argv[0]);
             return 2;

@@ -12,8 +12,10 @@ int main(int argc, char** argv) {
     std::filesystem::path shrinkDir;
     std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--shrink") == 0 && i + 1 < argc) shrinkDir = argv[++i];
-        else files.emplace_back(argv[i]);
+        if (std::strcmp(argv[i], "--shrink") == 0 && i + 1 < argc)
+            shrinkDir = argv[++i];
+        else
+            files.emplace_back(argv[i]);
     }
     if (files.empty()) {
         std::fprintf(stderr, "usage: tw-screens-check [--shrink DIR] PICTURE.png...\n");

@@ -124,15 +124,17 @@ void Bright(const Song& song, const std::vector<Note>& melody, Mixer& mix) {
     for (const Note& n : melody) {
         if (n.midi < 0) continue;
         const double f = Hz(n.midi);
-        mix.Tone(n.eighth, f, mix.Seconds(n.length) * 0.92, 0.05, 0.15,
-                 [](double phase, double t) {
-                     const double wobble = t > 0.12 ? 0.004 * std::sin(2 * kPi * 5.5 * t) : 0.0;
-                     return 0.6 * Pulse(phase * (1 + wobble), 0.3) + 0.4 * Triangle(phase);
-                 },
-                 [](double t) { return 0.65 + 0.35 * std::exp(-8 * t); });
+        mix.Tone(
+            n.eighth, f, mix.Seconds(n.length) * 0.92, 0.05, 0.15,
+            [](double phase, double t) {
+                const double wobble = t > 0.12 ? 0.004 * std::sin(2 * kPi * 5.5 * t) : 0.0;
+                return 0.6 * Pulse(phase * (1 + wobble), 0.3) + 0.4 * Triangle(phase);
+            },
+            [](double t) { return 0.65 + 0.35 * std::exp(-8 * t); });
         // An echo an eighth and a half later, quieter, for width.
-        mix.Tone(n.eighth + 1.5, f, mix.Seconds(n.length) * 0.8, 0.05, 0.045,
-                 [](double phase, double) { return Triangle(phase); }, [](double t) { return std::exp(-3 * t); });
+        mix.Tone(
+            n.eighth + 1.5, f, mix.Seconds(n.length) * 0.8, 0.05, 0.045,
+            [](double phase, double) { return Triangle(phase); }, [](double t) { return std::exp(-3 * t); });
     }
     // Bass, chord pads and drums follow the chords.
     static const int kBass8[8] = {0, 0, 12, 0, 7, 0, 12, 7};
@@ -141,17 +143,19 @@ void Bright(const Song& song, const std::vector<Note>& melody, Mixer& mix) {
     for (const Chord& c : song.chords) {
         for (int e = 0; e < c.eighths; ++e) {
             const int step = c.eighths == 8 ? kBass8[e] : kBass4[e % 4];
-            mix.Tone(at + e, Hz(c.root - 12 + step), eighth * 0.8, 0.03, 0.26,
-                     [](double phase, double) { return 0.6 * Triangle(phase) + 0.4 * std::sin(2 * kPi * phase); },
-                     [](double t) { return std::exp(-5 * t); });
+            mix.Tone(
+                at + e, Hz(c.root - 12 + step), eighth * 0.8, 0.03, 0.26,
+                [](double phase, double) { return 0.6 * Triangle(phase) + 0.4 * std::sin(2 * kPi * phase); },
+                [](double t) { return std::exp(-5 * t); });
         }
         std::vector<int> tones{0};
         tones.insert(tones.end(), c.steps.begin(), c.steps.end());
         for (int s : tones)
             for (double detune : {0.998, 1.002})
-                mix.Tone(at, Hz(c.root + 12 + s) * detune, mix.Seconds(c.eighths) - 0.05, 0.15, 0.035,
-                         [](double phase, double) { return std::sin(2 * kPi * phase) + 0.3 * std::sin(4 * kPi * phase); },
-                         [](double t) { return std::min(1.0, t / 0.08); });
+                mix.Tone(
+                    at, Hz(c.root + 12 + s) * detune, mix.Seconds(c.eighths) - 0.05, 0.15, 0.035,
+                    [](double phase, double) { return std::sin(2 * kPi * phase) + 0.3 * std::sin(4 * kPi * phase); },
+                    [](double t) { return std::min(1.0, t / 0.08); });
         at += c.eighths;
     }
     const int eighths = song.bars * 8;
@@ -159,13 +163,15 @@ void Bright(const Song& song, const std::vector<Note>& melody, Mixer& mix) {
         const int inBar = e % 8;
         const bool lastBar = e >= eighths - 8;
         if (inBar == 0 || inBar == 4 || (inBar == 5 && !lastBar))
-            mix.Tone(e, 1, 0.25, 0.02, inBar == 5 ? 0.35 : 0.55,
-                     [](double, double t) { return std::sin(2 * kPi * (45 * t + 75 * (1 - std::exp(-t * 30)) / 30)); },
-                     [](double t) { return std::exp(-14 * t); });
+            mix.Tone(
+                e, 1, 0.25, 0.02, inBar == 5 ? 0.35 : 0.55,
+                [](double, double t) { return std::sin(2 * kPi * (45 * t + 75 * (1 - std::exp(-t * 30)) / 30)); },
+                [](double t) { return std::exp(-14 * t); });
         if (inBar == 2 || inBar == 6 || (lastBar && inBar == 7)) {
             mix.Noise(e, 0.2, 0.22, false, [](double t) { return std::exp(-22 * t); });
-            mix.Tone(e, 190, 0.1, 0.02, 0.18, [](double phase, double) { return std::sin(2 * kPi * phase); },
-                     [](double t) { return std::exp(-30 * t); });
+            mix.Tone(
+                e, 190, 0.1, 0.02, 0.18, [](double phase, double) { return std::sin(2 * kPi * phase); },
+                [](double t) { return std::exp(-30 * t); });
         }
         mix.Noise(e, 0.06, inBar % 2 ? 0.09 : 0.05, true, [](double t) { return std::exp(-70 * t); });
     }
@@ -175,8 +181,9 @@ void Lullaby(const Song& song, const std::vector<Note>& melody, Mixer& mix) {
     // A music box over slow pads, a low hum and a rocking arpeggio.
     for (const Note& n : melody) {
         if (n.midi < 0) continue;
-        mix.Tone(n.eighth, Hz(n.midi), mix.Seconds(n.length), 1.2, 0.22, [](double phase, double) { return Bell(phase); },
-                 [](double t) { return std::exp(-2.2 * t); });
+        mix.Tone(
+            n.eighth, Hz(n.midi), mix.Seconds(n.length), 1.2, 0.22, [](double phase, double) { return Bell(phase); },
+            [](double t) { return std::exp(-2.2 * t); });
     }
     int at = 0;
     for (const Chord& c : song.chords) {
@@ -184,15 +191,19 @@ void Lullaby(const Song& song, const std::vector<Note>& melody, Mixer& mix) {
         tones.insert(tones.end(), c.steps.begin(), c.steps.end());
         for (int s : tones)
             for (double detune : {0.997, 1.003})
-                mix.Tone(at, Hz(c.root + 12 + s) * detune, mix.Seconds(c.eighths), 0.8, 0.03,
-                         [](double phase, double) { return std::sin(2 * kPi * phase); },
-                         [](double t) { return std::min(1.0, t / 0.5); });
-        mix.Tone(at, Hz(c.root - 12), mix.Seconds(c.eighths), 0.6, 0.2, [](double phase, double) { return std::sin(2 * kPi * phase); },
-                 [](double t) { return std::min(1.0, t / 0.1) * (0.7 + 0.3 * std::exp(-1.5 * t)); });
+                mix.Tone(
+                    at, Hz(c.root + 12 + s) * detune, mix.Seconds(c.eighths), 0.8, 0.03,
+                    [](double phase, double) { return std::sin(2 * kPi * phase); },
+                    [](double t) { return std::min(1.0, t / 0.5); });
+        mix.Tone(
+            at, Hz(c.root - 12), mix.Seconds(c.eighths), 0.6, 0.2,
+            [](double phase, double) { return std::sin(2 * kPi * phase); },
+            [](double t) { return std::min(1.0, t / 0.1) * (0.7 + 0.3 * std::exp(-1.5 * t)); });
         const int arp[4] = {0, tones.size() > 1 ? tones[1] : 7, tones.size() > 2 ? tones[2] : 12, 12};
         for (int e = 0; e < c.eighths; ++e)
-            mix.Tone(at + e, Hz(c.root + 12 + arp[e % 4]), mix.Seconds(1), 0.5, 0.06,
-                     [](double phase, double) { return Bell(phase); }, [](double t) { return std::exp(-3 * t); });
+            mix.Tone(
+                at + e, Hz(c.root + 12 + arp[e % 4]), mix.Seconds(1), 0.5, 0.06,
+                [](double phase, double) { return Bell(phase); }, [](double t) { return std::exp(-3 * t); });
         at += c.eighths;
     }
 }
@@ -201,7 +212,10 @@ void Lullaby(const Song& song, const std::vector<Note>& melody, Mixer& mix) {
 
 const std::vector<Song>& Songs() {
     static const std::vector<Song> songs = {
-        {30001, "MainTheme", 124, 8,
+        {30001,
+         "MainTheme",
+         124,
+         8,
          "E4:1 G4:1 C5:2 B4:1 G4:1 E4:2 "
          "D4:1 G4:1 B4:2 A4:1 G4:1 D4:2 "
          "C4:1 E4:1 A4:2 G4:1 E4:1 C4:2 "
@@ -210,10 +224,20 @@ const std::vector<Song>& Songs() {
          "B4:1 D5:1 G5:2 F5:1 D5:1 B4:2 "
          "A4:2 C5:2 B4:2 D5:2 "
          "C5:4 r:2 G4:2",
-         {{48, {4, 7}, 8}, {43, {4, 7}, 8}, {45, {3, 7}, 8}, {41, {4, 7}, 8},
-          {48, {4, 7}, 8}, {43, {4, 7}, 8}, {41, {4, 7}, 4}, {43, {4, 7}, 4}, {48, {4, 7}, 8}},
+         {{48, {4, 7}, 8},
+          {43, {4, 7}, 8},
+          {45, {3, 7}, 8},
+          {41, {4, 7}, 8},
+          {48, {4, 7}, 8},
+          {43, {4, 7}, 8},
+          {41, {4, 7}, 4},
+          {43, {4, 7}, 4},
+          {48, {4, 7}, 8}},
          Song::Style::Bright},
-        {30002, "SleepLoop", 70, 4,
+        {30002,
+         "SleepLoop",
+         70,
+         4,
          "E5:2 A5:2 C6:2 B5:2 "
          "A5:3 G5:1 F5:2 E5:2 "
          "G5:2 E5:2 C5:2 D5:2 "
@@ -232,11 +256,14 @@ std::vector<double> RenderSong(const Song& song, int rate) {
     for (const Chord& c : song.chords) chordLength += c.eighths;
     if (melodyLength != eighths || chordLength != eighths)
         throw std::runtime_error(std::string(song.name) + ": the melody has " + std::to_string(melodyLength) +
-                                 " eighths and the chords " + std::to_string(chordLength) + ", not " + std::to_string(eighths));
+                                 " eighths and the chords " + std::to_string(chordLength) + ", not " +
+                                 std::to_string(eighths));
     const double eighth = 30.0 / song.bpm;
     Mixer mix(rate, eighth, size_t(std::lround(eighths * eighth * rate)));
-    if (song.style == Song::Style::Bright) Bright(song, melody, mix);
-    else Lullaby(song, melody, mix);
+    if (song.style == Song::Style::Bright)
+        Bright(song, melody, mix);
+    else
+        Lullaby(song, melody, mix);
     return mix.Finish();
 }
 

@@ -145,10 +145,23 @@ private:
 
     void LocalExtent(float& top, float& bottom) const {
         switch (kind_) {
-            case Kind::Circle: case Kind::Ring: top = a_[1] - a_[2]; bottom = a_[1] + a_[2]; break;
-            case Kind::Ellipse: top = a_[1] - a_[3]; bottom = a_[1] + a_[3]; break;
-            case Kind::Rect: top = a_[1]; bottom = a_[3]; break;
-            case Kind::Line: top = std::min(a_[1], a_[3]) - radius_; bottom = std::max(a_[1], a_[3]) + radius_; break;
+            case Kind::Circle:
+            case Kind::Ring:
+                top = a_[1] - a_[2];
+                bottom = a_[1] + a_[2];
+                break;
+            case Kind::Ellipse:
+                top = a_[1] - a_[3];
+                bottom = a_[1] + a_[3];
+                break;
+            case Kind::Rect:
+                top = a_[1];
+                bottom = a_[3];
+                break;
+            case Kind::Line:
+                top = std::min(a_[1], a_[3]) - radius_;
+                bottom = std::max(a_[1], a_[3]) + radius_;
+                break;
             case Kind::Poly:
                 top = 1e9f;
                 bottom = -1e9f;
@@ -163,7 +176,8 @@ private:
     enum class Kind { Circle, Ellipse, Ring, Rect, Line, Poly };
 
     void Read(const Json& j, size_t n) {
-        if (!j.is_array() || j.size() != n) throw std::runtime_error("expected " + std::to_string(n) + " numbers, got " + j.dump());
+        if (!j.is_array() || j.size() != n)
+            throw std::runtime_error("expected " + std::to_string(n) + " numbers, got " + j.dump());
         for (size_t i = 0; i < n; ++i) a_[i] = j[i].get<float>();
     }
 
@@ -201,7 +215,8 @@ struct Picture {
 
 Rgba Color(const Json& j, const std::string& where) {
     Rgba c;
-    if (!j.is_string() || !ParseColor(j.get<std::string>(), c)) throw std::runtime_error(where + ": bad colour " + j.dump());
+    if (!j.is_string() || !ParseColor(j.get<std::string>(), c))
+        throw std::runtime_error(where + ": bad colour " + j.dump());
     return c;
 }
 
@@ -234,7 +249,8 @@ void Paint(Picture& pic, const Json& j, const std::string& where) {
                 if (cut) {
                     pic.px[size_t(y) * pic.w + x].a *= 1 - coverage;
                 } else if (coverage > 0) {
-                    const Rgba c = gradient ? Mix(from, to, std::clamp((float(y) + 0.5f - top) / span, 0.0f, 1.0f)) : fill;
+                    const Rgba c =
+                        gradient ? Mix(from, to, std::clamp((float(y) + 0.5f - top) / span, 0.0f, 1.0f)) : fill;
                     pic.Over(x, y, c, coverage);
                 }
             }

@@ -15,7 +15,9 @@ void AICarryItemHelper::Reflect(eng::Reflector<AICarryItemHelper>& r) {
     r.Field("aiPorterOwner", &AICarryItemHelper::aiPorterOwner);
 }
 
-bool AICarryItemHelper::IsResCarItem(const ResourceItem& item) { return item.itemCollectType() == ItemCollectType::Gear; }
+bool AICarryItemHelper::IsResCarItem(const ResourceItem& item) {
+    return item.itemCollectType() == ItemCollectType::Gear;
+}
 
 bool AICarryItemHelper::IsCanAddItem(ResourceItem& item) {
     switch (carryType_) {

@@ -367,7 +367,8 @@ void AiWaitLaunchState::OnEnter(gf::Fsm<AIPorter>& fsm) {
     }
 }
 void AiWaitLaunchState::OnUpdate(gf::Fsm<AIPorter>& fsm, float, float) {
-    if (AIPorter* p = OwnerOf(fsm)) p->OnFsmUpdateChangeAction(AIPorterState::AiSearchState, ChangeTo<AiSearchState>(fsm));
+    if (AIPorter* p = OwnerOf(fsm))
+        p->OnFsmUpdateChangeAction(AIPorterState::AiSearchState, ChangeTo<AiSearchState>(fsm));
 }
 void AiWaitLaunchState::OnLeave(gf::Fsm<AIPorter>& fsm, bool) {
     if (GameUtil::IsApplicationQuiting()) return;
@@ -432,7 +433,8 @@ void AiWaitSettlement::OnUpdate(gf::Fsm<AIPorter>& fsm, float, float) {
 }
 
 void AiNoneState::OnUpdate(gf::Fsm<AIPorter>& fsm, float, float) {
-    if (AIPorter* p = OwnerOf(fsm)) p->OnFsmUpdateChangeAction(AIPorterState::AiSearchState, ChangeTo<AiSearchState>(fsm));
+    if (AIPorter* p = OwnerOf(fsm))
+        p->OnFsmUpdateChangeAction(AIPorterState::AiSearchState, ChangeTo<AiSearchState>(fsm));
 }
 
 }  // namespace RKGame

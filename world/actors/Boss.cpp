@@ -173,7 +173,8 @@ ResourceItem* Boss::ReduceStackItem(ItemCollectType type) {
     CarryItemHelper* helper = Helper();
     const int count = helper ? helper->Count() : 0;
     if (BossContorl* c = Controller()) c->SetSpState(BossSpState::CarryState, count > 0);
-    if (CarryProgressBar* bar = Bar(); bar && helper && !isEnterInfiniteStackMode) bar->SetCount(count, helper->capacity());
+    if (CarryProgressBar* bar = Bar(); bar && helper && !isEnterInfiniteStackMode)
+        bar->SetCount(count, helper->capacity());
     return item;
 }
 
@@ -218,7 +219,8 @@ void Boss::EnterInfiniteStackMode() {
                 if (helper) bar->SetCount(helper->Count(), helper->capacity());
             }
             if (RewardedPropsManager* props = RewardedPropsManager::Instance())
-                props->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShowInterval, nullptr, nullptr);
+                props->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShowInterval, nullptr,
+                                                nullptr);
             if (bar) bar->EnterInfiniteStackMode(false);
         });
 }

@@ -26,7 +26,13 @@ class Transportation;
 class Worker;
 class CarryProgressBar;
 
-enum class BossState { BossIdleState = 0, BossMoveState = 1, TakeLiftState = 2, HitWorkerState = 3, BossTransportState = 4 };
+enum class BossState {
+    BossIdleState = 0,
+    BossMoveState = 1,
+    TakeLiftState = 2,
+    HitWorkerState = 3,
+    BossTransportState = 4
+};
 const char* BossStateName(BossState s);
 
 enum class BossSpState : int32_t { CarryState = 2, CollectState = 4, SpendState = 8 };

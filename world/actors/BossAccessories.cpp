@@ -109,7 +109,8 @@ void SlapHand::Reflect(eng::Reflector<SlapHand>& r) { r.Field("animator", &SlapH
 
 void SlapHand::PlaySlapAnima(bool isLeft) {
     if (auto* a = animator.get()) a->Play(isLeft ? "Slap_L" : "Slap_R");
-    if (gf::SoundComponent* sound = GameEntry::Sound()) SoundExtension::PlaySound(*sound, isLeft ? LeftSound : RightSound);
+    if (gf::SoundComponent* sound = GameEntry::Sound())
+        SoundExtension::PlaySound(*sound, isLeft ? LeftSound : RightSound);
     Later(Lifetime, [this] { DoRecycle(); });
 }
 

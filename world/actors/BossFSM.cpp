@@ -107,8 +107,7 @@ void BossContorl::SetSpState(BossSpState flag, bool on) {
         case BossSpState::SpendState:
             if (auto* s = suitcase.get()) s->PlaySpendAnima(on, GetSpState(BossSpState::CarryState));
             break;
-        case BossSpState::CollectState:
-            break;
+        case BossSpState::CollectState: break;
     }
 }
 
@@ -223,7 +222,8 @@ void BossMoveState::OnEnter(gf::Fsm<Boss>& fsm) {
 }
 void BossMoveState::OnUpdate(gf::Fsm<Boss>& fsm, float elapse, float realElapse) {
     gf::FsmState<Boss>::OnUpdate(fsm, elapse, realElapse);
-    if (BossContorl* c = ControlOf(fsm)) c->OnFsmUpdateChangeAction(BossState::BossIdleState, ChangeTo<BossIdleState>(fsm));
+    if (BossContorl* c = ControlOf(fsm))
+        c->OnFsmUpdateChangeAction(BossState::BossIdleState, ChangeTo<BossIdleState>(fsm));
 }
 
 void BossHitWorkerState::OnUpdate(gf::Fsm<Boss>& fsm, float elapse, float realElapse) {
@@ -236,7 +236,8 @@ void BossHitWorkerState::OnUpdate(gf::Fsm<Boss>& fsm, float elapse, float realEl
 
 void BossTransportState::OnUpdate(gf::Fsm<Boss>& fsm, float elapse, float realElapse) {
     gf::FsmState<Boss>::OnUpdate(fsm, elapse, realElapse);
-    if (BossContorl* c = ControlOf(fsm)) c->OnFsmUpdateChangeAction(BossState::BossIdleState, ChangeTo<BossIdleState>(fsm));
+    if (BossContorl* c = ControlOf(fsm))
+        c->OnFsmUpdateChangeAction(BossState::BossIdleState, ChangeTo<BossIdleState>(fsm));
 }
 
 }  // namespace RKGame

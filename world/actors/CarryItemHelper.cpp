@@ -99,12 +99,13 @@ bool CarryItemHelper::AddItem(ResourceItem& item, bool ignoreCapcity) {
 }
 
 void CarryItemHelper::OnItemAdded(ResourceItem& item) {
-    if (item.itemCollectType() == ItemCollectType::Gear)
-        NewUserGuideManager::Instance()->NextGuide(10);
+    if (item.itemCollectType() == ItemCollectType::Gear) NewUserGuideManager::Instance()->NextGuide(10);
     if (auto* items = ProxyManager::ItemProxy()) items->AddItem(item.itemId(), 1);
 }
 
-void CarryItemHelper::MoveItemToPosition(ResourceItem& item) { item.StartCoroutine(MoveItem(SpawnRef<ResourceItem>(&item))); }
+void CarryItemHelper::MoveItemToPosition(ResourceItem& item) {
+    item.StartCoroutine(MoveItem(SpawnRef<ResourceItem>(&item)));
+}
 
 eng::Vector3 CarryItemHelper::GetResourceItemPosition(int index) const {
     if (index <= 0 || index > static_cast<int>(items_.size())) return {0, 0, 0};
@@ -239,14 +240,17 @@ void CarryItemHelper::InitItems() {
         const int room = std::max(0, std::max(m_capacity, MaxRestoredStack) - static_cast<int>(items_.size()));
         int count = entry.count;
         if (count > room) {
-            GameLog("CarryItemHelper").Warning("saved count {0} of item {1} is more than can be carried; keeping {2}", count, entry.itemId, room);
+            GameLog("CarryItemHelper")
+                .Warning("saved count {0} of item {1} is more than can be carried; keeping {2}", count, entry.itemId,
+                         room);
             count = room;
             record->SetItemCount(entry.itemId, count);
         }
         for (int n = 0; n < count; ++n) {
             Prune();
             const eng::Vector3 at = GetResourceItemPosition(static_cast<int>(items_.size()));
-            TUnit* unit = UnitCreator::Instance().CreateUnit(row->ItemAssetId(), lift, at, {0, 0, 0}, {1, 1, 1}, true, false);
+            TUnit* unit =
+                UnitCreator::Instance().CreateUnit(row->ItemAssetId(), lift, at, {0, 0, 0}, {1, 1, 1}, true, false);
             auto* item = dynamic_cast<ResourceItem*>(unit);
             if (!item) {
                 if (unit) unit->DoRecycle();
@@ -325,7 +329,8 @@ eng::Routine CarryItemHelper::LeanToAngle(float angle) {
             if (!item->inPlace) continue;
             eng::Transform* bt = below->transform();
             const eng::Vector3 upLocal = lift->InverseTransformDirection(bt->up());
-            item->transform()->set_localPosition(bt->localPosition() + upLocal * (below->GetItemHeight() + itemGapDistance));
+            item->transform()->set_localPosition(bt->localPosition() +
+                                                 upLocal * (below->GetItemHeight() + itemGapDistance));
             item->transform()->set_localEulerAngles({theta * static_cast<float>(k), 0, 0});
         }
         co_await eng::WaitSeconds(0.01f);

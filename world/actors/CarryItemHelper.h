@@ -36,7 +36,7 @@ public:
     static void Reflect(eng::Reflector<CarryItemHelper>& r);
     bool ReceivesUpdates() const override { return false; }
 
-    eng::Ref<eng::Transform> liftPoint;       ///< base of the stack; landed items are its children
+    eng::Ref<eng::Transform> liftPoint;         ///< base of the stack; landed items are its children
     eng::Ref<eng::Animator> liftPointAnimator;  ///< gets "Collected" when an item lands
     int m_capacity = 30;
     int64_t startTimeStamp = 0;  ///< Unix ms of the last give (goods or money)
@@ -66,7 +66,10 @@ public:
     void Move();
     void Stop();
 
-    virtual bool IsCanAddItem(ResourceItem& item) { (void)item; return true; }
+    virtual bool IsCanAddItem(ResourceItem& item) {
+        (void)item;
+        return true;
+    }
     virtual void OnItemAdded(ResourceItem& item);
     virtual void MoveItemToPosition(ResourceItem& item);
     virtual eng::Vector3 GetResourceItemPosition(int index) const;

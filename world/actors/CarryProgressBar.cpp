@@ -32,7 +32,8 @@ void CarryProgressBar::Update() {
 }
 
 void CarryProgressBar::OnDestroy() {
-    if (GameManager* gm = GameManager::Instance(); gm && gm->carryProgressBar() == this) gm->SetCarryProgressBar(nullptr);
+    if (GameManager* gm = GameManager::Instance(); gm && gm->carryProgressBar() == this)
+        gm->SetCarryProgressBar(nullptr);
 }
 
 void CarryProgressBar::SetCount(int count, int total) {

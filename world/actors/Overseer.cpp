@@ -34,7 +34,8 @@ const char* OverseerStateName(OverseerState s) {
     return "OverseerNone";
 }
 
-NavPointInfo::NavPointInfo(eng::Vector3 pos_, ConveyorBelt* belt, bool shout) : pos(pos_), conveyorBelt(belt), isShout(shout) {}
+NavPointInfo::NavPointInfo(eng::Vector3 pos_, ConveyorBelt* belt, bool shout)
+    : pos(pos_), conveyorBelt(belt), isShout(shout) {}
 
 namespace {
 
@@ -133,8 +134,8 @@ void Overseer::InitFsm(const std::string& fsmName) {
         GameLog("Overseer").Error("no state machine service");
         return;
     }
-    if (fsms->CreateFsm<Overseer, OverseerNone, OverseerMove, OverseerJudge, OverseerBack, OverseerWait, OverseerShout>(fsmName,
-                                                                                                                   this))
+    if (fsms->CreateFsm<Overseer, OverseerNone, OverseerMove, OverseerJudge, OverseerBack, OverseerWait, OverseerShout>(
+            fsmName, this))
         fsmName_ = fsmName;
 }
 
@@ -170,9 +171,12 @@ void Overseer::OverseerLaunch(float time, std::function<void()> actionAdShow) {
         if (Overseer* o = life.get()) o->isTimeUp = true;
     };
     if (fillMaterial)
-        fillTween_ = tween::MaterialFloat(fillMaterial, 1.0f, time, FillProperty).SetEase(tween::Ease::Linear).OnComplete(done);
+        fillTween_ =
+            tween::MaterialFloat(fillMaterial, 1.0f, time, FillProperty).SetEase(tween::Ease::Linear).OnComplete(done);
     else
-        fillTween_ = tween::To<float>([] { return 0.0f; }, [](float) {}, 1.0f, time).SetEase(tween::Ease::Linear).OnComplete(done);
+        fillTween_ = tween::To<float>([] { return 0.0f; }, [](float) {}, 1.0f, time)
+                         .SetEase(tween::Ease::Linear)
+                         .OnComplete(done);
     fillTween_.SetTarget(this);
     StartSearchPath();
 }
@@ -232,7 +236,8 @@ void Overseer::StartSearchPath() {
         HideSelfFillObj();
         // Nothing to walk: end the patrol on the pad so the pad can be used again.
         if (onPatrol_) {
-            if (overseerCurrentState == OverseerState::OverseerWait || Flat(transform()->position(), OverseerInitPos) < ArriveDistance) {
+            if (overseerCurrentState == OverseerState::OverseerWait ||
+                Flat(transform()->position(), OverseerInitPos) < ArriveDistance) {
                 BackArriveStop();
             } else {
                 ChangeFsmState(OverseerState::OverseerBack);
@@ -307,7 +312,9 @@ void Overseer::Slap(const SpawnRef<ConveyorBelt>& judged) {
         Worker* worker = w.get();
         if (!worker || !worker->HitWorker(true)) continue;
         const eng::Vector3 at = worker->transform()->position();
-        auto* hand = gm ? dynamic_cast<SlapHand*>(gm->CreatClapHand(at + eng::Vector3{0.58f, 1.08f, -0.892f}, {0, 145, 0})) : nullptr;
+        auto* hand =
+            gm ? dynamic_cast<SlapHand*>(gm->CreatClapHand(at + eng::Vector3{0.58f, 1.08f, -0.892f}, {0, 145, 0}))
+               : nullptr;
         // Every woken worker gets its effect; the handle keeps the latest.
         delayTimer2 = Later(SlapEffectDelay, [at] {
             if (EffectBase* fx = UnitCreator::Instance().CreateEffect(SlapEffectId, nullptr))
@@ -388,7 +395,8 @@ bool Overseer::HasArrived() const {
 // ---- states
 
 void OverseerNone::OnUpdate(gf::Fsm<Overseer>& fsm, float, float) {
-    if (Overseer* o = OwnerOf(fsm)) o->OnFsmUpdateChangeAction(OverseerState::OverseerWait, ChangeTo<OverseerWait>(fsm));
+    if (Overseer* o = OwnerOf(fsm))
+        o->OnFsmUpdateChangeAction(OverseerState::OverseerWait, ChangeTo<OverseerWait>(fsm));
 }
 
 void OverseerWait::OnUpdate(gf::Fsm<Overseer>& fsm, float, float) {
@@ -451,7 +459,8 @@ void OverseerBack::OnUpdate(gf::Fsm<Overseer>& fsm, float, float) {
 }
 
 void OverseerShout::OnUpdate(gf::Fsm<Overseer>& fsm, float, float) {
-    if (Overseer* o = OwnerOf(fsm)) o->OnFsmUpdateChangeAction(OverseerState::OverseerMove, ChangeTo<OverseerMove>(fsm));
+    if (Overseer* o = OwnerOf(fsm))
+        o->OnFsmUpdateChangeAction(OverseerState::OverseerMove, ChangeTo<OverseerMove>(fsm));
 }
 
 }  // namespace RKGame

@@ -81,8 +81,10 @@ void OverseerPlatform::StartFill() {
     fillTween_.Kill();
     SetAngle(0);
     auto s = tween::NewSequence();
-    if (ringMaterial) s.Append(tween::MaterialFloat(ringMaterial, 360.0f, FillSeconds, AngleProperty).SetEase(tween::Ease::Linear));
-    else s.AppendInterval(FillSeconds);
+    if (ringMaterial)
+        s.Append(tween::MaterialFloat(ringMaterial, 360.0f, FillSeconds, AngleProperty).SetEase(tween::Ease::Linear));
+    else
+        s.AppendInterval(FillSeconds);
     SpawnRef<OverseerPlatform> life(this);
     s.AppendCallback([life] {
         ZNAdManager* ads = ZNAdManager::Instance();

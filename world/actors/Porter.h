@@ -25,9 +25,9 @@ class Porter : public TUnit {
 public:
     static void Reflect(eng::Reflector<Porter>& r);
 
-    eng::Ref<eng::Transform> collectPoint;           ///< where money flies to and where spent money starts
-    std::function<void(Porter&)> OnRecycleAction;    ///< set by a storage while the carrier stands in it
-    eng::Ref<CarryItemHelper> carryItemHelper;       ///< the stack component on the same object
+    eng::Ref<eng::Transform> collectPoint;         ///< where money flies to and where spent money starts
+    std::function<void(Porter&)> OnRecycleAction;  ///< set by a storage while the carrier stands in it
+    eng::Ref<CarryItemHelper> carryItemHelper;     ///< the stack component on the same object
 
     /// The carried goods, bottom first (entries whose item went back to its pool are dropped on read).
     std::vector<ResourceItem*> resourceItems() const;

@@ -16,9 +16,8 @@ AnimationWorld* AnimationWorld::Find() {
 
 void AnimationWorld::Step() {
     const float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
-    animators_.ForEach([&](Animator* a) {
-        a->Advance(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
-    });
+    animators_.ForEach(
+        [&](Animator* a) { a->Advance(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled); });
     skeletons_.ForEach([&](SkeletonAnimation* s) { s->Advance(s->unscaledTime ? unscaled : scaled); });
 }
 

@@ -127,7 +127,8 @@ void Animator::SetTrigger(std::string_view name) {
     if (int i = ParamIndex(name, AnimatorControllerParameterType::Trigger, "SetTrigger"); i >= 0) params_[i].b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = ParamIndex(name, AnimatorControllerParameterType::Trigger, "ResetTrigger"); i >= 0) params_[i].b = false;
+    if (int i = ParamIndex(name, AnimatorControllerParameterType::Trigger, "ResetTrigger"); i >= 0)
+        params_[i].b = false;
 }
 void Animator::SetBool(std::string_view name, bool v) {
     if (int i = ParamIndex(name, AnimatorControllerParameterType::Bool, "SetBool"); i >= 0) params_[i].b = v;
@@ -150,7 +151,9 @@ float Animator::GetFloat(std::string_view name) const {
     int i = ParamIndex(name, AnimatorControllerParameterType::Float, "GetFloat");
     return i >= 0 ? params_[i].f : 0.0f;
 }
-bool Animator::HasParameter(std::string_view name) const { return EnsureReady() && compiled_->FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const {
+    return EnsureReady() && compiled_->FindParameter(name) >= 0;
+}
 int Animator::parameterCount() const { return EnsureReady() ? int(params_.size()) : 0; }
 
 // ---- playing ----
@@ -311,7 +314,10 @@ void Animator::SendEvent(const AnimationEvent& e) {
     GameObject* go = gameObject();
     bool received = false;
     for (auto& c : go->components())
-        if (c->GetTypeInfo()->FindMethod(e.function)) { received = true; break; }
+        if (c->GetTypeInfo()->FindMethod(e.function)) {
+            received = true;
+            break;
+        }
     if (!received) {
         Debug::LogError("Animator on '" + go->name() + "': animation event '" + e.function + "' has no receiver");
         return;
@@ -331,10 +337,12 @@ bool Animator::ConditionsHold(const CompiledController::Transition& t) const {
             case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
             case AnimatorConditionMode::Less: ok = v < c.threshold; break;
             case AnimatorConditionMode::Equals:
-                ok = type == AnimatorControllerParameterType::Int ? p.i == int(std::lround(c.threshold)) : v == c.threshold;
+                ok = type == AnimatorControllerParameterType::Int ? p.i == int(std::lround(c.threshold))
+                                                                  : v == c.threshold;
                 break;
             case AnimatorConditionMode::NotEqual:
-                ok = type == AnimatorControllerParameterType::Int ? p.i != int(std::lround(c.threshold)) : v != c.threshold;
+                ok = type == AnimatorControllerParameterType::Int ? p.i != int(std::lround(c.threshold))
+                                                                  : v != c.threshold;
                 break;
         }
         if (!ok) return false;

@@ -20,7 +20,7 @@ class Transform;
 struct AnimatorStateInfo {
     std::string name;  ///< the state's short name
     int shortNameHash = 0;
-    int fullPathHash = 0;  ///< of "Layer.State"
+    int fullPathHash = 0;      ///< of "Layer.State"
     float normalizedTime = 0;  ///< whole loops plus the fraction; keeps growing past 1 on a clip that does not loop
     float length = 0;          ///< seconds of one pass at speed 1
     float speed = 1;           ///< the state's speed times its speed parameter
@@ -65,8 +65,10 @@ public:
     // ---- playback ----
     void Play(std::string_view stateName, int layer = -1, float normalizedTime = kKeepTime);
     /// Blends into the state over `normalizedDuration` of the current state's length.
-    void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1, float normalizedTimeOffset = 0);
-    void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = -1, float normalizedTimeOffset = 0);
+    void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1,
+                   float normalizedTimeOffset = 0);
+    void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = -1,
+                              float normalizedTimeOffset = 0);
     /// Advances by `seconds` (times `speed`) now, as a frame does.
     void Advance(float seconds);
     /// Back to the default states and parameter values.
@@ -118,8 +120,8 @@ private:
     };
     struct Playing {
         int state = -1;
-        float time = 0;       ///< normalized
-        bool fresh = true;    ///< events at the very start time still fire
+        float time = 0;     ///< normalized
+        bool fresh = true;  ///< events at the very start time still fire
     };
     struct NodeSlot {
         Ref<Transform> node;

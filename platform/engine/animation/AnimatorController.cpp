@@ -11,7 +11,10 @@
 namespace eng {
 
 void FieldCodec<AnimatorParameter>::Load(AnimatorParameter& p, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) { ctx.Error("expected a parameter object, got " + j.dump()); return; }
+    if (!j.is_object()) {
+        ctx.Error("expected a parameter object, got " + j.dump());
+        return;
+    }
     if (auto it = j.find("name"); it != j.end()) FieldCodec<std::string>::Load(p.name, *it, ctx);
     if (auto it = j.find("type"); it != j.end()) FieldCodec<AnimatorControllerParameterType>::Load(p.type, *it, ctx);
     if (p.name.empty()) ctx.Error("a parameter has no name");
@@ -26,7 +29,10 @@ void FieldCodec<AnimatorParameter>::Load(AnimatorParameter& p, const Json& j, Lo
 }
 
 void FieldCodec<AnimationEvent>::Load(AnimationEvent& e, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) { ctx.Error("expected an event object, got " + j.dump()); return; }
+    if (!j.is_object()) {
+        ctx.Error("expected an event object, got " + j.dump());
+        return;
+    }
     if (auto it = j.find("time"); it != j.end()) FieldCodec<float>::Load(e.time, *it, ctx);
     if (auto it = j.find("function"); it != j.end()) FieldCodec<std::string>::Load(e.function, *it, ctx);
     if (e.function.empty()) ctx.Error("an animation event has no \"function\"");
@@ -99,7 +105,8 @@ std::shared_ptr<const CompiledController> CompiledController::Compile(
             if (!s.speedParameter.empty()) {
                 sp = c.FindParameter(s.speedParameter);
                 if (sp < 0 || c.data.parameters[sp].type != AnimatorControllerParameterType::Float) {
-                    error("state '" + s.name + "': speed parameter '" + s.speedParameter + "' is not a float parameter");
+                    error("state '" + s.name + "': speed parameter '" + s.speedParameter +
+                          "' is not a float parameter");
                     sp = -1;
                 }
             }
@@ -160,7 +167,8 @@ void FieldCodec<std::shared_ptr<AnimatorController>>::Load(std::shared_ptr<Anima
     if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) {
         c.reset();
     } else if (j.is_string()) {
-        c = std::dynamic_pointer_cast<AnimatorController>(ctx.LoadAsset(j.get<std::string>(), typeid(AnimatorController)));
+        c = std::dynamic_pointer_cast<AnimatorController>(
+            ctx.LoadAsset(j.get<std::string>(), typeid(AnimatorController)));
     } else if (j.is_object()) {
         AnimatorControllerData data;
         FieldCodec<AnimatorControllerData>::Load(data, j, ctx);

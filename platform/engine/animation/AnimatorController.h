@@ -28,7 +28,7 @@ enum class NodeProperty { Position, Rotation, Scale };
 
 inline constexpr std::array<const char*, 4> kAnimatorParameterTypeNames{"Float", "Int", "Bool", "Trigger"};
 inline constexpr std::array<const char*, 6> kAnimatorConditionModeNames{"If",   "IfNot",  "Greater",
-                                                                       "Less", "Equals", "NotEqual"};
+                                                                        "Less", "Equals", "NotEqual"};
 inline constexpr std::array<const char*, 2> kAnimatorUpdateModeNames{"Normal", "UnscaledTime"};
 inline constexpr std::array<const char*, 3> kNodePropertyNames{"Position", "Rotation", "Scale"};
 
@@ -71,7 +71,9 @@ struct FieldCodec<AnimationEvent> {
 struct NodeKey {
     float time = 0;  ///< seconds into the clip
     Vector3 value;   ///< rotation keys are Euler degrees
-    static void Reflect(StructReflector<NodeKey>& r) { r.Field("time", &NodeKey::time).Field("value", &NodeKey::value); }
+    static void Reflect(StructReflector<NodeKey>& r) {
+        r.Field("time", &NodeKey::time).Field("value", &NodeKey::value);
+    }
 };
 
 /// One property of one node below the animator ("" is the animator's own object), keyed over the clip.
@@ -96,7 +98,9 @@ struct AnimatorState {
     std::vector<AnimationEvent> events;
     std::vector<NodeTrack> tracks;
     static void Reflect(StructReflector<AnimatorState>& r) {
-        r.Field("name", &AnimatorState::name).Field("clip", &AnimatorState::clip).Field("length", &AnimatorState::length);
+        r.Field("name", &AnimatorState::name)
+            .Field("clip", &AnimatorState::clip)
+            .Field("length", &AnimatorState::length);
         r.Field("loop", &AnimatorState::loop).Field("speed", &AnimatorState::speed);
         r.Field("speedParameter", &AnimatorState::speedParameter).Field("events", &AnimatorState::events);
         r.Field("tracks", &AnimatorState::tracks);
@@ -118,10 +122,10 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;  ///< all must hold
     bool hasExitTime = false;
-    float exitTime = 1;         ///< normalized; below 1 it is met once per loop
-    float duration = 0;         ///< of the blend
-    bool fixedDuration = true;  ///< seconds; else a fraction of the source state's length
-    float offset = 0;           ///< normalized start time in the target
+    float exitTime = 1;               ///< normalized; below 1 it is met once per loop
+    float duration = 0;               ///< of the blend
+    bool fixedDuration = true;        ///< seconds; else a fraction of the source state's length
+    float offset = 0;                 ///< normalized start time in the target
     bool canTransitionToSelf = true;  ///< for any-state transitions
     static void Reflect(StructReflector<AnimatorTransition>& r) {
         r.Field("from", &AnimatorTransition::from).Field("to", &AnimatorTransition::to);
@@ -134,7 +138,7 @@ struct AnimatorTransition {
 
 struct AnimatorLayer {
     std::string name = "Base Layer";
-    float weight = 1;  ///< the first layer always counts fully
+    float weight = 1;          ///< the first layer always counts fully
     std::string defaultState;  ///< empty: the first state
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
@@ -155,7 +159,11 @@ struct AnimatorControllerData {
 
 /// The controller with names resolved to indices; bad references are reported once, here, and dropped.
 struct CompiledController {
-    struct Condition { AnimatorConditionMode mode; int parameter; float threshold; };
+    struct Condition {
+        AnimatorConditionMode mode;
+        int parameter;
+        float threshold;
+    };
     struct Transition {
         int from;  ///< -1: any state
         int to;
@@ -201,7 +209,9 @@ template <>
 struct FieldCodec<std::shared_ptr<AnimatorController>> {
     static void Load(std::shared_ptr<AnimatorController>& c, const Json& j, LoadContext& ctx);
     static void Copy(const std::shared_ptr<AnimatorController>& s, std::shared_ptr<AnimatorController>& d,
-                     const CloneContext&) { d = s; }
+                     const CloneContext&) {
+        d = s;
+    }
 };
 
 }  // namespace eng

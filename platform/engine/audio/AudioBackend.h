@@ -19,7 +19,7 @@ struct VoiceParams {
     float volume = 1;   ///< the voice's gain, before the master volume
     float pitch = 1;    ///< playback speed
     bool loop = false;
-    int priority = 128; ///< 0 most important, 256 least; a full mixer drops the least important
+    int priority = 128;  ///< 0 most important, 256 least; a full mixer drops the least important
 };
 
 class AudioBackend {
@@ -40,15 +40,27 @@ public:
 class NullAudioBackend : public AudioBackend {
 public:
     struct Event {
-        enum class Kind { Play, Stop, Pause, Resume, Volume, Pitch, Loop, Seek, MasterVolume, MasterPause, MasterResume };
+        enum class Kind {
+            Play,
+            Stop,
+            Pause,
+            Resume,
+            Volume,
+            Pitch,
+            Loop,
+            Seek,
+            MasterVolume,
+            MasterPause,
+            MasterResume
+        };
         Kind kind = Kind::Play;
-        VoiceId voice = 0;       ///< 0 for master events
-        std::string clip;        ///< Play only
-        double offset = 0;       ///< Play and Seek
-        float volume = 0;        ///< Play, Volume and MasterVolume
-        float pitch = 0;         ///< Play and Pitch
-        bool loop = false;       ///< Play and Loop
-        int priority = 0;        ///< Play only
+        VoiceId voice = 0;  ///< 0 for master events
+        std::string clip;   ///< Play only
+        double offset = 0;  ///< Play and Seek
+        float volume = 0;   ///< Play, Volume and MasterVolume
+        float pitch = 0;    ///< Play and Pitch
+        bool loop = false;  ///< Play and Loop
+        int priority = 0;   ///< Play only
     };
 
     const std::vector<Event>& events() const { return events_; }

@@ -15,7 +15,9 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr int kMaxFrequency = 384000;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 bool Tag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
 std::shared_ptr<Asset> LoadWavFile(const std::filesystem::path& path, const std::string& name) {
@@ -35,7 +37,8 @@ void RegisterAudioClipLoader() { Resources::RegisterLoader(typeid(AudioClip), {"
 
 AudioClip::~AudioClip() = default;
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> interleaved, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> interleaved, int channels,
+                                             int frequency) {
     if (channels < 1 || channels > 8 || frequency < 1 || frequency > kMaxFrequency) {
         Debug::LogError("AudioClip '" + name + "': " + std::to_string(channels) + " channels at " +
                         std::to_string(frequency) + " Hz is not playable");
@@ -79,8 +82,9 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, st
             if (format == kFormatExtensible && size >= 26) format = U16(body + 24);  // the sub-format's tag
             haveFormat = true;
         } else if (Tag(chunk, "data")) {
-            if (size > available) return fail("the sample data is cut short (" + std::to_string(available) + " of " +
-                                              std::to_string(size) + " bytes)");
+            if (size > available)
+                return fail("the sample data is cut short (" + std::to_string(available) + " of " +
+                            std::to_string(size) + " bytes)");
             data = body;
             dataSize = size;
             break;
@@ -101,8 +105,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, st
     const size_t count = dataSize / blockAlign * channels;
     std::vector<float> samples(count);
     for (size_t i = 0; i < count; ++i)
-        samples[i] = bits == 8 ? (float(data[i]) - 128.0f) / 128.0f
-                               : float(int16_t(U16(data + 2 * i))) / 32768.0f;
+        samples[i] = bits == 8 ? (float(data[i]) - 128.0f) / 128.0f : float(int16_t(U16(data + 2 * i))) / 32768.0f;
     return Create(std::move(name), std::move(samples), channels, int(rate));
 }
 

@@ -16,7 +16,8 @@ public:
     ~AudioClip() override;
 
     /// A clip from interleaved samples; null (with an error) for a bad channel count or frequency.
-    static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> interleaved, int channels, int frequency);
+    static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> interleaved, int channels,
+                                             int frequency);
     /// Parses a WAV file's bytes; null (with an error naming the clip and the fault) when damaged.
     static std::shared_ptr<AudioClip> FromWav(std::span<const uint8_t> bytes, std::string name);
 

@@ -19,7 +19,9 @@ void RegisterAudioTypes() {
 }
 
 struct AudioState : PlayerService {
-    AudioState() { Player::Get().AddSystem(FramePhase::Input, [this] { Advance(); }); }
+    AudioState() {
+        Player::Get().AddSystem(FramePhase::Input, [this] { Advance(); });
+    }
 
     std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
     VoiceId nextVoice = 1;
@@ -101,8 +103,8 @@ void AudioSource::OnDisable() { Stop(); }
 
 bool AudioSource::CanPlay(const char* what) const {
     if (isActiveAndEnabled()) return true;
-    Debug::LogWarning(std::string("AudioSource.") + what + ": the source on '" + (gameObject() ? gameObject()->name() : "") +
-                      "' is disabled and cannot play");
+    Debug::LogWarning(std::string("AudioSource.") + what + ": the source on '" +
+                      (gameObject() ? gameObject()->name() : "") + "' is disabled and cannot play");
     return false;
 }
 
@@ -133,7 +135,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
     if (paused_) State().backend->SetPaused(oneShots_.back().id, true);
 }
 
-AudioSource::Voice AudioSource::Start(const std::shared_ptr<AudioClip>& clip, double offset, float scale, bool oneShot) {
+AudioSource::Voice AudioSource::Start(const std::shared_ptr<AudioClip>& clip, double offset, float scale,
+                                      bool oneShot) {
     AudioState& s = State();
     Voice v;
     v.id = s.nextVoice++;

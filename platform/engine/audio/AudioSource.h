@@ -36,7 +36,7 @@ public:
     float volume() const { return volume_; }
     void set_volume(float v);  ///< 0..1
     float pitch() const { return pitch_; }
-    void set_pitch(float p);   ///< -3..3; the clock runs at the pitch's magnitude
+    void set_pitch(float p);  ///< -3..3; the clock runs at the pitch's magnitude
     float spatialBlend() const { return spatialBlend_; }
     void set_spatialBlend(float b);  ///< 0 flat, 1 fully attenuated by the distance to the listener
     int priority() const { return priority_; }

@@ -66,7 +66,10 @@ void SdlAudioBackend::Mix(float* out, int frames) {
         bool ended = total == 0;
         for (int f = 0; f < frames && !v.paused && !ended; ++f) {
             if (v.frame >= total) {
-                if (!v.loop) { ended = true; break; }
+                if (!v.loop) {
+                    ended = true;
+                    break;
+                }
                 v.frame = std::fmod(v.frame, double(total));
             }
             const int i = int(v.frame);
@@ -137,7 +140,8 @@ void SdlAudioBackend::SetLoop(VoiceId voice, bool loop) {
 void SdlAudioBackend::Seek(VoiceId voice, double seconds) {
     Locked([&] {
         if (auto it = voices_.find(voice); it != voices_.end())
-            it->second.frame = std::clamp(seconds * it->second.clip->frequency(), 0.0, double(it->second.clip->samples()));
+            it->second.frame =
+                std::clamp(seconds * it->second.clip->frequency(), 0.0, double(it->second.clip->samples()));
     });
 }
 

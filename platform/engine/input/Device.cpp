@@ -79,7 +79,8 @@ struct DeviceState : PlayerService {
             if (it->is_string() && !it->get<std::string>().empty())
                 out = it->get<std::string>();
             else
-                Debug::LogWarning(std::string("device.json: '") + key + "' must be a non-empty string, got " + it->dump());
+                Debug::LogWarning(std::string("device.json: '") + key + "' must be a non-empty string, got " +
+                                  it->dump());
         };
         text_field("deviceModel", model);
         text_field("deviceName", name);
@@ -90,8 +91,10 @@ struct DeviceState : PlayerService {
         std::string id;
         text_field("deviceUniqueIdentifier", id);
         if (!id.empty()) {
-            if (ValidId(id)) uniqueId = id;
-            else Debug::LogWarning("device.json: 'deviceUniqueIdentifier' may hold only letters, digits, '-' and '_'");
+            if (ValidId(id))
+                uniqueId = id;
+            else
+                Debug::LogWarning("device.json: 'deviceUniqueIdentifier' may hold only letters, digits, '-' and '_'");
         }
         std::string word;
         text_field("platform", word);
@@ -102,10 +105,14 @@ struct DeviceState : PlayerService {
     }
 
     template <class E, size_t N>
-    static void Choose(const std::array<std::pair<const char*, E>, N>& table, const char* key, const std::string& word, E& out) {
+    static void Choose(const std::array<std::pair<const char*, E>, N>& table, const char* key, const std::string& word,
+                       E& out) {
         if (word.empty()) return;
         for (auto& [label, value] : table)
-            if (word == label) { out = value; return; }
+            if (word == label) {
+                out = value;
+                return;
+            }
         std::string known;
         for (auto& entry : table) known += std::string(known.empty() ? "" : ", ") + entry.first;
         Debug::LogWarning(std::string("device.json: unknown ") + key + " '" + word + "' (one of " + known + ")");

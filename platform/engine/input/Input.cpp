@@ -26,7 +26,10 @@ struct Event {
     /// One number per finger, button or key, for keeping a control's events in order.
     int64_t control() const {
         switch (kind) {
-            case TouchDown: case TouchMove: case TouchUp: case TouchCancel: return (int64_t(1) << 32) + id;
+            case TouchDown:
+            case TouchMove:
+            case TouchUp:
+            case TouchCancel: return (int64_t(1) << 32) + id;
             case MouseButton: return (int64_t(2) << 32) + id;
             case Key: return (int64_t(3) << 32) + id;
             default: return -1;
@@ -44,7 +47,9 @@ struct TouchRecord {
 };
 
 struct InputState : PlayerService {
-    InputState() { Player::Get().AddSystem(FramePhase::Input, [this] { Advance(); }); }
+    InputState() {
+        Player::Get().AddSystem(FramePhase::Input, [this] { Advance(); });
+    }
 
     InputInjector injector;
     std::vector<Event> queue;
@@ -61,7 +66,11 @@ struct InputState : PlayerService {
     std::unordered_map<int, Control> keys;
     bool fire1Held = false, fire1Down = false, fire1Up = false;
 
-    struct { Vector2 position; double time = -1e9; int count = 0; } lastTap;
+    struct {
+        Vector2 position;
+        double time = -1e9;
+        int count = 0;
+    } lastTap;
     std::set<std::string, std::less<>> reportedNames;
 
     TouchRecord* Find(int finger) {
@@ -89,7 +98,10 @@ struct InputState : PlayerService {
         std::set<int64_t> deferred;
         for (const Event& e : events) {
             const int64_t c = e.control();
-            if (c >= 0 && deferred.count(c)) { later.push_back(e); continue; }
+            if (c >= 0 && deferred.count(c)) {
+                later.push_back(e);
+                continue;
+            }
             if (!Apply(e)) {
                 later.push_back(e);
                 deferred.insert(c);
@@ -212,7 +224,10 @@ struct InputState : PlayerService {
         }
         if (mouseFinger < 0) return;
         TouchRecord* r = Find(mouseFinger);
-        if (!r) { mouseFinger = -1; return; }
+        if (!r) {
+            mouseFinger = -1;
+            return;
+        }
         mouse = r->touch.position;
         if (!Live(r->touch)) {
             if (buttons[0].held) {
@@ -256,7 +271,8 @@ void Queue(Event e) { State().queue.push_back(e); }
 const Control* KeyControl(KeyCode key) {
     InputState& s = State();
     const int k = int(key);
-    if (k >= int(KeyCode::Mouse0) && k < int(KeyCode::Mouse0) + kMouseButtons) return &s.buttons[k - int(KeyCode::Mouse0)];
+    if (k >= int(KeyCode::Mouse0) && k < int(KeyCode::Mouse0) + kMouseButtons)
+        return &s.buttons[k - int(KeyCode::Mouse0)];
     auto it = s.keys.find(k);
     return it == s.keys.end() ? nullptr : &it->second;
 }

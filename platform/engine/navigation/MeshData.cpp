@@ -31,11 +31,21 @@ protected:
     }
 };
 
-struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContoursDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContoursDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -61,7 +71,10 @@ void AddBox(Soup& soup, const NavMeshBox& box, float walkableCos) {
     Vector3 corners[8];
     box.Corners(corners);
     for (auto& c : corners)
-        if (!Finite(c)) { ++soup.skipped; return; }
+        if (!Finite(c)) {
+            ++soup.skipped;
+            return;
+        }
     int base = static_cast<int>(soup.verts.size() / 3);
     for (auto& c : corners) soup.AddVertex(c);
     // Corner index bits: 1 = +x, 2 = +y, 4 = +z.
@@ -88,10 +101,19 @@ void AddBox(Soup& soup, const NavMeshBox& box, float walkableCos) {
 void AddMesh(Soup& soup, const NavMeshTriangles& mesh, float walkableCos) {
     const int nv = static_cast<int>(mesh.vertices.size());
     for (auto& v : mesh.vertices)
-        if (!Finite(v)) { ++soup.skipped; return; }
-    if (mesh.indices.size() % 3 != 0) { ++soup.skipped; return; }
+        if (!Finite(v)) {
+            ++soup.skipped;
+            return;
+        }
+    if (mesh.indices.size() % 3 != 0) {
+        ++soup.skipped;
+        return;
+    }
     for (int idx : mesh.indices)
-        if (idx < 0 || idx >= nv) { ++soup.skipped; return; }
+        if (idx < 0 || idx >= nv) {
+            ++soup.skipped;
+            return;
+        }
     int base = static_cast<int>(soup.verts.size() / 3);
     for (auto& v : mesh.vertices) soup.AddVertex(v);
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -135,15 +157,16 @@ bool MarkObstacle(rcContext& ctx, rcCompactHeightfield& chf, const NavMeshBox& b
     std::vector<float> verts;
     for (auto& p : hull) verts.insert(verts.end(), {p.x, 0.0f, p.y});
     // Floors under the box with too little headroom are blocked too.
-    rcMarkConvexPolyArea(&ctx, verts.data(), static_cast<int>(hull.size()), minY - agentHeight, maxY, RC_NULL_AREA, chf);
+    rcMarkConvexPolyArea(&ctx, verts.data(), static_cast<int>(hull.size()), minY - agentHeight, maxY, RC_NULL_AREA,
+                         chf);
     return true;
 }
 
 bool ValidSettings(const NavMeshBuildSettings& s, std::string& error) {
     auto ok = [](float v, float lo) { return std::isfinite(v) && v >= lo; };
     if (!ok(s.agentRadius, 0) || !ok(s.agentHeight, 0) || s.agentHeight == 0 || !ok(s.agentClimb, 0) ||
-        !ok(s.agentSlope, 0) || s.agentSlope >= 90 || !ok(s.cellSize, 0) || s.cellSize == 0 ||
-        !ok(s.cellHeight, 0) || s.cellHeight == 0) {
+        !ok(s.agentSlope, 0) || s.agentSlope >= 90 || !ok(s.cellSize, 0) || s.cellSize == 0 || !ok(s.cellHeight, 0) ||
+        s.cellHeight == 0) {
         error = "bad agent or cell settings (radius, height, climb >= 0, slope in [0, 90), cell sizes > 0)";
         return false;
     }
@@ -156,7 +179,6 @@ MeshData::~MeshData() {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(nav);
 }
-
 
 namespace {
 
@@ -184,7 +206,8 @@ void AppendBox(std::string& key, const NavMeshBox& b) {
 std::string InputKey(const NavMeshBuildInput& in) {
     std::string key;
     const NavMeshBuildSettings& s = in.settings;
-    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight}) AppendBytes(key, v);
+    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight})
+        AppendBytes(key, v);
     AppendBytes(key, in.groundBoxes.size());
     for (const auto& b : in.groundBoxes) AppendBox(key, b);
     AppendBytes(key, in.obstacles.size());
@@ -293,8 +316,7 @@ std::shared_ptr<Packed> Pack(const NavMeshBuildInput& input, std::string& error)
         error = "eroding failed: " + ctx.errors;
         return nullptr;
     }
-    if (!rcBuildDistanceField(&ctx, *chf) ||
-        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    if (!rcBuildDistanceField(&ctx, *chf) || !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         error = "region building failed: " + ctx.errors;
         return nullptr;
     }

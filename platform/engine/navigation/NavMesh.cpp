@@ -166,8 +166,8 @@ bool NavigationWorld::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path)
 
     float corners[kMaxCorners * 3];
     int cornerCount = 0;
-    dtStatus sst = m.query->findStraightPath(startPt, endPt, polys, polyCount, corners, nullptr, nullptr,
-                                             &cornerCount, kMaxCorners);
+    dtStatus sst = m.query->findStraightPath(startPt, endPt, polys, polyCount, corners, nullptr, nullptr, &cornerCount,
+                                             kMaxCorners);
     if (dtStatusFailed(sst) || cornerCount == 0) return false;
     path.corners.reserve(static_cast<size_t>(cornerCount));
     for (int i = 0; i < cornerCount; ++i)
@@ -191,13 +191,19 @@ NavigationWorld* NavMesh::World() {
 
 bool NavMesh::SamplePosition(Vector3 point, float maxDistance, NavMeshHit& hit) {
     NavigationWorld* w = World();
-    if (!w) { hit = NavMeshHit{}; return false; }
+    if (!w) {
+        hit = NavMeshHit{};
+        return false;
+    }
     return w->SamplePosition(point, maxDistance, hit);
 }
 
 bool NavMesh::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) {
     NavigationWorld* w = World();
-    if (!w) { path.ClearCorners(); return false; }
+    if (!w) {
+        path.ClearCorners();
+        return false;
+    }
     return w->CalculatePath(from, to, path);
 }
 

@@ -12,7 +12,9 @@ namespace eng {
 
 class NavMeshAgent;
 class Transform;
-namespace navdetail { class MeshData; }
+namespace navdetail {
+class MeshData;
+}
 
 /// A box in world space: `center` and `size` in the box's own frame, placed by `toWorld`
 /// (identity for an axis-aligned box).
@@ -46,9 +48,9 @@ struct NavMeshBuildSettings {
 
 struct NavMeshBuildInput {
     NavMeshBuildSettings settings;
-    std::vector<NavMeshBox> groundBoxes;       ///< their tops (and any gentle face) are walked on
+    std::vector<NavMeshBox> groundBoxes;  ///< their tops (and any gentle face) are walked on
     std::vector<NavMeshTriangles> groundMeshes;
-    std::vector<NavMeshBox> obstacles;         ///< nothing walks through or on them
+    std::vector<NavMeshBox> obstacles;  ///< nothing walks through or on them
     /// Also take every active NavMeshBoxSource in the loaded scenes at each build.
     bool includeSceneSources = true;
 };
@@ -64,7 +66,10 @@ enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
 struct NavMeshPath {
     std::vector<Vector3> corners;  ///< start, turning points, end
     NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
-    void ClearCorners() { corners.clear(); status = NavMeshPathStatus::PathInvalid; }
+    void ClearCorners() {
+        corners.clear();
+        status = NavMeshPathStatus::PathInvalid;
+    }
     float Length() const;
 };
 

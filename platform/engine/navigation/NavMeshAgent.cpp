@@ -139,7 +139,8 @@ bool NavMeshAgent::isOnNavMesh() const {
 bool NavMeshAgent::Warp(Vector3 position) {
     NavMeshHit hit;
     if (!world_ || !world_->SamplePosition(position, std::max(2.0f, height_), hit)) {
-        Debug::LogWarning("NavMeshAgent on '" + gameObject()->name() + "': Warp target is not near the navigation mesh");
+        Debug::LogWarning("NavMeshAgent on '" + gameObject()->name() +
+                          "': Warp target is not near the navigation mesh");
         return false;
     }
     ResetPath();

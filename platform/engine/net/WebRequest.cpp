@@ -288,7 +288,8 @@ struct WebRequestWorkers : PlayerService {
             ready.swap(finished);
         }
         for (auto& [job, outcome] : ready) {
-            if (!outcome.logLine.empty()) Debug::LogError("WebRequest: the answer from " + ForLog(job->url) + " " + outcome.logLine);
+            if (!outcome.logLine.empty())
+                Debug::LogError("WebRequest: the answer from " + ForLog(job->url) + " " + outcome.logLine);
             job->request->Finish(std::move(outcome));
         }
     }

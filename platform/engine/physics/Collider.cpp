@@ -46,7 +46,9 @@ bool Bounds::Intersects(const Bounds& o) const {
     return phys::Aabb{min(), max()}.Overlaps(phys::Aabb{o.min(), o.max()});
 }
 
-void Collider::Reflect(Reflector<Collider>& r) { r.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger); }
+void Collider::Reflect(Reflector<Collider>& r) {
+    r.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+}
 
 Collider::~Collider() {
     if (world_) world_->Remove(this);
@@ -115,7 +117,9 @@ void SphereCollider::BuildShape(const Matrix4x4& m, phys::Shape& out) const {
 }
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
-    r.Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height).Field("direction", &CapsuleCollider::direction);
+    r.Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
 }
 
 void CapsuleCollider::BuildShape(const Matrix4x4& m, phys::Shape& out) const {

@@ -70,7 +70,8 @@ PhysicsWorld::ShapeKey PhysicsWorld::KeyOf(const Collider& c) {
         const Vector3 z = static_cast<const BoxCollider&>(c).size;
         return {{o.x, o.y, o.z, z.x, z.y, z.z, 0}, 0};
     }
-    if (type == typeid(SphereCollider)) return {{o.x, o.y, o.z, static_cast<const SphereCollider&>(c).radius, 0, 0, 0}, 1};
+    if (type == typeid(SphereCollider))
+        return {{o.x, o.y, o.z, static_cast<const SphereCollider&>(c).radius, 0, 0, 0}, 1};
     if (type == typeid(CapsuleCollider)) {
         const auto& k = static_cast<const CapsuleCollider&>(c);
         return {{o.x, o.y, o.z, k.radius, k.height, 0, 0}, 2 + std::clamp(k.direction, 0, 2)};
@@ -438,9 +439,8 @@ void PhysicsWorld::FindContacts() {
             if (!(from <= to)) continue;  // NaN or inverted bounds overlap nothing
             sweep_.push_back({from, to, s});
         }
-        std::sort(sweep_.begin(), sweep_.end(), [](const Sweep& p, const Sweep& q) {
-            return p.from != q.from ? p.from < q.from : p.slot < q.slot;
-        });
+        std::sort(sweep_.begin(), sweep_.end(),
+                  [](const Sweep& p, const Sweep& q) { return p.from != q.from ? p.from < q.from : p.slot < q.slot; });
         // Open colliders by kind (body or not, trigger or not): a newcomer is only tested against the
         // kinds it can meet, so a crowd of static solids costs nothing among itself.
         for (auto& open : open_) open.clear();
@@ -502,7 +502,8 @@ void PhysicsWorld::FindOversizedContacts() {
 void PhysicsWorld::DiffContacts() {
     events_.clear();
     auto event = [&](Kind kind, const Pair& p) {
-        events_.push_back({kind, Ref<Collider>(entries_[p.slotLo].col), Ref<Collider>(entries_[p.slotHi].col), p.lo, p.hi});
+        events_.push_back(
+            {kind, Ref<Collider>(entries_[p.slotLo].col), Ref<Collider>(entries_[p.slotHi].col), p.lo, p.hi});
     };
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < found_.size()) {
@@ -621,7 +622,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
         h.transform = h.rigidbody ? h.rigidbody->transform() : c->transform();
         hits.push_back(h);
     });
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

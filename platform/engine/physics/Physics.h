@@ -44,8 +44,8 @@ public:
     static bool CheckSphere(Vector3 center, float radius, int layerMask = DefaultRaycastLayers,
                             bool includeTriggers = true);
     static std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents,
-                                             Quaternion orientation = Quaternion::identity(),
-                                             int layerMask = AllLayers, bool includeTriggers = true);
+                                             Quaternion orientation = Quaternion::identity(), int layerMask = AllLayers,
+                                             bool includeTriggers = true);
 
     /// The nearest collider along the ray; a collider the ray starts inside is not hit.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
@@ -145,7 +145,9 @@ private:
         bool dirty = true;
     };
     struct CellHash {
-        size_t operator()(uint64_t k) const { return static_cast<size_t>((k ^ (k >> 29)) * 0xbf58476d1ce4e5b9ull >> 16); }
+        size_t operator()(uint64_t k) const {
+            return static_cast<size_t>((k ^ (k >> 29)) * 0xbf58476d1ce4e5b9ull >> 16);
+        }
     };
 
     void Add(Collider* c);
@@ -158,7 +160,8 @@ private:
     static ShapeKey KeyOf(const Collider& c);
     void PlaceInGrid(int slot);
     void TakeOutOfGrid(int slot);
-    template <class Fn> void ForEachCandidate(int slot, Fn&& fn);
+    template <class Fn>
+    void ForEachCandidate(int slot, Fn&& fn);
     void PushOut();
     void MoveBody(Rigidbody* rb, Vector3 delta);
     void FindContacts();

@@ -27,7 +27,7 @@ public:
     static std::vector<Camera*> allCameras();
 
     bool orthographic = false;
-    float fieldOfView = 60;  ///< vertical, degrees
+    float fieldOfView = 60;      ///< vertical, degrees
     float orthographicSize = 5;  ///< half the view's height in world units
     float nearClipPlane = 0.3f, farClipPlane = 1000;
     float depth = 0;  ///< drawing order: lower first

@@ -81,7 +81,8 @@ struct Builder {
         int first = m.vertexCount();
         for (int s = 0; s < segments; ++s) {
             float a = 2 * Mathf::PI * float(s) / float(segments);
-            Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+            Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n,
+                   {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
         }
         for (int s = 0; s < segments; ++s) Triangle(centre, first + s, first + (s + 1) % segments);
     }

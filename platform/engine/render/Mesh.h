@@ -13,7 +13,8 @@
 namespace eng {
 
 enum class PrimitiveType { Sphere, Capsule, Cylinder, Cube, Plane, Quad };
-inline constexpr std::array<const char*, 6> kPrimitiveTypeNames{"Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"};
+inline constexpr std::array<const char*, 6> kPrimitiveTypeNames{"Sphere", "Capsule", "Cylinder",
+                                                                "Cube",   "Plane",   "Quad"};
 template <>
 struct FieldCodec<PrimitiveType> : NamedEnumCodec<PrimitiveType, kPrimitiveTypeNames> {};
 
@@ -22,7 +23,7 @@ public:
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
     std::vector<Vector2> uv;
-    std::vector<Color> colors;  ///< empty: white
+    std::vector<Color> colors;   ///< empty: white
     std::vector<int> triangles;  ///< three indices each, clockwise seen from the front
 
     int vertexCount() const { return int(vertices.size()); }
@@ -46,7 +47,9 @@ private:
 template <>
 struct FieldCodec<std::shared_ptr<const Mesh>> {
     static void Load(std::shared_ptr<const Mesh>& m, const Json& j, LoadContext& ctx);
-    static void Copy(const std::shared_ptr<const Mesh>& s, std::shared_ptr<const Mesh>& d, const CloneContext&) { d = s; }
+    static void Copy(const std::shared_ptr<const Mesh>& s, std::shared_ptr<const Mesh>& d, const CloneContext&) {
+        d = s;
+    }
 };
 
 }  // namespace eng

@@ -13,7 +13,10 @@ struct NamedEnumCodec {
         if (j.is_string()) {
             const std::string& s = j.get_ref<const std::string&>();
             for (size_t i = 0; i < Names.size(); ++i)
-                if (s == Names[i]) { v = static_cast<E>(i); return; }
+                if (s == Names[i]) {
+                    v = static_cast<E>(i);
+                    return;
+                }
             std::string expected;
             for (const char* n : Names) expected += (expected.empty() ? "" : ", ") + std::string(n);
             ctx.Error("unknown value '" + s + "'; expected one of " + expected);
@@ -21,7 +24,10 @@ struct NamedEnumCodec {
         }
         if (j.is_number_integer()) {
             auto i = j.get<long long>();
-            if (i >= 0 && static_cast<size_t>(i) < Names.size()) { v = static_cast<E>(i); return; }
+            if (i >= 0 && static_cast<size_t>(i) < Names.size()) {
+                v = static_cast<E>(i);
+                return;
+            }
         }
         ctx.Error("bad value " + j.dump() + ": expected a name or an index below " + std::to_string(Names.size()));
     }

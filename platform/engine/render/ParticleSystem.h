@@ -20,13 +20,13 @@ public:
     bool useUnscaledTime = false;
 
     // The defaults make a low puff of dust.
-    int maxParticles = 8;          ///< given off over the first half of each cycle (all at once with burst)
+    int maxParticles = 8;  ///< given off over the first half of each cycle (all at once with burst)
     bool burst = false;
-    float startLifetime = 0.6f;    ///< seconds a particle lives
-    float startSpeed = 0.8f;       ///< units a second, outwards and upwards
-    float startSize = 0.3f;        ///< world units across
-    float gravityModifier = 0.15f; ///< times 9.81 downwards; negative rises
-    float shapeRadius = 0.25f;     ///< particles are born within this distance of the object
+    float startLifetime = 0.6f;         ///< seconds a particle lives
+    float startSpeed = 0.8f;            ///< units a second, outwards and upwards
+    float startSize = 0.3f;             ///< world units across
+    float gravityModifier = 0.15f;      ///< times 9.81 downwards; negative rises
+    float shapeRadius = 0.25f;          ///< particles are born within this distance of the object
     Color startColor = Color::white();  ///< times the renderer's material colour
 
     /// Starts (or resumes when paused) this system and, by default, those on active objects below it.

@@ -13,7 +13,8 @@ void RegisterRenderTextureLoader() {
     // A ".rendertexture" file: {"width": 720, "height": 1280, "depth": 0}. A video player and the raw
     // image that shows it name the same file and get the same texture.
     Resources::RegisterTextLoader(
-        typeid(RenderTexture), {".rendertexture"}, [](const std::string& text, const std::string& name) -> std::shared_ptr<Asset> {
+        typeid(RenderTexture), {".rendertexture"},
+        [](const std::string& text, const std::string& name) -> std::shared_ptr<Asset> {
             const Json j = Json::parse(text, nullptr, false);
             auto number = [&](const char* key, int fallback) -> int {
                 if (!j.is_object() || !j.contains(key)) return fallback;
@@ -22,7 +23,8 @@ void RegisterRenderTextureLoader() {
             };
             const int w = number("width", -1), h = number("height", -1), depth = number("depth", 0);
             if (!j.is_object() || w < 1 || h < 1 || w > 4096 || h > 4096 || depth < 0) {
-                Debug::LogError("RenderTexture '" + name + "': expected {\"width\": 1..4096, \"height\": 1..4096, \"depth\": 0 or more}");
+                Debug::LogError("RenderTexture '" + name +
+                                "': expected {\"width\": 1..4096, \"height\": 1..4096, \"depth\": 0 or more}");
                 return nullptr;
             }
             return std::make_shared<RenderTexture>(w, h, depth);

@@ -42,7 +42,6 @@ const std::vector<Renderer*>& Renderer::allVisible() {
     return list ? list->renderers : none;
 }
 
-
 // ---- materials ----
 
 void LoadMaterialProperties(Material& m, const Json& j, LoadContext& ctx) {
@@ -208,7 +207,9 @@ Bounds MeshRenderer::localBounds() const {
 
 void SpriteRenderer::Reflect(Reflector<SpriteRenderer>& r) {
     r.Field("sprite", &SpriteRenderer::sprite).Field("color", &SpriteRenderer::color);
-    r.Field("flipX", &SpriteRenderer::flipX).Field("flipY", &SpriteRenderer::flipY).Field("size", &SpriteRenderer::size);
+    r.Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY)
+        .Field("size", &SpriteRenderer::size);
 }
 
 void TextLabel3D::Reflect(Reflector<TextLabel3D>& r) {

@@ -70,7 +70,7 @@ public:
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<std::weak_ptr<Material>> instances_;  ///< the copies this renderer made
-    size_t listed_ = SIZE_MAX;  ///< the place in allVisible()
+    size_t listed_ = SIZE_MAX;                        ///< the place in allVisible()
     friend struct RendererList;
 };
 
@@ -118,7 +118,6 @@ public:
     bool flipX = false, flipY = false;
     Vector2 size{1, 1};
 };
-
 
 /// Text standing in the world (labels over buildings); drawn facing wherever its transform faces.
 class TextLabel3D : public Renderer {

@@ -6,10 +6,20 @@
 
 namespace eng {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-inline constexpr std::array<const char*, 9> kTextAnchorNames{"UpperLeft",   "UpperCenter",  "UpperRight",
-                                                            "MiddleLeft",  "MiddleCenter", "MiddleRight",
-                                                            "LowerLeft",   "LowerCenter",  "LowerRight"};
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+inline constexpr std::array<const char*, 9> kTextAnchorNames{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                             "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                             "LowerLeft",  "LowerCenter",  "LowerRight"};
 template <>
 struct FieldCodec<TextAnchor> : NamedEnumCodec<TextAnchor, kTextAnchorNames> {};
 

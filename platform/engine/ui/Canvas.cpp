@@ -67,7 +67,8 @@ Camera* Canvas::eventCamera() const {
 
 Rect Canvas::pixelRect() const {
     Canvas* root = rootCanvas();
-    if (root->renderMode_ == RenderMode::ScreenSpaceCamera && root->worldCamera_) return root->worldCamera_->pixelRect();
+    if (root->renderMode_ == RenderMode::ScreenSpaceCamera && root->worldCamera_)
+        return root->worldCamera_->pixelRect();
     return {0, 0, float(Screen::width()), float(Screen::height())};
 }
 
@@ -106,8 +107,8 @@ void Canvas::UpdateRootRect() {
         float d = planeDistance_;
         position = cam->ViewportToWorldPoint({0.5f, 0.5f, d});
         rotation = cam->transform()->rotation();
-        float worldHeight = cam->orthographic ? 2 * cam->orthographicSize
-                                              : 2 * d * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+        float worldHeight =
+            cam->orthographic ? 2 * cam->orthographicSize : 2 * d * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
         unit = size.y > 0 ? worldHeight / size.y : 1;
     }
 

@@ -163,8 +163,10 @@ void EventSystem::Process() {
     if (mouseIdle_) {
         Vector3 m = Input::mousePosition();
         bool button = false;
-        for (int b = 0; b < kMouseButtons; ++b) button = button || Input::GetMouseButton(b) || Input::GetMouseButtonUp(b);
-        if (Vector2(m.x, m.y) != mouseAtLastTouch_ || button || Input::mouseScrollDelta() != Vector2()) mouseIdle_ = false;
+        for (int b = 0; b < kMouseButtons; ++b)
+            button = button || Input::GetMouseButton(b) || Input::GetMouseButtonUp(b);
+        if (Vector2(m.x, m.y) != mouseAtLastTouch_ || button || Input::mouseScrollDelta() != Vector2())
+            mouseIdle_ = false;
     }
     if (!mouseIdle_) ProcessMouse();
 }

@@ -30,12 +30,12 @@ struct RaycastResult {
     Ref<GameObject> gameObject;
     Ref<GraphicRaycaster> module;
     Ref<Graphic> graphic;
-    Ref<Camera> camera;        ///< the canvas's event camera; empty for overlay canvases
-    float distance = 0;        ///< from the camera (or the screen) to the hit
-    int index = 0;             ///< place in the sorted results, 0 = topmost
-    int depth = 0;             ///< draw order inside its canvas: higher draws later
+    Ref<Camera> camera;  ///< the canvas's event camera; empty for overlay canvases
+    float distance = 0;  ///< from the camera (or the screen) to the hit
+    int index = 0;       ///< place in the sorted results, 0 = topmost
+    int depth = 0;       ///< draw order inside its canvas: higher draws later
     int sortingLayer = 0;
-    int sortingOrder = 0;      ///< of the canvas that sorts it
+    int sortingOrder = 0;  ///< of the canvas that sorts it
     Vector3 worldPosition, worldNormal;
     Vector2 screenPosition;
     int displayIndex = 0;
@@ -61,10 +61,10 @@ enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
 class PointerEventData : public BaseEventData {
 public:
-    int pointerId = -1;        ///< fingerId for a touch; -1, -2, -3 for the mouse buttons
+    int pointerId = -1;  ///< fingerId for a touch; -1, -2, -3 for the mouse buttons
     InputButton button = InputButton::Left;
-    Vector2 position;          ///< pixels, origin bottom-left
-    Vector2 delta;             ///< movement since the last frame
+    Vector2 position;  ///< pixels, origin bottom-left
+    Vector2 delta;     ///< movement since the last frame
     Vector2 pressPosition;
     Vector2 scrollDelta;
     Ref<GameObject> pointerEnter;     ///< the object hovered
@@ -94,10 +94,10 @@ public:
     virtual ~IEventSystemHandler() = default;
 };
 
-#define ENG_POINTER_HANDLER(Interface, Method, Data)                                   \
-    class Interface : public virtual IEventSystemHandler {                            \
-    public:                                                                            \
-        virtual void Method(Data& eventData) = 0;                                     \
+#define ENG_POINTER_HANDLER(Interface, Method, Data)                                              \
+    class Interface : public virtual IEventSystemHandler {                                        \
+    public:                                                                                       \
+        virtual void Method(Data& eventData) = 0;                                                 \
         static void Dispatch(Interface& h, BaseEventData& d) { h.Method(static_cast<Data&>(d)); } \
     };
 ENG_POINTER_HANDLER(IPointerEnterHandler, OnPointerEnter, PointerEventData)
@@ -130,7 +130,9 @@ public:
         return !handlers.empty();
     }
     template <class H>
-    static bool Execute(const Ref<GameObject>& target, BaseEventData& data) { return Execute<H>(target.get(), data); }
+    static bool Execute(const Ref<GameObject>& target, BaseEventData& data) {
+        return Execute<H>(target.get(), data);
+    }
 
     /// Execute on the first object from `root` upwards that can handle H; that object, or null.
     template <class H>
@@ -218,13 +220,41 @@ public:
 };
 
 enum class EventTriggerType {
-    PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, Drag, Drop, Scroll, UpdateSelected,
-    Select, Deselect, Move, InitializePotentialDrag, BeginDrag, EndDrag, Submit, Cancel
+    PointerEnter,
+    PointerExit,
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    Drag,
+    Drop,
+    Scroll,
+    UpdateSelected,
+    Select,
+    Deselect,
+    Move,
+    InitializePotentialDrag,
+    BeginDrag,
+    EndDrag,
+    Submit,
+    Cancel
 };
-inline constexpr std::array<const char*, 17> kEventTriggerTypeNames{
-    "PointerEnter", "PointerExit", "PointerDown", "PointerUp", "PointerClick", "Drag",
-    "Drop", "Scroll", "UpdateSelected", "Select", "Deselect", "Move",
-    "InitializePotentialDrag", "BeginDrag", "EndDrag", "Submit", "Cancel"};
+inline constexpr std::array<const char*, 17> kEventTriggerTypeNames{"PointerEnter",
+                                                                    "PointerExit",
+                                                                    "PointerDown",
+                                                                    "PointerUp",
+                                                                    "PointerClick",
+                                                                    "Drag",
+                                                                    "Drop",
+                                                                    "Scroll",
+                                                                    "UpdateSelected",
+                                                                    "Select",
+                                                                    "Deselect",
+                                                                    "Move",
+                                                                    "InitializePotentialDrag",
+                                                                    "BeginDrag",
+                                                                    "EndDrag",
+                                                                    "Submit",
+                                                                    "Cancel"};
 template <>
 struct FieldCodec<EventTriggerType> : NamedEnumCodec<EventTriggerType, kEventTriggerTypeNames> {};
 
@@ -252,7 +282,9 @@ public:
     struct Entry {
         EventTriggerType eventID = EventTriggerType::PointerClick;
         UiEvent<BaseEventData&> callback;
-        static void Reflect(StructReflector<Entry>& r) { r.Field("eventID", &Entry::eventID).Field("callback", &Entry::callback); }
+        static void Reflect(StructReflector<Entry>& r) {
+            r.Field("eventID", &Entry::eventID).Field("callback", &Entry::callback);
+        }
     };
     std::vector<Entry> triggers;
 

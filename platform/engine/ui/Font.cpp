@@ -37,15 +37,22 @@ const std::vector<KnownFamily>& KnownFamilies() {
         {"DejaVu Sans Mono", {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"}},
         {"DejaVu Serif", {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"}},
         {"Droid Sans Fallback",
-         {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf"}},
+         {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+          "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf"}},
         {"Garuda", {"/usr/share/fonts/truetype/tlwg/Garuda.ttf"}},
     };
     return families;
 }
 // Generic names a prefab or the game may use for "the usual font".
 const std::pair<const char*, const char*> kAliases[] = {
-    {"", "DejaVu Sans"},      {"default", "DejaVu Sans"}, {"sans", "DejaVu Sans"},        {"sans-serif", "DejaVu Sans"},
-    {"arial", "DejaVu Sans"}, {"serif", "DejaVu Serif"},  {"monospace", "DejaVu Sans Mono"}, {"cjk", "Droid Sans Fallback"},
+    {"", "DejaVu Sans"},
+    {"default", "DejaVu Sans"},
+    {"sans", "DejaVu Sans"},
+    {"sans-serif", "DejaVu Sans"},
+    {"arial", "DejaVu Sans"},
+    {"serif", "DejaVu Serif"},
+    {"monospace", "DejaVu Sans Mono"},
+    {"cjk", "Droid Sans Fallback"},
     {"thai", "Garuda"},
 };
 const char* const kFallbackFamilies[] = {"DejaVu Sans", "Droid Sans Fallback", "Garuda"};
@@ -71,33 +78,34 @@ FT_Library Lib(void* p) { return static_cast<FT_Library>(p); }
 }  // namespace
 
 void RegisterFontLoader() {
-    Resources::RegisterLoader(
-        typeid(Font), {".ttf", ".otf", ".ttc", ".font"},
-        [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
-            const std::string leaf = std::filesystem::path(name).filename().string();
-            if (Lower(path.extension().string()) != ".font") {
-                if (!Player::Get().Service<FontLibrary>().CanOpen(path)) return nullptr;
-                return std::make_shared<Font>(leaf, path);
-            }
-            auto text = AtomicFile::Read(path);
-            if (!text) return nullptr;
-            auto j = ParseDataObject(*text, name);
-            if (!j) return nullptr;
-            DataFileContext ctx(name);
-            std::string family = "DejaVu Sans", file;
-            int size = 16;
-            if (auto it = j->find("family"); it != j->end()) FieldCodec<std::string>::Load(family, *it, ctx);
-            if (auto it = j->find("size"); it != j->end()) FieldCodec<int>::Load(size, *it, ctx);
-            if (auto it = j->find("file"); it != j->end()) FieldCodec<std::string>::Load(file, *it, ctx);
-            std::filesystem::path filePath;
-            if (!file.empty()) {
-                filePath = path.parent_path() / file;
-                if (!Player::Get().Service<FontLibrary>().CanOpen(filePath)) return nullptr;
-            }
-            auto font = std::make_shared<Font>(family, filePath, size);
-            font->set_name(leaf);
-            return font;
-        });
+    Resources::RegisterLoader(typeid(Font), {".ttf", ".otf", ".ttc", ".font"},
+                              [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
+                                  const std::string leaf = std::filesystem::path(name).filename().string();
+                                  if (Lower(path.extension().string()) != ".font") {
+                                      if (!Player::Get().Service<FontLibrary>().CanOpen(path)) return nullptr;
+                                      return std::make_shared<Font>(leaf, path);
+                                  }
+                                  auto text = AtomicFile::Read(path);
+                                  if (!text) return nullptr;
+                                  auto j = ParseDataObject(*text, name);
+                                  if (!j) return nullptr;
+                                  DataFileContext ctx(name);
+                                  std::string family = "DejaVu Sans", file;
+                                  int size = 16;
+                                  if (auto it = j->find("family"); it != j->end())
+                                      FieldCodec<std::string>::Load(family, *it, ctx);
+                                  if (auto it = j->find("size"); it != j->end()) FieldCodec<int>::Load(size, *it, ctx);
+                                  if (auto it = j->find("file"); it != j->end())
+                                      FieldCodec<std::string>::Load(file, *it, ctx);
+                                  std::filesystem::path filePath;
+                                  if (!file.empty()) {
+                                      filePath = path.parent_path() / file;
+                                      if (!Player::Get().Service<FontLibrary>().CanOpen(filePath)) return nullptr;
+                                  }
+                                  auto font = std::make_shared<Font>(family, filePath, size);
+                                  font->set_name(leaf);
+                                  return font;
+                              });
 }
 
 // ---- Font ----
@@ -121,7 +129,8 @@ std::shared_ptr<Font> Font::ForFamily(std::string_view familyName) {
     static std::map<std::string, std::shared_ptr<Font>, std::less<>> fonts;
     std::lock_guard lock(mutex);
     auto it = fonts.find(familyName);
-    if (it == fonts.end()) it = fonts.emplace(std::string(familyName), std::make_shared<Font>(std::string(familyName))).first;
+    if (it == fonts.end())
+        it = fonts.emplace(std::string(familyName), std::make_shared<Font>(std::string(familyName))).first;
     return it->second;
 }
 
@@ -248,7 +257,8 @@ std::filesystem::path FontLibrary::FindFamily(std::string_view familyIn) const {
         for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             const auto& p = it->path();
             const std::string ext = Lower(p.extension().string());
-            if ((ext == ".ttf" || ext == ".otf" || ext == ".ttc") && Squash(p.stem().string()) == want && IsFile(p)) return p;
+            if ((ext == ".ttf" || ext == ".otf" || ext == ".ttc") && Squash(p.stem().string()) == want && IsFile(p))
+                return p;
         }
     }
     return {};
@@ -266,7 +276,8 @@ FontLibrary::Face* FontLibrary::Open(const std::filesystem::path& file) {
             face->face = ft;
             face->path = file;
         } else {
-            Debug::LogError("FontLibrary: cannot read font file " + key + " (FreeType error " + std::to_string(err) + ")");
+            Debug::LogError("FontLibrary: cannot read font file " + key + " (FreeType error " + std::to_string(err) +
+                            ")");
         }
     }
     Face* raw = face.get();
@@ -299,7 +310,8 @@ FontLibrary::FaceSet& FontLibrary::SetFor(const Font& font) {
     if (set->chain.empty() && !reportedNoFonts_) {
         reportedNoFonts_ = true;
         Debug::LogError(
-            "FontLibrary: no usable font file under /usr/share/fonts (install fonts-dejavu-core, fonts-droid-fallback and "
+            "FontLibrary: no usable font file under /usr/share/fonts (install fonts-dejavu-core, fonts-droid-fallback "
+            "and "
             "fonts-thai-tlwg); text measures as empty");
     }
     return *sets_.emplace(key, std::move(set)).first->second;
@@ -318,7 +330,10 @@ FontLibrary::Face* FontLibrary::StyleFace(Face* regular, FontStyle style, bool& 
         for (auto& suffix : suffixes) {
             const auto p = dir / (stem + suffix + ext);
             if (IsFile(p)) {
-                if (Face* f = Open(p)) { regular->variants[s] = f; break; }
+                if (Face* f = Open(p)) {
+                    regular->variants[s] = f;
+                    break;
+                }
             }
         }
     }

@@ -85,7 +85,7 @@ private:
 
 /// A character's glyph as the library found it.
 struct GlyphMetrics {
-    bool found = false;          ///< false: no font had it; the measures are the missing-glyph box
+    bool found = false;            ///< false: no font had it; the measures are the missing-glyph box
     bool syntheticItalic = false;  ///< no italic face: the host (and the text mesh) slant it
     float advance = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
     const std::filesystem::path* face = nullptr;  ///< the file it came from; null when none opened
@@ -125,7 +125,7 @@ private:
     Face* StyleFace(Face* regular, FontStyle style, bool& syntheticItalic, bool& syntheticBold);
     void Measure(Face* face, unsigned glyphIndex, int size, bool bold, GlyphMetrics& out);
 
-    void* library_ = nullptr;  // FT_Library, kept out of this header
+    void* library_ = nullptr;                                       // FT_Library, kept out of this header
     std::unordered_map<std::string, std::unique_ptr<Face>> faces_;  ///< by file; null entries failed to open
     std::unordered_map<std::string, std::unique_ptr<FaceSet>> sets_;
     std::unordered_map<uint64_t, GlyphMetrics> glyphs_;

@@ -19,9 +19,7 @@ void MarkGraphicLayoutDirty(RectTransform* rt);  // GraphicLayout.cpp
 }
 
 // Registered up front so scene and prefab files can name it.
-void RegisterGraphicTypes() {
-    RegisterType<Graphic>();
-}
+void RegisterGraphicTypes() { RegisterType<Graphic>(); }
 
 namespace {
 
@@ -38,7 +36,8 @@ struct GraphicMaterial {
 template <>
 struct FieldCodec<GraphicMaterial> {
     static void Load(GraphicMaterial& m, const Json& j, LoadContext& ctx) {
-        if (j.is_string() && !j.get_ref<const std::string&>().empty() && !Resources::Exists(j.get_ref<const std::string&>())) {
+        if (j.is_string() && !j.get_ref<const std::string&>().empty() &&
+            !Resources::Exists(j.get_ref<const std::string&>())) {
             m.material = Material::GetNamed(j.get_ref<const std::string&>());
             return;
         }
@@ -49,7 +48,9 @@ struct FieldCodec<GraphicMaterial> {
 
 /// Rebuilds the meshes of graphics marked dirty, once per frame before the host draws.
 struct GraphicRebuildQueue : PlayerService {
-    GraphicRebuildQueue() { Player::Get().AddSystem(FramePhase::Render, [this] { Flush(); }); }
+    GraphicRebuildQueue() {
+        Player::Get().AddSystem(FramePhase::Render, [this] { Flush(); });
+    }
     void Flush() {
         auto due = std::move(dirty);
         dirty.clear();
@@ -188,7 +189,8 @@ bool Graphic::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
     for (GameObject* go = gameObject(); go; go = go->parentObject()) {
         for (auto& c : go->components()) {
             auto* filter = ComponentCast<const ICanvasRaycastFilter>(c.get());
-            if (filter && c->isActiveAndEnabled() && !filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+            if (filter && c->isActiveAndEnabled() && !filter->IsRaycastLocationValid(screenPoint, eventCamera))
+                return false;
         }
     }
     return true;
@@ -214,7 +216,11 @@ Routine CrossFade(Color* tint, Color from, Color to, float duration, bool realTi
 void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB) {
     if (!useRGB && !useAlpha) return;
     Color to = crossFade_;
-    if (useRGB) { to.r = target.r; to.g = target.g; to.b = target.b; }
+    if (useRGB) {
+        to.r = target.r;
+        to.g = target.g;
+        to.b = target.b;
+    }
     if (useAlpha) to.a = target.a;
     StopCoroutine(crossFadeRoutine_);
     if (duration <= 0 || !isActiveAndEnabled()) {

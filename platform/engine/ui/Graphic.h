@@ -94,7 +94,11 @@ protected:
 
 private:
     friend struct GraphicRebuildQueue;
-    struct Callback { int id; int kind; std::function<void()> fn; };
+    struct Callback {
+        int id;
+        int kind;
+        std::function<void()> fn;
+    };
     int AddCallback(int kind, std::function<void()> fn);
     void RunCallbacks(int kind);
     void QueueRebuild();

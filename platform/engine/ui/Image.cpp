@@ -224,21 +224,24 @@ void Image::SetNativeSize() {
 float Image::preferredWidth() const {
     const auto& s = overrideSprite();
     if (!s) return 0;
-    if (type_ == ImageType::Sliced || type_ == ImageType::Tiled) return (s->border().x + s->border().z) / pixelsPerUnit();
+    if (type_ == ImageType::Sliced || type_ == ImageType::Tiled)
+        return (s->border().x + s->border().z) / pixelsPerUnit();
     return s->rect().width / pixelsPerUnit();
 }
 
 float Image::preferredHeight() const {
     const auto& s = overrideSprite();
     if (!s) return 0;
-    if (type_ == ImageType::Sliced || type_ == ImageType::Tiled) return (s->border().y + s->border().w) / pixelsPerUnit();
+    if (type_ == ImageType::Sliced || type_ == ImageType::Tiled)
+        return (s->border().y + s->border().w) / pixelsPerUnit();
     return s->rect().height / pixelsPerUnit();
 }
 
 Rect Image::DrawingRect() const {
     Rect r = GetPixelAdjustedRect();
     const auto& s = overrideSprite();
-    if (!preserveAspect_ || !s || s->rect().width <= 0 || s->rect().height <= 0 || r.width <= 0 || r.height <= 0) return r;
+    if (!preserveAspect_ || !s || s->rect().width <= 0 || s->rect().height <= 0 || r.width <= 0 || r.height <= 0)
+        return r;
     const float spriteRatio = s->rect().width / s->rect().height, rectRatio = r.width / r.height;
     const Vector2 pivot = rectTransform() ? rectTransform()->pivot() : Vector2{0.5f, 0.5f};
     if (spriteRatio > rectRatio) {
@@ -263,11 +266,13 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
 
     if (type == ImageType::Simple || type == ImageType::Filled) {
         const Mapping m{DrawingRect(), outer};
-        const auto parts = type == ImageType::Simple ? std::vector<Poly>{kUnitSquare}
-                                                      : FilledParts(fillMethod_, fillOrigin_, fillAmount_, fillClockwise_);
+        const auto parts = type == ImageType::Simple
+                               ? std::vector<Poly>{kUnitSquare}
+                               : FilledParts(fillMethod_, fillOrigin_, fillAmount_, fillClockwise_);
         for (const Poly& p : parts) {
             if (p.size() == 4 && p == kUnitSquare) {  // keep the plain quad's usual corner order
-                AddQuad(vh, {m.rect.xMin(), m.rect.yMin()}, {m.rect.xMax(), m.rect.yMax()}, {outer.x, outer.y}, {outer.z, outer.w}, c);
+                AddQuad(vh, {m.rect.xMin(), m.rect.yMin()}, {m.rect.xMax(), m.rect.yMax()}, {outer.x, outer.y},
+                        {outer.z, outer.w}, c);
             } else {
                 AddPolygon(vh, p, m, c);
             }

@@ -17,7 +17,8 @@ template <>
 struct FieldCodec<ImageType> : NamedEnumCodec<ImageType, kImageTypeNames> {};
 
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
-inline constexpr std::array<const char*, 5> kFillMethodNames{"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"};
+inline constexpr std::array<const char*, 5> kFillMethodNames{"Horizontal", "Vertical", "Radial90", "Radial180",
+                                                             "Radial360"};
 template <>
 struct FieldCodec<FillMethod> : NamedEnumCodec<FillMethod, kFillMethodNames> {};
 

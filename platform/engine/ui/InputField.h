@@ -10,11 +10,21 @@
 
 namespace eng {
 
-enum class InputContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress,
-                              Password, Pin, Custom };
+enum class InputContentType {
+    Standard,
+    Autocorrected,
+    IntegerNumber,
+    DecimalNumber,
+    Alphanumeric,
+    Name,
+    EmailAddress,
+    Password,
+    Pin,
+    Custom
+};
 inline constexpr std::array<const char*, 10> kInputContentTypeNames{
-    "Standard", "Autocorrected", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Name", "EmailAddress",
-    "Password", "Pin", "Custom"};
+    "Standard", "Autocorrected", "IntegerNumber", "DecimalNumber", "Alphanumeric",
+    "Name",     "EmailAddress",  "Password",      "Pin",           "Custom"};
 template <>
 struct FieldCodec<InputContentType> : NamedEnumCodec<InputContentType, kInputContentTypeNames> {};
 

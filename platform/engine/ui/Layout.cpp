@@ -99,7 +99,8 @@ float LayoutUtility::GetMinSize(const RectTransform* rect, int axis) {
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform* rect, int axis) {
-    float pref = GetLayoutProperty(rect, axis == 0 ? &ILayoutElement::preferredWidth : &ILayoutElement::preferredHeight, 0);
+    float pref =
+        GetLayoutProperty(rect, axis == 0 ? &ILayoutElement::preferredWidth : &ILayoutElement::preferredHeight, 0);
     return std::max(GetMinSize(rect, axis), pref);
 }
 
@@ -140,7 +141,7 @@ void LayoutElement::Changed() {
     if (isActiveAndEnabled()) MarkFrom(this);
 }
 
-#define ENG_ELEMENT_SETTER(name, member) \
+#define ENG_ELEMENT_SETTER(name, member)                 \
     void LayoutElement::set_##name(decltype(member) v) { \
         if (member == v) return;                         \
         member = v;                                      \
@@ -239,7 +240,7 @@ void HorizontalOrVerticalLayoutGroup::Reflect(Reflector<HorizontalOrVerticalLayo
         .Field("reverseArrangement", &G::reverse_);
 }
 
-#define ENG_GROUP_SETTER(name, type, member)                    \
+#define ENG_GROUP_SETTER(name, type, member)                   \
     void HorizontalOrVerticalLayoutGroup::set_##name(type v) { \
         if (member == v) return;                               \
         member = v;                                            \
@@ -374,7 +375,7 @@ void GridLayoutGroup::Reflect(Reflector<GridLayoutGroup>& r) {
         .Property<int>("constraintCount", &GridLayoutGroup::constraintCount, &GridLayoutGroup::set_constraintCount);
 }
 
-#define ENG_GRID_SETTER(name, type, member) \
+#define ENG_GRID_SETTER(name, type, member)    \
     void GridLayoutGroup::set_##name(type v) { \
         if (member == v) return;               \
         member = v;                            \
@@ -510,7 +511,8 @@ void ContentSizeFitter::Fit(int axis) {
     FitMode mode = fit_[size_t(axis)];
     auto* rt = ComponentCast<RectTransform>(transform());
     if (mode == FitMode::Unconstrained || !rt) return;
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+    float size =
+        mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
     rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 

@@ -58,7 +58,6 @@ struct RectOffset {
     }
 };
 
-
 /// Sizes stated by hand, or an object taken out of its parent's layout.
 class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
     ENG_TYPE(LayoutElement, Component)

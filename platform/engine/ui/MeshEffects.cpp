@@ -46,7 +46,8 @@ void Shadow::set_useGraphicAlpha(bool v) {
     Refresh();
 }
 
-void Shadow::ApplyShadowZeroAlloc(std::vector<UIVertex>& verts, Color32 color, int start, int end, float x, float y) const {
+void Shadow::ApplyShadowZeroAlloc(std::vector<UIVertex>& verts, Color32 color, int start, int end, float x,
+                                  float y) const {
     start = std::max(start, 0);
     end = std::min(end, int(verts.size()));
     if (start >= end) return;

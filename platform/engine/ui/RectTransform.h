@@ -61,7 +61,8 @@ private:
     /// Brings anchoredPosition and the local position into step (see the file comment).
     void Sync() const;
     void ChildrenFollow();
-    template <class Fn> void ChangeShape(Fn&& change);
+    template <class Fn>
+    void ChangeShape(Fn&& change);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -112,9 +112,7 @@ void Selectable::OnDisable() {
 
 // ---- Button ----
 
-void Button::Reflect(Reflector<Button>& r) {
-    r.Field("onClick", &Button::onClick).Method("Press", &Button::Press);
-}
+void Button::Reflect(Reflector<Button>& r) { r.Field("onClick", &Button::onClick).Method("Press", &Button::Press); }
 
 void Button::OnPointerClick(PointerEventData& e) {
     if (e.button == InputButton::Left) Press();
@@ -319,9 +317,12 @@ void Slider::UpdateVisuals() {
 
 void Slider::UpdateDrag(const PointerEventData& e, Camera* cam) {
     RectTransform* area = nullptr;
-    if (handleRect_ && handleRect_->parentRect()) area = handleRect_->parentRect();
-    else if (fillRect_ && fillRect_->parentRect()) area = fillRect_->parentRect();
-    else area = rectTransform();
+    if (handleRect_ && handleRect_->parentRect())
+        area = handleRect_->parentRect();
+    else if (fillRect_ && fillRect_->parentRect())
+        area = fillRect_->parentRect();
+    else
+        area = rectTransform();
     if (!area) return;
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, e.position, cam, local)) return;

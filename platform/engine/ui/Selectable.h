@@ -42,7 +42,8 @@ struct ColorBlock {
 struct SpriteState {
     std::shared_ptr<Sprite> highlightedSprite, pressedSprite, selectedSprite, disabledSprite;
     static void Reflect(StructReflector<SpriteState>& r) {
-        r.Field("highlightedSprite", &SpriteState::highlightedSprite).Field("pressedSprite", &SpriteState::pressedSprite);
+        r.Field("highlightedSprite", &SpriteState::highlightedSprite)
+            .Field("pressedSprite", &SpriteState::pressedSprite);
         r.Field("selectedSprite", &SpriteState::selectedSprite).Field("disabledSprite", &SpriteState::disabledSprite);
     }
 };
@@ -204,8 +205,12 @@ private:
     float ClampValue(float v) const;
     void UpdateVisuals();
     void UpdateDrag(const PointerEventData& e, Camera* cam);
-    int axis() const { return direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft ? 0 : 1; }
-    bool reversed() const { return direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom; }
+    int axis() const {
+        return direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft ? 0 : 1;
+    }
+    bool reversed() const {
+        return direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
+    }
 
     float minValue_ = 0, maxValue_ = 1;
     bool wholeNumbers_ = false;

@@ -49,14 +49,15 @@ void RegisterSpriteLoaders() {
     Resources::RegisterTextLoader(typeid(SpriteAtlas), {".spriteatlas"}, &SpriteAtlas::Parse);
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
-                                       Vector4 border) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit, Vector4 border) {
     auto s = std::make_shared<Sprite>();
     s->texture_ = texture ? std::move(texture) : Texture2D::whiteTexture();
     s->rect_ = {rect.x, rect.y, std::max(rect.width, 0.0f), std::max(rect.height, 0.0f)};
     s->pivot_ = pivot;
     s->pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
-    s->border_ = {std::max(border.x, 0.0f), std::max(border.y, 0.0f), std::max(border.z, 0.0f), std::max(border.w, 0.0f)};
+    s->border_ = {std::max(border.x, 0.0f), std::max(border.y, 0.0f), std::max(border.z, 0.0f),
+                  std::max(border.w, 0.0f)};
     return s;
 }
 
@@ -81,9 +82,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const std
     if (auto it = j->find("texture"); it != j->end() && it->is_string()) textureName = it->get<std::string>();
     if (!textureName.empty()) atlas->texture_ = FindAtlasTexture(textureName, name);
     if (!atlas->texture_) {
-        Debug::LogError("SpriteAtlas '" + name + "': " +
-                        (textureName.empty() ? std::string("names no \"texture\"") : "no texture '" + textureName + "'") +
-                        "; its sprites show plain white");
+        Debug::LogError(
+            "SpriteAtlas '" + name +
+            "': " + (textureName.empty() ? std::string("names no \"texture\"") : "no texture '" + textureName + "'") +
+            "; its sprites show plain white");
         atlas->texture_ = std::make_shared<Texture2D>(1, 1);
     }
 
@@ -100,7 +102,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const std
         const std::string where = "SpriteAtlas '" + name + "' sprite " + std::to_string(i);
         auto nameIt = e.is_object() ? e.find("name") : e.end();
         auto rectIt = e.is_object() ? e.find("rect") : e.end();
-        if (!e.is_object() || nameIt == e.end() || !nameIt->is_string() || nameIt->get_ref<const std::string&>().empty()) {
+        if (!e.is_object() || nameIt == e.end() || !nameIt->is_string() ||
+            nameIt->get_ref<const std::string&>().empty()) {
             Debug::LogError(where + ": needs a \"name\"; skipped");
             continue;
         }
@@ -124,8 +127,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const std
         const auto& tex = atlas->texture_;
         if (tex->width() > 1 && (rect.xMin() < 0 || rect.yMin() < 0 || rect.xMax() > float(tex->width()) ||
                                  rect.yMax() > float(tex->height())))
-            Debug::LogWarning(where + " '" + spriteName + "': rect reaches outside the " + std::to_string(tex->width()) +
-                              "x" + std::to_string(tex->height()) + " texture");
+            Debug::LogWarning(where + " '" + spriteName + "': rect reaches outside the " +
+                              std::to_string(tex->width()) + "x" + std::to_string(tex->height()) + " texture");
         auto sprite = Sprite::Create(tex, rect, pivot, ppu, border);
         sprite->set_name(spriteName);
         atlas->byName_.emplace(spriteName, atlas->sprites_.size());

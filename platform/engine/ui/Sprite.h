@@ -69,7 +69,9 @@ std::shared_ptr<Sprite> LoadSprite(std::string_view name);
 template <>
 struct FieldCodec<std::shared_ptr<Sprite>> {
     static void Load(std::shared_ptr<Sprite>& s, const Json& j, LoadContext& ctx);
-    static void Copy(const std::shared_ptr<Sprite>& src, std::shared_ptr<Sprite>& dst, const CloneContext&) { dst = src; }
+    static void Copy(const std::shared_ptr<Sprite>& src, std::shared_ptr<Sprite>& dst, const CloneContext&) {
+        dst = src;
+    }
 };
 
 }  // namespace eng

@@ -9,9 +9,7 @@
 
 namespace eng {
 
-void RegisterTextTypes() {
-    RegisterType<Text>();
-}
+void RegisterTextTypes() { RegisterType<Text>(); }
 
 // ---- UTF-8 ----
 
@@ -29,14 +27,26 @@ std::u32string DecodeUtf8(std::string_view s) {
         }
         int len = 0;
         char32_t cp = 0, min = 0;
-        if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
+        if ((b & 0xE0) == 0xC0) {
+            len = 2;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4;
+            cp = b & 0x07;
+            min = 0x10000;
+        }
         bool ok = len > 0 && i + size_t(len) <= s.size();
         for (int k = 1; ok && k < len; ++k) {
             const auto c = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((c & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (c & 0x3F);
+            if ((c & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok) {  // a stray or cut-short byte: replace it alone and look again from the next one
             out += kReplacement;
@@ -85,14 +95,12 @@ struct StyledChar {
 };
 
 const std::pair<const char*, Color32> kNamedColors[] = {
-    {"aqua", {0, 255, 255}},       {"black", {0, 0, 0}},          {"blue", {0, 0, 255}},
-    {"brown", {165, 42, 42}},      {"cyan", {0, 255, 255}},       {"darkblue", {0, 0, 160}},
-    {"fuchsia", {255, 0, 255}},    {"green", {0, 128, 0}},        {"grey", {128, 128, 128}},
-    {"gray", {128, 128, 128}},     {"lightblue", {173, 216, 230}}, {"lime", {0, 255, 0}},
-    {"magenta", {255, 0, 255}},    {"maroon", {128, 0, 0}},       {"navy", {0, 0, 128}},
-    {"olive", {128, 128, 0}},      {"orange", {255, 165, 0}},     {"purple", {128, 0, 128}},
-    {"red", {255, 0, 0}},          {"silver", {192, 192, 192}},   {"teal", {0, 128, 128}},
-    {"white", {255, 255, 255}},    {"yellow", {255, 255, 0}},
+    {"aqua", {0, 255, 255}},    {"black", {0, 0, 0}},       {"blue", {0, 0, 255}},          {"brown", {165, 42, 42}},
+    {"cyan", {0, 255, 255}},    {"darkblue", {0, 0, 160}},  {"fuchsia", {255, 0, 255}},     {"green", {0, 128, 0}},
+    {"grey", {128, 128, 128}},  {"gray", {128, 128, 128}},  {"lightblue", {173, 216, 230}}, {"lime", {0, 255, 0}},
+    {"magenta", {255, 0, 255}}, {"maroon", {128, 0, 0}},    {"navy", {0, 0, 128}},          {"olive", {128, 128, 0}},
+    {"orange", {255, 165, 0}},  {"purple", {128, 0, 128}},  {"red", {255, 0, 0}},           {"silver", {192, 192, 192}},
+    {"teal", {0, 128, 128}},    {"white", {255, 255, 255}}, {"yellow", {255, 255, 0}},
 };
 
 std::string Narrow(std::u32string_view s) {
@@ -105,7 +113,8 @@ std::string Narrow(std::u32string_view s) {
 }
 
 std::string Unquote(std::string v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -146,7 +155,10 @@ std::vector<StyledChar> Style(const std::u32string& s, bool rich, int baseSize, 
     std::vector<int> sizes;
     auto current = [&](char32_t ch) {
         const bool b = IsBold(baseStyle) || bold > 0, i = IsItalic(baseStyle) || italic > 0;
-        const FontStyle st = b && i ? FontStyle::BoldAndItalic : b ? FontStyle::Bold : i ? FontStyle::Italic : FontStyle::Normal;
+        const FontStyle st = b && i ? FontStyle::BoldAndItalic
+                             : b    ? FontStyle::Bold
+                             : i    ? FontStyle::Italic
+                                    : FontStyle::Normal;
         return StyledChar{ch, sizes.empty() ? baseSize : sizes.back(), st,
                           colors.empty() ? std::nullopt : std::optional<Color32>(colors.back())};
     };
@@ -157,13 +169,20 @@ std::vector<StyledChar> Style(const std::u32string& s, bool rich, int baseSize, 
             if (close != std::u32string::npos && (nextOpen == std::u32string::npos || nextOpen > close)) {
                 const std::string tag = Narrow(std::u32string_view(s).substr(i + 1, close - i - 1));
                 bool taken = true;
-                if (tag == "b") ++bold;
-                else if (tag == "i") ++italic;
-                else if (tag == "/b" && bold > 0) --bold;
-                else if (tag == "/i" && italic > 0) --italic;
-                else if (tag == "/color" && !colors.empty()) colors.pop_back();
-                else if (tag == "/size" && !sizes.empty()) sizes.pop_back();
-                else if (tag == "/material" && material > 0) --material;
+                if (tag == "b")
+                    ++bold;
+                else if (tag == "i")
+                    ++italic;
+                else if (tag == "/b" && bold > 0)
+                    --bold;
+                else if (tag == "/i" && italic > 0)
+                    --italic;
+                else if (tag == "/color" && !colors.empty())
+                    colors.pop_back();
+                else if (tag == "/size" && !sizes.empty())
+                    sizes.pop_back();
+                else if (tag == "/material" && material > 0)
+                    --material;
                 else if (tag.rfind("color=", 0) == 0) {
                     auto c = ParseTagColor(Unquote(tag.substr(6)));
                     if (c) colors.push_back(*c);
@@ -172,8 +191,10 @@ std::vector<StyledChar> Style(const std::u32string& s, bool rich, int baseSize, 
                     auto n = ParseTagSize(Unquote(tag.substr(5)));
                     if (n) sizes.push_back(std::min(*n, 2048));
                     taken = n.has_value();
-                } else if (tag.rfind("material=", 0) == 0 && tag.size() > 9) ++material;
-                else taken = false;
+                } else if (tag.rfind("material=", 0) == 0 && tag.size() > 9)
+                    ++material;
+                else
+                    taken = false;
                 if (taken) {
                     i = close;
                     continue;
@@ -242,7 +263,8 @@ Layout BuildLayout(FontLibrary& lib, const Font& font, const std::string& utf8, 
         } else if (!IsControl(c.ch)) {
             L.glyphs[i] = lib.Glyph(font, c.ch, c.size, c.style);
         }
-        if (IsSpace(c.ch) || IsControl(c.ch)) L.glyphs[i].minX = L.glyphs[i].maxX = L.glyphs[i].minY = L.glyphs[i].maxY = 0;
+        if (IsSpace(c.ch) || IsControl(c.ch))
+            L.glyphs[i].minX = L.glyphs[i].maxX = L.glyphs[i].minY = L.glyphs[i].maxY = 0;
     }
 
     auto finish = [&](size_t begin, size_t end) {
@@ -401,7 +423,9 @@ float Text::preferredWidth() const {
     if (preferredWidthValid_) return preferredWidth_;
     preferredWidth_ = 0;
     if (auto* lib = FontLibrary::Current(); lib && font_)
-        preferredWidth_ = BuildLayout(*lib, *font_, text(), {EffectiveSize(), fontStyle_, supportRichText_, false, 0, lineSpacing_}).width;
+        preferredWidth_ =
+            BuildLayout(*lib, *font_, text(), {EffectiveSize(), fontStyle_, supportRichText_, false, 0, lineSpacing_})
+                .width;
     preferredWidthValid_ = true;
     return preferredWidth_;
 }
@@ -410,7 +434,8 @@ float Text::GetPreferredHeight(float width) const {
     auto* lib = FontLibrary::Current();
     if (!lib || !font_) return 0;
     const bool wrap = horizontalOverflow_ == HorizontalWrapMode::Wrap;
-    return BuildLayout(*lib, *font_, text(), {EffectiveSize(), fontStyle_, supportRichText_, wrap, width, lineSpacing_}).height;
+    return BuildLayout(*lib, *font_, text(), {EffectiveSize(), fontStyle_, supportRichText_, wrap, width, lineSpacing_})
+        .height;
 }
 
 float Text::preferredHeight() const {
@@ -438,12 +463,17 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     if (bestFit_) {
         // The largest size whose lines fit the rectangle; the smallest when none does.
         int lo = std::max(1, std::min(bestFitMin_, bestFitMax_)), hi = std::max(lo, bestFitMax_);
-        auto fits = [&](const Layout& l) { return l.height <= rect.height + 0.01f && (wrap || l.width <= rect.width + 0.01f); };
+        auto fits = [&](const Layout& l) {
+            return l.height <= rect.height + 0.01f && (wrap || l.width <= rect.width + 0.01f);
+        };
         sizeUsed_ = lo;
         while (lo <= hi) {
             const int mid = (lo + hi) / 2;
-            if (fits(layoutAt(mid))) { sizeUsed_ = mid; lo = mid + 1; }
-            else hi = mid - 1;
+            if (fits(layoutAt(mid))) {
+                sizeUsed_ = mid;
+                lo = mid + 1;
+            } else
+                hi = mid - 1;
         }
         L = layoutAt(sizeUsed_);
     } else {
@@ -468,7 +498,9 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     for (size_t li = 0; li < kept; ++li) {
         const Line& line = L.lines[li];
         const float baseline = top - line.ascent;
-        const float left = col == 0 ? rect.xMin() : col == 1 ? rect.center().x - line.width * 0.5f : rect.xMax() - line.width;
+        const float left = col == 0   ? rect.xMin()
+                           : col == 1 ? rect.center().x - line.width * 0.5f
+                                      : rect.xMax() - line.width;
         for (size_t k = line.begin; k < line.end; ++k) {
             const StyledChar& c = L.chars[k];
             const GlyphMetrics& g = L.glyphs[k];
@@ -476,7 +508,8 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
             if (c.color) color = Color32{c.color->r, c.color->g, c.color->b, uint8_t(std::lround(c.color->a * base.a))};
             const float pen = left + L.penX[k];
             const float x0 = pen + g.minX, x1 = pen + g.maxX, y0 = baseline + g.minY, y1 = baseline + g.maxY;
-            const float slantTop = g.syntheticItalic ? g.maxY * kSlant : 0, slantBottom = g.syntheticItalic ? g.minY * kSlant : 0;
+            const float slantTop = g.syntheticItalic ? g.maxY * kSlant : 0,
+                        slantBottom = g.syntheticItalic ? g.minY * kSlant : 0;
             const std::array<UIVertex, 4> quad = [&] {
                 std::array<UIVertex, 4> q{};
                 q[0].position = {x0 + slantTop, y1, 0};
@@ -494,8 +527,15 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
                 return q;
             }();
             vh.AddUIVertexQuad(quad);
-            glyphs_.push_back(TextGlyph{c.ch, {pen, baseline}, c.size, c.style, color, g.syntheticItalic,
-                                        g.maxX > g.minX && g.maxY > g.minY, int(li), g.face});
+            glyphs_.push_back(TextGlyph{c.ch,
+                                        {pen, baseline},
+                                        c.size,
+                                        c.style,
+                                        color,
+                                        g.syntheticItalic,
+                                        g.maxX > g.minX && g.maxY > g.minY,
+                                        int(li),
+                                        g.face});
         }
         top -= line.height;
     }

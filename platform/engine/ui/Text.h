@@ -44,7 +44,8 @@ struct TextGlyph {
     bool slanted = false;  ///< italic made by slanting a regular face
     bool visible = false;  ///< has ink (not a space, line break or control character)
     int line = 0;
-    const std::filesystem::path* face = nullptr;  ///< font file of the glyph (null when none); lives as long as the player
+    const std::filesystem::path* face =
+        nullptr;  ///< font file of the glyph (null when none); lives as long as the player
 };
 
 class Text : public Graphic, public ILayoutElement {

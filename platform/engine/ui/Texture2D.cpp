@@ -29,7 +29,9 @@ bool PngOrJpeg(std::span<const uint8_t> b) {
     return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
 
-std::string Label(const Texture2D& t) { return t.name().empty() ? std::string("texture") : "texture '" + t.name() + "'"; }
+std::string Label(const Texture2D& t) {
+    return t.name().empty() ? std::string("texture") : "texture '" + t.name() + "'";
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ void RegisterTextureLoader() {
                                   if (!bytes) return nullptr;
                                   auto tex = std::make_shared<Texture2D>();
                                   tex->set_name(std::filesystem::path(name).filename().string());
-                                  std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+                                  std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes->data()),
+                                                                bytes->size());
                                   if (!tex->LoadImage(data)) return nullptr;
                                   return tex;
                               });
@@ -129,7 +132,8 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     }
     const size_t row = size_t(width_) * 4;
     std::vector<uint8_t> topDown(pixels_.size());
-    for (int y = 0; y < height_; ++y) std::memcpy(&topDown[size_t(height_ - 1 - y) * row], &pixels_[size_t(y) * row], row);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&topDown[size_t(height_ - 1 - y) * row], &pixels_[size_t(y) * row], row);
     auto append = [](void* ctx, void* data, int size) {
         auto* v = static_cast<std::vector<uint8_t>*>(ctx);
         v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);

@@ -19,7 +19,8 @@ enum class TextureFormat { RGBA32, ARGB32, RGB24, Alpha8 };
 class Texture2D : public Asset {
 public:
     /// A texture of that size, every pixel opaque white; sizes below 1 become 1.
-    explicit Texture2D(int width = 1, int height = 1, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
+    explicit Texture2D(int width = 1, int height = 1, TextureFormat format = TextureFormat::RGBA32,
+                       bool mipChain = false);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -40,11 +40,16 @@ void LoadPersistentCalls(std::vector<PersistentCall>& calls, const Json& j, Load
         call.method = cj["method"].get<std::string>();
         if (auto it = cj.find("component"); it != cj.end() && it->is_string()) call.component = it->get<std::string>();
         if (auto it = cj.find("argument"); it != cj.end()) {
-            if (it->is_string()) call.argument = it->get<std::string>();
-            else if (it->is_boolean()) call.argument = int(it->get<bool>());
-            else if (int i = 0; it->is_number_integer() && JsonToNumber(*it, i)) call.argument = i;
-            else if (float f = 0; it->is_number() && JsonToNumber(*it, f)) call.argument = f;
-            else if (!it->is_null()) ctx.Error("a call's argument must be a number, a bool or a string: " + it->dump());
+            if (it->is_string())
+                call.argument = it->get<std::string>();
+            else if (it->is_boolean())
+                call.argument = int(it->get<bool>());
+            else if (int i = 0; it->is_number_integer() && JsonToNumber(*it, i))
+                call.argument = i;
+            else if (float f = 0; it->is_number() && JsonToNumber(*it, f))
+                call.argument = f;
+            else if (!it->is_null())
+                ctx.Error("a call's argument must be a number, a bool or a string: " + it->dump());
         }
         auto target = cj.find("target");
         if (target == cj.end() || !target->is_string()) {

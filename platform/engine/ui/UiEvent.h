@@ -29,16 +29,23 @@ struct PersistentCall {
 namespace detail {
 template <class A>
 MessageArg EventValue1(const A& a) {
-    if constexpr (std::is_same_v<A, bool>) return MessageArg(int(a));
-    else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) return MessageArg(int(a));
-    else if constexpr (std::is_floating_point_v<A>) return MessageArg(float(a));
-    else if constexpr (std::is_convertible_v<const A&, std::string>) return MessageArg(std::string(a));
-    else return MessageArg();
+    if constexpr (std::is_same_v<A, bool>)
+        return MessageArg(int(a));
+    else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>)
+        return MessageArg(int(a));
+    else if constexpr (std::is_floating_point_v<A>)
+        return MessageArg(float(a));
+    else if constexpr (std::is_convertible_v<const A&, std::string>)
+        return MessageArg(std::string(a));
+    else
+        return MessageArg();
 }
 template <class... Args>
 MessageArg EventValue(const Args&... args) {
-    if constexpr (sizeof...(Args) == 1) return (EventValue1(args), ...);
-    else return MessageArg();
+    if constexpr (sizeof...(Args) == 1)
+        return (EventValue1(args), ...);
+    else
+        return MessageArg();
 }
 }  // namespace detail
 

@@ -104,7 +104,10 @@ public:
         auto* b = static_cast<const unsigned char*>(p);
         for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
     }
-    template <class T> void Add(const T& v) { Add(&v, sizeof(T)); }
+    template <class T>
+    void Add(const T& v) {
+        Add(&v, sizeof(T));
+    }
     uint64_t value() const { return h_; }
 
     void Visit(const RectTransform* rt) {
@@ -129,8 +132,8 @@ public:
             relevant = relevant || controller;
             if (ignorer) Add(ignorer->ignoreLayout());
             if (element && !controller) {
-                float v[6] = {element->minWidth(),       element->preferredWidth(), element->flexibleWidth(),
-                              element->minHeight(),      element->preferredHeight(), element->flexibleHeight()};
+                float v[6] = {element->minWidth(),  element->preferredWidth(),  element->flexibleWidth(),
+                              element->minHeight(), element->preferredHeight(), element->flexibleHeight()};
                 Add(v);
                 Add(element->layoutPriority());
             }
@@ -276,7 +279,8 @@ public:
         Batch b;
         RenderMode mode = canvas->renderMode();
         b.camera = canvas->eventCamera();
-        b.tier = (mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !b.camera)) ? 1 : 0;
+        b.tier =
+            (mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !b.camera)) ? 1 : 0;
         b.cameraDepth = b.camera ? b.camera->depth : 0;
         b.order = canvas->sortingOrder();
         b.seq = ++seq_;

@@ -55,7 +55,8 @@ void VertexHelper::AddUIVertexQuad(std::span<const UIVertex, 4> quad) {
 void VertexHelper::AddUIVertexStream(std::span<const UIVertex> verts, std::span<const int> indices) {
     const int start = currentVertCount();
     verts_.insert(verts_.end(), verts.begin(), verts.end());
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) AddTriangle(start + indices[i], start + indices[i + 1], start + indices[i + 2]);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        AddTriangle(start + indices[i], start + indices[i + 1], start + indices[i + 2]);
 }
 
 void VertexHelper::AddUIVertexTriangleStream(std::span<const UIVertex> stream) {

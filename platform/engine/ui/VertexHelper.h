@@ -45,7 +45,10 @@ class VertexHelper {
 public:
     int currentVertCount() const { return int(verts_.size()); }
     int currentIndexCount() const { return int(indices_.size()); }
-    void Clear() { verts_.clear(); indices_.clear(); }
+    void Clear() {
+        verts_.clear();
+        indices_.clear();
+    }
 
     void AddVert(const UIVertex& v) { verts_.push_back(v); }
     void AddVert(Vector3 position, Color32 color, Vector2 uv0);

@@ -78,14 +78,16 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
     AVStream* st = d->format->streams[d->stream];
     if (st->codecpar->width <= 0 || st->codecpar->height <= 0 || st->codecpar->width > MaxSide ||
         st->codecpar->height > MaxSide) {
-        error = "refused a video of " + std::to_string(st->codecpar->width) + "x" + std::to_string(st->codecpar->height);
+        error =
+            "refused a video of " + std::to_string(st->codecpar->width) + "x" + std::to_string(st->codecpar->height);
         return false;
     }
     d->codec = avcodec_alloc_context3(codec);
     d->frame = av_frame_alloc();
     d->shown = av_frame_alloc();
     d->packet = av_packet_alloc();
-    if (!d->codec || !d->frame || !d->shown || !d->packet || avcodec_parameters_to_context(d->codec, st->codecpar) < 0) {
+    if (!d->codec || !d->frame || !d->shown || !d->packet ||
+        avcodec_parameters_to_context(d->codec, st->codecpar) < 0) {
         error = "out of memory";
         return false;
     }
@@ -142,8 +144,8 @@ bool VideoDecoder::Convert(int w, int h, std::vector<uint8_t>& rgba) {
     if (!impl_ || w <= 0 || h <= 0 || !impl_->shown->data[0]) return false;
     Impl& d = *impl_;
     const AVFrame* f = d.shown;
-    d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, AVPixelFormat(f->format), w, h,
-                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, AVPixelFormat(f->format), w, h, AV_PIX_FMT_RGBA,
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.scaler) return false;
     const int stride = w * 4;
     rgba.resize(size_t(stride) * size_t(h));

@@ -53,7 +53,7 @@ public:
     /// Moves the clock (clamped to the video); the picture follows in the next frame.
     void set_time(double seconds);
     double length() const { return decoder_.length(); }  ///< 0 until prepared
-    int64_t frame() const { return frame_; }              ///< index of the picture shown, -1 before the first
+    int64_t frame() const { return frame_; }             ///< index of the picture shown, -1 before the first
     int64_t frameCount() const { return decoder_.frameCount(); }
     double frameRate() const { return decoder_.frameRate(); }
     int width() const { return decoder_.width(); }

@@ -11,7 +11,8 @@ std::string FactoryList(int n) {
     std::string s = R"({"FactoryLevelDataList":[)";
     for (int i = 0; i < n; ++i) {
         if (i) s += ",";
-        s += R"({"LevelWorkerProductSpeed":0,"LevelFlowLineSpeed":0,"LevelGoodsStorage":0,"LevelTempNum1":0,"LevelTempNum2":0})";
+        s +=
+            R"({"LevelWorkerProductSpeed":0,"LevelFlowLineSpeed":0,"LevelGoodsStorage":0,"LevelTempNum1":0,"LevelTempNum2":0})";
     }
     return s + "]}";
 }
@@ -83,8 +84,8 @@ TEST_F(PorterRecord, HireThenPushCartThenShoes) {
         int price;
         bool max;
     };
-    const Expect steps[] = {{Step::Porter, 110, false}, {Step::Capacity, 210, false}, {Step::Speed, 310, false},
-                            {Step::Porter, 0, true}};
+    const Expect steps[] = {
+        {Step::Porter, 110, false}, {Step::Capacity, 210, false}, {Step::Speed, 310, false}, {Step::Porter, 0, true}};
     for (const Expect& e : steps) {
         auto info = Porters().GetUpgardeNextInfo(2);
         EXPECT_EQ(info._RecruitmentUpgradeType, e.step);
@@ -156,7 +157,8 @@ TEST_F(AdRecord, WritesAtOnceAndKeepsPlatformOneVideos) {
     ASSERT_EQ(ads->VideoConfigs.size(), 1u);
     EXPECT_EQ(ads->VideoConfigs[0]->UID(), 11);
 
-    ads->OnRemoteConfig(R"([{"Id":5,"UID":50,"Plaform":1,"Url":"http://v.example/5.mp4"},{"Id":6,"UID":60,"Plaform":1}])");
+    ads->OnRemoteConfig(
+        R"([{"Id":5,"UID":50,"Plaform":1,"Url":"http://v.example/5.mp4"},{"Id":6,"UID":60,"Plaform":1}])");
     ASSERT_EQ(ads->VideoConfigs.size(), 2u);
     EXPECT_EQ(ads->VideoConfigs[1]->UID(), 60);
     EXPECT_TRUE(logs->Contains("======== Video Config Update Success!! "));

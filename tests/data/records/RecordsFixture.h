@@ -50,8 +50,7 @@ inline std::string Cat(std::initializer_list<std::string_view> parts) {
 class EventRecorder {
 public:
     explicit EventRecorder(std::vector<int> ids) : ids_(std::move(ids)) {
-        for (int id : ids_)
-            RKGame::EventManager::Instance().AddEventListener(id, Delegate(id));
+        for (int id : ids_) RKGame::EventManager::Instance().AddEventListener(id, Delegate(id));
     }
     ~EventRecorder() {
         for (int id : ids_) RKGame::EventManager::Instance().RemoveEventListener(id, Delegate(id));
@@ -65,8 +64,9 @@ public:
 
 private:
     RKGame::EventManager::EventDelegate Delegate(int id) {
-        return RKGame::EventManager::EventDelegate(this, Cat({"records-", std::to_string(id)}),
-                                                  [this, id](const RKGame::EventArgs& a) { posts.emplace_back(id, a); });
+        return RKGame::EventManager::EventDelegate(
+            this, Cat({"records-", std::to_string(id)}),
+            [this, id](const RKGame::EventArgs& a) { posts.emplace_back(id, a); });
     }
     std::vector<int> ids_;
 };
@@ -125,7 +125,8 @@ protected:
     std::vector<std::string> Tracked(const std::string& event) const {
         std::vector<std::string> out;
         for (auto& e : logs->entries())
-            if (e.message.rfind("【RECORD】", 0) == 0 && e.message.find(Cat({"event=", event, ","})) != std::string::npos)
+            if (e.message.rfind("【RECORD】", 0) == 0 &&
+                e.message.find(Cat({"event=", event, ","})) != std::string::npos)
                 out.push_back(e.message);
         return out;
     }
@@ -153,8 +154,9 @@ protected:
                                          "|5|2|2|410|510|610|0,0,0|0,0,0", "|6|3|1|700|800|900|0,0,0|0,0,0",
                                          "|7|3|2|710|810|910|0,0,0|0,0,0", "|8|3|3|720|820|920|0,0,0|0,0,0"};
     // id | uid | platform | url | click | end picture | ad id | name | target
-    std::vector<std::string> videos{"|1|11|1|http://v.example/1.mp4|http://c.example|http://e.example/1.png|a1|Fly|com.fly",
-                                    "|2|12|2|http://v.example/2.mp4|http://c.example|http://e.example/2.png|a2|Run|com.run"};
+    std::vector<std::string> videos{
+        "|1|11|1|http://v.example/1.mp4|http://c.example|http://e.example/1.png|a1|Fly|com.fly",
+        "|2|12|2|http://v.example/2.mp4|http://c.example|http://e.example/2.png|a2|Run|com.run"};
 };
 
 }  // namespace test

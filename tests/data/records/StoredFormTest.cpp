@@ -11,7 +11,8 @@ std::string ZeroFactoryEntries(int n) {
     std::string s;
     for (int i = 0; i < n; ++i) {
         if (i) s += ",";
-        s += R"({"LevelWorkerProductSpeed":0,"LevelFlowLineSpeed":0,"LevelGoodsStorage":0,"LevelTempNum1":0,"LevelTempNum2":0})";
+        s +=
+            R"({"LevelWorkerProductSpeed":0,"LevelFlowLineSpeed":0,"LevelGoodsStorage":0,"LevelTempNum1":0,"LevelTempNum2":0})";
     }
     return s;
 }
@@ -50,12 +51,15 @@ TEST_F(StoredForm, NewPlayerWritesSixRecordsHalfASecondAfterStart) {
     EXPECT_FALSE(Setting()->HasSetting("UserProxy"));
 
     Advance(0.6f);
-    EXPECT_EQ(Stored("UserProxy"),
-              R"({"Level":1,"LevelSuccessPaid":0,"PossessTransports":[0],"PossesSkins":[0],"UsingTransport":0,"UsingSkin":0,"Diamond":0})");
-    EXPECT_EQ(Stored("ItemProxy"), R"({"items":[{"itemId":1,"count":0},{"itemId":2,"count":0},{"itemId":3,"count":0}]})");
+    EXPECT_EQ(
+        Stored("UserProxy"),
+        R"({"Level":1,"LevelSuccessPaid":0,"PossessTransports":[0],"PossesSkins":[0],"UsingTransport":0,"UsingSkin":0,"Diamond":0})");
+    EXPECT_EQ(Stored("ItemProxy"),
+              R"({"items":[{"itemId":1,"count":0},{"itemId":2,"count":0},{"itemId":3,"count":0}]})");
     EXPECT_EQ(Stored("AdProxy"), R"({"AdIndex":0})");
-    EXPECT_EQ(Stored("BuildingProxy"),
-              R"({"Buildings":null,"UnlockBuildings":null,"UnlockedItemIds":null,"m_buildings":null,"m_unlockBuildings":null,"m_unlockedItemIds":null})");
+    EXPECT_EQ(
+        Stored("BuildingProxy"),
+        R"({"Buildings":null,"UnlockBuildings":null,"UnlockedItemIds":null,"m_buildings":null,"m_unlockBuildings":null,"m_unlockedItemIds":null})");
     EXPECT_EQ(Stored("FlowLineProxy"), R"({"FactoryLevelDataList":[)" + ZeroFactoryEntries(20) + "]}");
     EXPECT_EQ(Stored("RecruitmentProxy"), R"({"AiPorterDataList":[)" + LockedPorters({1, 2, 3}) + "]}");
     for (const char* key : kProxies) EXPECT_EQ(OnDisk(key), Stored(key)) << key;
@@ -76,11 +80,13 @@ TEST_F(StoredForm, FreshFloorRecord) {
     EXPECT_EQ(Stored("BuildingProxy"), "{\"Buildings\":" + buildings + ",\"UnlockBuildings\":" + pads +
                                            ",\"UnlockedItemIds\":[],\"m_buildings\":" + buildings +
                                            ",\"m_unlockBuildings\":" + pads + ",\"m_unlockedItemIds\":[]}");
-    EXPECT_EQ(Stored("UserProxy"),
-              R"({"Level":2,"LevelSuccessPaid":0,"PossessTransports":[0],"PossesSkins":[0],"UsingTransport":0,"UsingSkin":0,"Diamond":0})");
+    EXPECT_EQ(
+        Stored("UserProxy"),
+        R"({"Level":2,"LevelSuccessPaid":0,"PossessTransports":[0],"PossesSkins":[0],"UsingTransport":0,"UsingSkin":0,"Diamond":0})");
     EXPECT_EQ(Stored("RecruitmentProxy"), R"({"AiPorterDataList":[)" + LockedPorters({1, 2}) + "]}");
     // A new floor leaves the inventory, the ad record and the factory upgrades as they were.
-    EXPECT_EQ(Stored("ItemProxy"), R"({"items":[{"itemId":1,"count":0},{"itemId":2,"count":0},{"itemId":3,"count":0}]})");
+    EXPECT_EQ(Stored("ItemProxy"),
+              R"({"items":[{"itemId":1,"count":0},{"itemId":2,"count":0},{"itemId":3,"count":0}]})");
     EXPECT_EQ(Stored("AdProxy"), R"({"AdIndex":0})");
     EXPECT_EQ(Stored("FlowLineProxy"), R"({"FactoryLevelDataList":[)" + ZeroFactoryEntries(20) + "]}");
     ASSERT_EQ(Floor().LevelUnlockItems().size(), 3u);
@@ -93,7 +99,8 @@ TEST_F(StoredForm, FreshFloorRecord) {
     std::shared_ptr<UnlockBuildingData> pad = Floor().UnlockBuildings()->front();
     Floor().UnlockBuilding(*pad);
     Advance(0.6f);
-    EXPECT_NE(Stored("BuildingProxy").find(R"("UnlockBuildings":[{"id":1002,"paid":0}],"UnlockedItemIds":[1001])"), std::string::npos);
+    EXPECT_NE(Stored("BuildingProxy").find(R"("UnlockBuildings":[{"id":1002,"paid":0}],"UnlockedItemIds":[1001])"),
+              std::string::npos);
     EXPECT_NE(Stored("BuildingProxy").find(R"("m_unlockBuildings":[{"id":1002,"paid":0}],"m_unlockedItemIds":[1001])"),
               std::string::npos);
     EXPECT_EQ(Floor().LevelUnlockItems().size(), 2u);
@@ -110,13 +117,19 @@ TEST_F(StoredForm, EachFloorChangeIsWrittenAfterTheDebounceAndReadBack) {
         std::string written;  ///< in the stored text twice (property and field) once the write ran
     };
     const Case cases[] = {
-        {"a count", [&] { Floor().SetResourceCount(building(1), 0, 450); }, R"({"id":9,"level":1,"resourceType":[1],"resourceCount":[450]})"},
-        {"a count past the lists is refused", [&] { Floor().SetResourceCount(building(1), 3, 7); }, R"("resourceCount":[450])"},
-        {"room for a treasury", [&] { Floor().ReserveSlots(building(0), 2, 1); }, R"({"id":5,"level":1,"resourceType":[1,1],"resourceCount":[0,0]})"},
-        {"goods in", [&] { Floor().ChangeResourceCount(building(2), 7, 3); }, R"({"id":12,"level":1,"resourceType":[7],"resourceCount":[3]})"},
-        {"goods out, never below 0", [&] { Floor().ChangeResourceCount(building(2), 7, -5); }, R"("resourceType":[7],"resourceCount":[0]})"},
+        {"a count", [&] { Floor().SetResourceCount(building(1), 0, 450); },
+         R"({"id":9,"level":1,"resourceType":[1],"resourceCount":[450]})"},
+        {"a count past the lists is refused", [&] { Floor().SetResourceCount(building(1), 3, 7); },
+         R"("resourceCount":[450])"},
+        {"room for a treasury", [&] { Floor().ReserveSlots(building(0), 2, 1); },
+         R"({"id":5,"level":1,"resourceType":[1,1],"resourceCount":[0,0]})"},
+        {"goods in", [&] { Floor().ChangeResourceCount(building(2), 7, 3); },
+         R"({"id":12,"level":1,"resourceType":[7],"resourceCount":[3]})"},
+        {"goods out, never below 0", [&] { Floor().ChangeResourceCount(building(2), 7, -5); },
+         R"("resourceType":[7],"resourceCount":[0]})"},
         {"a payment", [&] { Floor().SetPaid(*Floor().UnlockBuildings()->front(), 55); }, R"({"id":1001,"paid":55})"},
-        {"a new building", [&] { Floor().AddBuilding(BuildingData::Create(30)); }, R"({"id":30,"level":1,"resourceType":[],"resourceCount":[]}])"},
+        {"a new building", [&] { Floor().AddBuilding(BuildingData::Create(30)); },
+         R"({"id":30,"level":1,"resourceType":[],"resourceCount":[]}])"},
         {"a new pad", [&] { Floor().AddUnlockBuilding(UnlockBuildingData::Create(1003)); }, R"({"id":1003,"paid":0}])"},
         {"an unlock", [&] { Floor().UnlockBuilding(*Floor().UnlockBuildings()->front()); },
          R"(nlockBuildings":[{"id":1002,"paid":0},{"id":1003,"paid":0}])"},
@@ -208,9 +221,9 @@ TEST_F(StoredForm, DamagedRecordIsKeptAsideAndTheRecordStartsNew) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"UserProxy", "{\"Level\":4,"},                        // cut short
+        {"UserProxy", "{\"Level\":4,"},                               // cut short
         {"ItemProxy", R"({"items":[{"itemId":1,"count":"lots"}]})"},  // a member of the wrong kind
-        {"BuildingProxy", "[1,2,3]"},                          // not an object
+        {"BuildingProxy", "[1,2,3]"},                                 // not an object
         {"RecruitmentProxy", R"({"AiPorterDataList":{"PorterId":1}})"},
     };
     for (auto& c : cases) Setting()->SetString(c.key, c.text);
@@ -266,8 +279,9 @@ TEST_F(StoredForm, StoredValuesAreBoundedBeforeUse) {
     Init();
     Setting()->SetString("UserProxy", R"({"Level":99,"LevelSuccessPaid":-5,"UsingSkin":-2,"Diamond":-10})");
     Setting()->SetString("ItemProxy", R"({"items":[{"itemId":1,"count":-40},{"itemId":2,"count":3}]})");
-    Setting()->SetString("BuildingProxy",
-                         R"({"m_buildings":[null,{"id":4,"level":1,"resourceType":[1,2],"resourceCount":[-3]}],"m_unlockBuildings":[{"id":7,"paid":-1}]})");
+    Setting()->SetString(
+        "BuildingProxy",
+        R"({"m_buildings":[null,{"id":4,"level":1,"resourceType":[1,2],"resourceCount":[-3]}],"m_unlockBuildings":[{"id":7,"paid":-1}]})");
     Setting()->Save();
     Restart();
     EXPECT_EQ(User().Level(), 20);  // the last row of "Level"

@@ -68,8 +68,9 @@ TEST_F(UserRecord, LevelsDiamondsVehiclesAndSkins) {
     User().UseSkin(4);
     EXPECT_EQ(User().GetCurrentSkin()->Id(), 4);
     Advance(0.6f);
-    EXPECT_NE(Stored("UserProxy").find(R"("PossessTransports":[0,2],"PossesSkins":[0,4],"UsingTransport":2,"UsingSkin":4)"),
-              std::string::npos);
+    EXPECT_NE(
+        Stored("UserProxy").find(R"("PossessTransports":[0,2],"PossesSkins":[0,4],"UsingTransport":2,"UsingSkin":4)"),
+        std::string::npos);
 
     // A skin position past the table falls back to the first row; the store keeps 7 until a save.
     User().UseSkin(7);

@@ -64,9 +64,14 @@ TEST_F(AICarryStackTest, SlotsStackWithoutGapsOrOnTwoCartColumns) {
         eng::Vector3 slot;
     };
     const Case cases[] = {
-        {0, 0, {0, 0, 0}}, {0, 1, {0, h, 0}}, {0, 4, {0, 4 * h, 0}},
-        {1, 0, {0, -0.75f, 1.6f}}, {1, 1, {0, -0.75f, 0.75f}}, {1, 2, {0, h - 0.75f, 1.6f}},
-        {1, 3, {0, h - 0.75f, 0.75f}}, {1, 4, {0, 2 * h - 0.75f, 1.6f}},
+        {0, 0, {0, 0, 0}},
+        {0, 1, {0, h, 0}},
+        {0, 4, {0, 4 * h, 0}},
+        {1, 0, {0, -0.75f, 1.6f}},
+        {1, 1, {0, -0.75f, 0.75f}},
+        {1, 2, {0, h - 0.75f, 1.6f}},
+        {1, 3, {0, h - 0.75f, 0.75f}},
+        {1, 4, {0, 2 * h - 0.75f, 1.6f}},
     };
     for (const Case& c : cases) {
         helper->pushCartLevel = c.cart;

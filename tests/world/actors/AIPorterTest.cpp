@@ -32,7 +32,8 @@ protected:
         resources.Write("Prefabs/Porter#20021.prefab", Packaged("World/Porters/AIPorter#20021.prefab"));
         resources.Write("Prefabs/Platform#20020.prefab", Packaged("World/Porters/AiPorterPlatform#20020.prefab"));
         resources.Write("Prefabs/Recruitment#30501.prefab", Packaged("World/Buildings/Recruitment#30501.prefab"));
-        resources.Write("Prefabs/Counter#30101.prefab", R"({"name": "Counter", "components": [{"type": "SettlementClerk",
+        resources.Write("Prefabs/Counter#30101.prefab",
+                        R"({"name": "Counter", "components": [{"type": "SettlementClerk",
             "AiPorterFindPos": ["@Spot1", "@Spot2", "@Spot3"]}],
             "children": [{"name": "Spot1", "transform": {"localPosition": [0, 0, -2]}},
                          {"name": "Spot2", "transform": {"localPosition": [2, 0, -2]}},
@@ -59,7 +60,8 @@ protected:
 
     /// A storage of its own holding `count` shirts (none: empty).
     GoodsStorage* Storage(eng::Vector3 at, int count) {
-        auto* s = dynamic_cast<GoodsStorage*>(Creator().CreateUnit(test::ids::Storage, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
+        auto* s = dynamic_cast<GoodsStorage*>(
+            Creator().CreateUnit(test::ids::Storage, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(s, nullptr);
         if (!s) return nullptr;
         auto data = std::make_shared<BuildingData>();
@@ -70,7 +72,8 @@ protected:
         return s;
     }
     SettlementClerk* Counter(eng::Vector3 at) {
-        auto* c = dynamic_cast<SettlementClerk*>(Creator().CreateUnit(kCounter, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
+        auto* c = dynamic_cast<SettlementClerk*>(
+            Creator().CreateUnit(kCounter, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(c, nullptr);
         return c;
     }
@@ -121,13 +124,16 @@ TEST_F(PorterWorld, AHiredPorterFetchesFromItsStorageDeliversToItsSpotAndSearche
 
     // It walks the mesh to the storage; it is loaded on the way in and sets out when it has arrived.
     bool loaded = false;
-    ASSERT_TRUE(RunUntil([&] {
-        if (!loaded && Flat(p->transform()->position(), storage->transform()->position()) < 1.5f) {
-            Load(*p, 3);
-            loaded = true;
-        }
-        return InState(*p, "AiMoveToSettlement");
-    }, 600, kDt)) << State(*p);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!loaded && Flat(p->transform()->position(), storage->transform()->position()) < 1.5f) {
+                Load(*p, 3);
+                loaded = true;
+            }
+            return InState(*p, "AiMoveToSettlement");
+        },
+        600, kDt))
+        << State(*p);
     EXPECT_TRUE(loaded);
     EXPECT_FALSE(storage->IsAiPorterLocked());
     EXPECT_FALSE(p->goodsStorageFind);
@@ -147,9 +153,9 @@ TEST_F(PorterWorld, AHiredPorterFetchesFromItsStorageDeliversToItsSpotAndSearche
 TEST_F(PorterWorld, PortersClaimStoragesWithGoodsInListOrderAndTheRestRetry) {
     Start();
     struct Case {
-        std::vector<int> counts;      // goods of each storage, in creation order
-        std::vector<int> claims;      // the storage each porter claims, -1: none
-        int lastWithGoods;            // where an unlucky porter heads
+        std::vector<int> counts;  // goods of each storage, in creation order
+        std::vector<int> claims;  // the storage each porter claims, -1: none
+        int lastWithGoods;        // where an unlucky porter heads
     };
     const Case cases[] = {
         {{3, 0, 5}, {0, 2, -1}, 2},
@@ -226,7 +232,8 @@ TEST_F(PorterWorld, UpgradesSetSpeedCapacityAndTheUnhiredPorterStaysOff) {
         int capacity;
         bool cart, shoes;
     };
-    const Case cases[] = {{0, 2, 4, false, false}, {1, 2, 4, false, false}, {2, 2, 8, true, false}, {3, 3, 8, true, true}};
+    const Case cases[] = {
+        {0, 2, 4, false, false}, {1, 2, 4, false, false}, {2, 2, 8, true, false}, {3, 3, 8, true, true}};
     int id = 1;
     for (const Case& c : cases) {
         const int porterId = id++ > 3 ? 1 : id - 1;
@@ -267,10 +274,12 @@ protected:
     void SetUp() override {
         PorterWorld::SetUp();
         // level 1: porter 1 hires for coins, its cart by ad, its shoes for coins; porter 2 hires by ad.
-        recruitment = {"|1|1|1|100|-1|300|94,0,-12|0,90,0", "|2|1|2|-1|210|310|100,0,-12|0,0,0", "|3|2|1|400|500|600|0,0,0|0,0,0"};
+        recruitment = {"|1|1|1|100|-1|300|94,0,-12|0,90,0", "|2|1|2|-1|210|310|100,0,-12|0,0,0",
+                       "|3|2|1|400|500|600|0,0,0|0,0,0"};
     }
     Recruitment* MakeRecruitment() {
-        auto* r = dynamic_cast<Recruitment*>(Creator().CreateUnit(kRecruitment, nullptr, {100, 0, -12}, {0, 0, 0}, {1, 1, 1}, false, false));
+        auto* r = dynamic_cast<Recruitment*>(
+            Creator().CreateUnit(kRecruitment, nullptr, {100, 0, -12}, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(r, nullptr);
         Advance(1.0f);  // the pads, then their porters
         return r;

@@ -70,10 +70,11 @@ protected:
         };
         for (const char* n : {"Shirt#20012", "Cloth#20013", "Gear#20025", "Coin#22001"}) goods(n);
         for (const char* n : {"Land#12004", "Slap#12007"})
-            resources.Write(Cat({"Prefabs/", n, ".prefab"}), Cat({R"({"name": ")", n, R"(", "components": [{"type": "EffectBase"}]})"}));
+            resources.Write(Cat({"Prefabs/", n, ".prefab"}),
+                            Cat({R"({"name": ")", n, R"(", "components": [{"type": "EffectBase"}]})"}));
         const std::string end = "</AssetTable>";
-        std::string extra = AssetRows({"Shirt#20012", "Cloth#20013", "Gear#20025", "Coin#22001", "Hand#20051", "Land#12004", "Slap#12007",
-                              "Boss2#20002"});
+        std::string extra = AssetRows({"Shirt#20012", "Cloth#20013", "Gear#20025", "Coin#22001", "Hand#20051",
+                                       "Land#12004", "Slap#12007", "Boss2#20002"});
         assetTable.insert(assetTable.size() - end.size(), extra);
     }
     void TearDown() override {
@@ -94,8 +95,8 @@ protected:
         Init();
         RKGame::AssetTableXMLProvider::Init(assetTable);
         AttachPools({ids::Boss, ids::Car, ids::Storage, ids::Belt, ids::Probe, ids::Pad, ids::FloorArea, ids::Effect,
-                       bossids::Shirt, bossids::Cloth, bossids::Gear, bossids::Coin, bossids::Hand, bossids::LandFx,
-                       bossids::SlapFx, bossids::Boss2});
+                     bossids::Shirt, bossids::Cloth, bossids::Gear, bossids::Coin, bossids::Hand, bossids::LandFx,
+                     bossids::SlapFx, bossids::Boss2});
         if (::testing::Test::HasFatalFailure()) return;
         ASSERT_NE(MakeScene(), nullptr);
         GM().environment()->lift->OnFinishComeUp();
@@ -115,7 +116,8 @@ protected:
     /// A goods item of that row, made where the caller wants it.
     static RKGame::ResourceItem* MakeItem(int itemId, eng::Vector3 at = {0, 0, 3}) {
         const RKGame::DRItem& row = Row(itemId);
-        auto* item = dynamic_cast<RKGame::ResourceItem*>(Creator().CreateUnit(row.ItemAssetId(), nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
+        auto* item = dynamic_cast<RKGame::ResourceItem*>(
+            Creator().CreateUnit(row.ItemAssetId(), nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(item, nullptr);
         if (item) item->Init(row);
         return item;
@@ -138,11 +140,13 @@ protected:
     }
     /// Runs physics steps until every carried item has landed.
     bool LandAll() {
-        return RunUntil([] {
-            for (auto* item : stack()->resourceItems())
-                if (!item->inPlace) return false;
-            return true;
-        }, 600, kDt);
+        return RunUntil(
+            [] {
+                for (auto* item : stack()->resourceItems())
+                    if (!item->inPlace) return false;
+                return true;
+            },
+            600, kDt);
     }
 };
 

@@ -57,10 +57,13 @@ TEST_F(BossWalkTest, SteeredByTouchTheBossFillsHisStackAtAStorageAndCarriesItOut
     Boot();
     RunFrames(1, kDt);
     GameEntry::Setting()->SetBool("EULA", true);
-    ASSERT_TRUE(RunUntil([] {
-        GameManager* gm = GameManager::Instance();
-        return gm && gm->floatForm.get() && gm->gameState() == GameState::Playing && TheBoss();
-    }, 2000, kDt)) << Errors();
+    ASSERT_TRUE(RunUntil(
+        [] {
+            GameManager* gm = GameManager::Instance();
+            return gm && gm->floatForm.get() && gm->gameState() == GameState::Playing && TheBoss();
+        },
+        2000, kDt))
+        << Errors();
     GameManager& gm = *GameManager::Instance();
 
     // The first pad's line is bought for him; its storage gets goods.

@@ -76,14 +76,10 @@ TEST_F(CarryStackTest, GivesFollowTheSharedCoolDownOnTheWallClock) {
         bool given;
     };
     const Step steps[] = {
-        {1000, false, true},
-        {50, false, false},  // 50 ms after a give-up
-        {50, false, true},
-        {5, true, false},    // money 5 ms after a give-up
-        {5, true, true},
-        {5, false, false},   // goods 5 ms after money
-        {95, false, true},
-        {-60000, false, true},  // a clock set back never holds a give-up
+        {1000, false, true},  {50, false, false},     // 50 ms after a give-up
+        {50, false, true},    {5, true, false},       // money 5 ms after a give-up
+        {5, true, true},      {5, false, false},      // goods 5 ms after money
+        {95, false, true},    {-60000, false, true},  // a clock set back never holds a give-up
         {-60000, true, true},
     };
     int step = 0;
@@ -91,7 +87,8 @@ TEST_F(CarryStackTest, GivesFollowTheSharedCoolDownOnTheWallClock) {
         SCOPED_TRACE(step++);
         AdvanceClock(s.advanceMs);
         const int before = stack()->Count();
-        ResourceItem* given = s.money ? boss()->ReduceReceiveItem(Row(ItemProxy::kCoinId)) : boss()->ReduceStackItem(ItemCollectType::Stack);
+        ResourceItem* given = s.money ? boss()->ReduceReceiveItem(Row(ItemProxy::kCoinId))
+                                      : boss()->ReduceStackItem(ItemCollectType::Stack);
         EXPECT_EQ(given != nullptr, s.given);
         if (s.money && given) {
             EXPECT_EQ(given->itemCollectType(), ItemCollectType::Receive);
@@ -115,7 +112,8 @@ TEST_F(CarryStackTest, NoCoinsNoMoneyAndTheTopmostItemOfTheKindLeaves) {
     EXPECT_EQ(carried[1]->transform()->parent(), nullptr);
     EXPECT_EQ(Items().ItemCount(kCloth), 0);
     // The gear sits on the shirt now.
-    EXPECT_NEAR(carried[2]->transform()->localPosition().y, Row(kShirt).ItemSize().y + CarryItemHelper::itemGapDistance, 1e-4);
+    EXPECT_NEAR(carried[2]->transform()->localPosition().y, Row(kShirt).ItemSize().y + CarryItemHelper::itemGapDistance,
+                1e-4);
     AdvanceClock(1000);
     EXPECT_EQ(boss()->ReduceStackItem(ItemCollectType::Gear), carried[2]);
     AdvanceClock(1000);
@@ -124,8 +122,9 @@ TEST_F(CarryStackTest, NoCoinsNoMoneyAndTheTopmostItemOfTheKindLeaves) {
 
 TEST_F(CarryStackTest, ARespawnedBossRebuildsHisLoadFromTheRecordInItsOrder) {
     // The inventory as a saved game holds it, read by a new start of the record.
-    RKGame::GameEntry::Setting()->SetString(ItemProxy::NAME, RKGame::JsonHelper::ToJson(RKGame::ItemModel{
-        {{kCloth, 3}, {ItemProxy::kCoinId, 50}, {kShirt, 2}, {kGear, 0}, {kShirt + 100, 4}}}));
+    RKGame::GameEntry::Setting()->SetString(
+        ItemProxy::NAME, RKGame::JsonHelper::ToJson(RKGame::ItemModel{
+                             {{kCloth, 3}, {ItemProxy::kCoinId, 50}, {kShirt, 2}, {kGear, 0}, {kShirt + 100, 4}}}));
     RKGame::ProxyManager::Instance().RegisterProxy(std::make_shared<ItemProxy>());
     GM().InitPlayer();
     ASSERT_NE(boss(), nullptr);
@@ -175,11 +174,13 @@ TEST_F(CarryStackTest, FlyingItemsLandBottomUpAndKeepTheirOwnPlaceWhenOthersLeav
         ASSERT_TRUE(boss()->AddItem(*more.back()));
     }
     bool orderKept = true;
-    ASSERT_TRUE(RunUntil([&] {
-        auto list = stack()->resourceItems();
-        for (size_t k = 1; k < list.size(); ++k) orderKept &= !(list[k]->inPlace && !list[k - 1]->inPlace);
-        return list.back()->inPlace;
-    }, 600, 0.02f));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            auto list = stack()->resourceItems();
+            for (size_t k = 1; k < list.size(); ++k) orderKept &= !(list[k]->inPlace && !list[k - 1]->inPlace);
+            return list.back()->inPlace;
+        },
+        600, 0.02f));
     EXPECT_TRUE(orderKept);
 }
 

@@ -29,7 +29,8 @@ protected:
         BossWorld::SetUp();
         resources.Write("Prefabs/Overseer#20041.prefab", Packaged("World/Overseer/Overseer#20041.prefab"));
         resources.Write("Prefabs/OverseerPad#20040.prefab", Packaged("World/Overseer/OverseerPlatform#20040.prefab"));
-        resources.Write("Prefabs/Sleeper#21030.prefab", R"({"name": "Sleeper", "components": [{"type": "SleepyWorker"}]})");
+        resources.Write("Prefabs/Sleeper#21030.prefab",
+                        R"({"name": "Sleeper", "components": [{"type": "SleepyWorker"}]})");
         std::string extra = test::AssetRows({"Overseer#20041", "OverseerPad#20040", "Sleeper#21030"});
         assetTable.insert(assetTable.find("</AssetTable>"), extra);
     }
@@ -51,13 +52,15 @@ protected:
 
     /// A belt at `at` facing `yaw` with `workers` workers (asleep when `asleep`).
     ConveyorBelt* Belt(eng::Vector3 at, float yaw, int workers, bool asleep = false) {
-        auto* b = dynamic_cast<ConveyorBelt*>(Creator().CreateUnit(test::ids::Belt, nullptr, at, {0, yaw, 0}, {1, 1, 1}, false, false));
+        auto* b = dynamic_cast<ConveyorBelt*>(
+            Creator().CreateUnit(test::ids::Belt, nullptr, at, {0, yaw, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(b, nullptr);
         for (int i = 0; b && i < workers; ++i) Sleeper(*b, at + eng::Vector3{1.0f * i, 0, 1}, asleep);
         return b;
     }
     test::SleepyWorker* Sleeper(ConveyorBelt& belt, eng::Vector3 at, bool asleep) {
-        auto* w = dynamic_cast<test::SleepyWorker*>(Creator().CreateUnit(kSleeper, nullptr, at, {0, 30, 0}, {1, 1, 1}, false, false));
+        auto* w = dynamic_cast<test::SleepyWorker*>(
+            Creator().CreateUnit(kSleeper, nullptr, at, {0, 30, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(w, nullptr);
         if (!w) return nullptr;
         w->workingDuration = -1;
@@ -86,7 +89,8 @@ protected:
     }
     static bool InState(Overseer& o, const char* name) {
         const std::string s = State(o);
-        return s.size() >= std::string(name).size() && s.compare(s.size() - std::string(name).size(), std::string::npos, name) == 0;
+        return s.size() >= std::string(name).size() &&
+               s.compare(s.size() - std::string(name).size(), std::string::npos, name) == 0;
     }
     static eng::Collider& BossCollider() { return *GM().bossUnit()->GetComponent<eng::Collider>(); }
     static float Dist(eng::Vector3 a, eng::Vector3 b) { return (a - b).magnitude(); }
@@ -178,7 +182,9 @@ TEST_F(OverseerWorld, JudgingSlapsEverySleeperAtOnceWithAlternateHandsThenMovesO
     EXPECT_EQ(o->slapWorkerCount, 4);
     for (auto* s : sleepers) EXPECT_EQ(s->slaps.size(), 1u);
     EXPECT_TRUE(awake->slaps.empty());
-    EXPECT_LT(Dist(hands[0]->transform()->position(), sleepers[0]->transform()->position() + eng::Vector3{0.58f, 1.08f, -0.892f}), 1e-3f);
+    EXPECT_LT(Dist(hands[0]->transform()->position(),
+                   sleepers[0]->transform()->position() + eng::Vector3{0.58f, 1.08f, -0.892f}),
+              1e-3f);
     EXPECT_TRUE(Out<EffectBase>(test::bossids::SlapFx).empty());
     Advance(0.3f);
     EXPECT_EQ(Out<EffectBase>(test::bossids::SlapFx).size(), 3u);
