@@ -29,9 +29,10 @@ void ReadParameters() {
     (void)ab.GetLumaroLimitCount();
     (void)ab.GetVarnikShowTime();
     (void)ab.GetDanmuStartStory();
+    // A fresh cache per input: it reads "cache_tu_configure" when it starts; no host, so no requests follow.
     RKGame::DravoTuCache::DestroyInstance();
-    RKGame::DravoTuCache::Instance().Init(nullptr);  // reads "cache_tu_configure"; no host, so no requests follow
-    RKGame::DravoTuCache::DestroyInstance();
+    RKGame::DravoTuCache::CreateInstance();
+    RKGame::DravoTuCache::Instance().Init(nullptr);
 }
 
 }  // namespace
