@@ -42,11 +42,20 @@ AdsExt::SplashAdListener::SplashAdListener(Action onShown, Action onShowFailed, 
     Bind("onClose", [a = mOnClose] { AdManager::PostAction(a); });
 }
 
-AdsExt::AdsExt()
-    : mNativeAds(Take("modules().pellum()",
-                      [] { return Dravo::getNativeCore().CallStatic<eng::AndroidJavaObject>("modules").CallStatic<eng::AndroidJavaObject>("pellum"); })),
-      mPlinthPlayer(eng::java::HostClasses::kPlayer),
-      mActivity(Take("currentActivity", [this] { return mPlinthPlayer.GetStatic<eng::AndroidJavaObject>("currentActivity"); })) {}
+AdsExt::AdsExt() = default;
+
+const AdsExt::JavaHandles& AdsExt::Java() const {
+    if (!mJava) {
+        JavaHandles h;
+        h.nativeAds = Take("modules().pellum()", [] {
+            return Dravo::getNativeCore().CallStatic<eng::AndroidJavaObject>("modules").CallStatic<eng::AndroidJavaObject>("pellum");
+        });
+        eng::AndroidJavaClass player(eng::java::HostClasses::kPlayer);
+        h.activity = Take("currentActivity", [&player] { return player.GetStatic<eng::AndroidJavaObject>("currentActivity"); });
+        mJava = std::move(h);
+    }
+    return *mJava;
+}
 
 void AdsExt::SetPrivacyPolicyState(bool hasAccepted) {
     eng::AndroidJavaClass(K::kKelbo).CallStatic("setPrivacyPolicyState", hasAccepted);
@@ -54,7 +63,7 @@ void AdsExt::SetPrivacyPolicyState(bool hasAccepted) {
     GameLog().Info("SetPrivacyPolicyState called {0}", hasAccepted ? "True" : "False");
 }
 
-eng::AndroidJavaObject AdsExt::MediationManager() const { return mNativeAds.Call<eng::AndroidJavaObject>("getMediationManager"); }
+eng::AndroidJavaObject AdsExt::MediationManager() const { return Java().nativeAds.Call<eng::AndroidJavaObject>("getMediationManager"); }
 
 void AdsExt::CreateSources(const char* operation, const char* javaMethod, const char* errorPrefix,
                            const std::vector<int>& tuArray, bool embedded) {
@@ -114,7 +123,7 @@ void AdsExt::ShowSplashAd(int tu, Action onShown, Action onShowFail, Action onCl
     GameLog().Info("AdsExt ShowSplashAd called {0}", tu);
     auto listener = std::shared_ptr<eng::AndroidJavaProxy>(
         std::make_shared<SplashAdListener>(std::move(onShown), std::move(onShowFail), std::move(onClose)));
-    mActivity.Call("showCutScreenAd", std::to_string(tu), listener);
+    Java().activity.Call("showCutScreenAd", std::to_string(tu), listener);
 }
 
 bool AdsExt::IsTimeToShowSwitchAd() {

@@ -62,13 +62,17 @@ public:
 
 private:
     AdsExt();
+    struct JavaHandles {
+        eng::AndroidJavaObject nativeAds;
+        eng::AndroidJavaObject activity;
+    };
+    /// Fetched on first use: the manager is made at launch, before the Java side may be up.
+    const JavaHandles& Java() const;
     eng::AndroidJavaObject MediationManager() const;
     void CreateSources(const char* operation, const char* javaMethod, const char* errorPrefix, const std::vector<int>& tuArray,
                        bool embedded);
 
-    eng::AndroidJavaObject mNativeAds;
-    eng::AndroidJavaClass mPlinthPlayer;
-    eng::AndroidJavaObject mActivity;
+    mutable std::optional<JavaHandles> mJava;
 };
 
 }  // namespace RKGame

@@ -138,7 +138,7 @@ DravoHelper::DVAdLoadListener::DVAdLoadListener(Action suc, Action fail, bool sh
 void DravoHelper::DVAdLoadListener::Finish(const Action& action) {
     if (isShowLoading) {
         Action close = [] { UIComponentExtend::CloseUIForm(GameEntry::UI(), UIFormType::LoadingUI); };
-        if (AdManager* ads = AdManager::HasInstance() ? AdManager::Instance() : nullptr)
+        if (AdManager* ads = AdManager::Instance())
             ads->PostDelay(std::move(close), kLoadingCloseDelay);
         else
             Post(close);
@@ -242,7 +242,7 @@ void DravoHelper::LogAdPoint(const std::string& position, int status, int tu, Ad
 }
 
 DravoHelper* DravoHelper::Live() {
-    AdManager* ads = AdManager::HasInstance() ? AdManager::Instance() : nullptr;
+    AdManager* ads = AdManager::Instance();
     return ads ? ads->Helper() : nullptr;
 }
 

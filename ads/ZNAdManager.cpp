@@ -50,8 +50,8 @@ void ZNAdManager::BindToasts() {
 void ZNAdManager::UnbindToasts() {
     if (!m_toastsBound) return;
     m_toastsBound = false;
-    if (!AdManager::HasInstance()) return;
     AdManager* ads = AdManager::Instance();
+    if (!ads) return;
     ads->NetworkInvalidToastEvent.Remove(m_networkToastHandle);
     ads->AdFailedToastEvent.Remove(m_failedToastHandle);
 }

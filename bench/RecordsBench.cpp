@@ -21,6 +21,7 @@
 #include "engine/GameObject.h"
 #include "framework/DataTable.h"
 #include "framework/Framework.h"
+#include "game/App.h"
 #include "shell/GameEntry.h"
 
 namespace {
@@ -37,6 +38,7 @@ void Fill(gf::DataTableComponent* tables, int count, const char* rest) {
 
 void BM_WriteAllRecords(benchmark::State& state) {
     BenchPlayer player("records");
+    RKGame::App::StartServices();
     eng::GameObject* root = eng::GameObject::Create("Framework");
     gf::AddFrameworkComponents(root);
     player->Frame(1.0f / 60.0f);
@@ -81,7 +83,6 @@ void BM_WriteAllRecords(benchmark::State& state) {
         RKGame::DataSavingHelper::FlushAll();  // the five debounced writes and one flush
         ads->Save();                           // the ad record writes and flushes at once
     }
-    RKGame::ProxyManager::DestroyInstance();
 }
 BENCHMARK(BM_WriteAllRecords)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 #include "data/SoundExtension.h"
 
 #include "data/DRSound.h"
+#include "engine/Player.h"
 #include "framework/DataTable.h"
 #include "framework/SettingComponent.h"
 #include "framework/SoundComponent.h"
@@ -9,10 +10,16 @@
 namespace RKGame {
 namespace {
 
-SoundExtension::AssetPathLookup& Lookup() {
-    static SoundExtension::AssetPathLookup lookup;
-    return lookup;
-}
+struct State : eng::PlayerService {
+    SoundExtension::AssetPathLookup lookup;
+    std::optional<int> s_MusicSerialId;
+    std::optional<int> s_SoundSerialId;
+    int s_lastMusicId = 0;
+    std::any s_lastUserData;
+};
+
+State& state() { return eng::Player::Get().Service<State>(); }
+SoundExtension::AssetPathLookup& Lookup() { return state().lookup; }
 
 std::optional<std::string> AssetPath(int assetId) {
     auto& lookup = Lookup();
@@ -68,8 +75,8 @@ std::optional<int> SoundExtension::PlaySound(gf::SoundComponent& sound, int soun
     p.MaxDistance = row->MaxDistance();
     p.DopplerLevel = row->DopplerLevel();
     p.Pitch = row->Pitch();
-    s_SoundSerialId = sound.PlaySound(*path, row->SoundGroup(), SoundAssetPriority, p);
-    return s_SoundSerialId;
+    state().s_SoundSerialId = sound.PlaySound(*path, row->SoundGroup(), SoundAssetPriority, p);
+    return state().s_SoundSerialId;
 }
 
 std::optional<int> SoundExtension::PlayMusic(gf::SoundComponent& sound, int musicId, std::any userData) {
@@ -78,37 +85,37 @@ std::optional<int> SoundExtension::PlayMusic(gf::SoundComponent& sound, int musi
     if (!row) return std::nullopt;
     auto path = AssetPath(row->AssetId());
     if (!path) return std::nullopt;
-    s_lastMusicId = musicId;
-    s_lastUserData = userData;
+    state().s_lastMusicId = musicId;
+    state().s_lastUserData = userData;
     gf::PlaySoundParams p;
     p.Priority = MusicPriority;
     p.Loop = row->Loop();
     p.FadeInSeconds = FadeVolumeDuration;
     p.VolumeInSoundGroup = row->Volume();
     p.SpatialBlend = row->SpatialBlend();
-    s_MusicSerialId = sound.PlaySound(*path, row->SoundGroup(), MusicAssetPriority, p, std::move(userData));
-    return s_MusicSerialId;
+    state().s_MusicSerialId = sound.PlaySound(*path, row->SoundGroup(), MusicAssetPriority, p, std::move(userData));
+    return state().s_MusicSerialId;
 }
 
 void SoundExtension::StopMusic(gf::SoundComponent& sound) {
-    if (!s_MusicSerialId) return;
-    sound.StopSound(*s_MusicSerialId, FadeVolumeDuration);
-    s_MusicSerialId.reset();
-    s_lastMusicId = 0;
-    s_lastUserData.reset();
+    if (!state().s_MusicSerialId) return;
+    sound.StopSound(*state().s_MusicSerialId, FadeVolumeDuration);
+    state().s_MusicSerialId.reset();
+    state().s_lastMusicId = 0;
+    state().s_lastUserData.reset();
 }
 
 void SoundExtension::EnsureMusic(gf::SoundComponent& sound) {
-    if (s_lastMusicId == 0) return;
-    const int id = s_lastMusicId;
-    std::any userData = s_lastUserData;
+    if (state().s_lastMusicId == 0) return;
+    const int id = state().s_lastMusicId;
+    std::any userData = state().s_lastUserData;
     PlayMusic(sound, id, std::move(userData));
 }
 
 void SoundExtension::StopSound(gf::SoundComponent& sound) {
-    if (!s_SoundSerialId) return;
-    sound.StopSound(*s_SoundSerialId, FadeVolumeDuration);
-    s_SoundSerialId.reset();
+    if (!state().s_SoundSerialId) return;
+    sound.StopSound(*state().s_SoundSerialId, FadeVolumeDuration);
+    state().s_SoundSerialId.reset();
 }
 
 std::optional<int> SoundExtension::PlaySound(gf::SoundComponent& sound, int assetId, float volume, bool loop,
@@ -172,11 +179,8 @@ void SoundExtension::InitSoundSettings(gf::SoundComponent& sound) {
     GameLog().Info("Init sound settings complete.");
 }
 
-void SoundExtension::ResetState() {
-    s_MusicSerialId.reset();
-    s_SoundSerialId.reset();
-    s_lastMusicId = 0;
-    s_lastUserData.reset();
-}
+std::optional<int> SoundExtension::MusicSerialId() { return state().s_MusicSerialId; }
+std::optional<int> SoundExtension::SoundSerialId() { return state().s_SoundSerialId; }
+int SoundExtension::LastMusicId() { return state().s_lastMusicId; }
 
 }  // namespace RKGame

@@ -51,17 +51,10 @@ public:
     /// "SleepBGMusic" by "Setting.SoundMuted" (both false when absent); every volume 1.0.
     static void InitSoundSettings(gf::SoundComponent& sound);
 
-    static std::optional<int> MusicSerialId() { return s_MusicSerialId; }
-    static std::optional<int> SoundSerialId() { return s_SoundSerialId; }
-    static int LastMusicId() { return s_lastMusicId; }
-    /// Forgets the music and the last sound (a new sound component).
-    static void ResetState();
-
-private:
-    static inline std::optional<int> s_MusicSerialId;
-    static inline std::optional<int> s_SoundSerialId;
-    static inline int s_lastMusicId = 0;
-    static inline std::any s_lastUserData;
+    /// The music and the last sound belong to the running player: a new one starts with none.
+    static std::optional<int> MusicSerialId();
+    static std::optional<int> SoundSerialId();
+    static int LastMusicId();
 };
 
 }  // namespace RKGame

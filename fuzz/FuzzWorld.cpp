@@ -62,6 +62,7 @@ void World::MakePlayer() {
     o.resourcesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Resources";
     o.scenesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Scenes";
     player_ = std::make_unique<eng::Player>(o);
+    RKGame::App::StartServices();
 }
 
 void World::MakeRoot() {

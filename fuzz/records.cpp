@@ -8,7 +8,6 @@
 #include "data/records/DataSavingHelper.h"
 #include "data/records/ProxyManager.h"
 #include "framework/SettingComponent.h"
-#include "services/TLog.h"
 
 namespace {
 
@@ -16,8 +15,7 @@ void ReadRecords() {
     RKGame::ProxyManager::InitProxy();
     RKGame::DataSavingHelper::FlushAll();
     RKGame::ProxyManager::DestroyInstance();
-    RKGame::TLog::SetLevelSource({});
-    RKGame::TLog::SetCoinsSource({});
+    RKGame::ProxyManager::CreateInstance();
 }
 
 std::map<std::string, std::string> Stored(const gf::SettingComponent& setting) {

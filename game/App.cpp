@@ -1,17 +1,26 @@
 #include "game/App.h"
 
 #include "world/actors/ActorsTypes.h"
+#include "ads/AdManager.h"
+#include "ads/AdModuleManager.h"
+#include "ads/AdsExt.h"
 #include "ads/AdsTypes.h"
+#include "ads/DravoAdLoader.h"
+#include "ads/DravoTuCache.h"
+#include "ads/ZNAdManager.h"
 #include "data/CsvConfigHelper.h"
 #include "data/CsvLocalizationHelper.h"
 #include "data/DRVideoConfig.h"
 #include "data/DataRowTypes.h"
 #include "data/DataTableHelper.h"
+#include "data/GameUtil.h"
 #include "data/LocalizationText.h"
 #include "data/records/DataSavingHelper.h"
 #include "data/records/ProxyManager.h"
 #include "data/SoundExtension.h"
+#include "data/SoundManager.h"
 #include "engine/Json.h"
+#include "engine/Player.h"
 #include "engine/Scene.h"
 #include "framework/ConfigComponent.h"
 #include "framework/DataTable.h"
@@ -19,21 +28,33 @@
 #include "framework/LocalizationComponent.h"
 #include "framework/Log.h"
 #include "services/GameServer.h"
+#include "services/NativeSample.h"
 #include "services/RemoteConfigManager.h"
 #include "shell/AssetTable.h"
-#include "shell/AssetTableXMLProvider.h"
+#include "shell/EventManager.h"
 #include "shell/FileLogHelper.h"
 #include "shell/GameEntry.h"
 #include "shell/PrefabPoolManager.h"
 #include "shell/ShellTypes.h"
+#include "shell/SpriteAtlasManager.h"
 #include "ui/BaseDialog.h"
+#include "ui/DebugHandler.h"
+#include "ui/EasyInput.h"
+#include "data/ImageLoader.h"
+#include "ui/InputManager.h"
 #include "ui/MessageManager.h"
+#include "ui/UIFormMonitor.h"
 #include "game/GameTypes.h"
 #include "screens/ScreenTypes.h"
 #include "ui/UiFrameworkTypes.h"
 #include "ui/UiTypes.h"
 #include "world/GameManager.h"
+#include "world/LevelColorMgr.h"
+#include "world/NewUserGuideManager.h"
+#include "world/RewardedPropsManager.h"
+#include "world/UnitCreator.h"
 #include "world/WorldTypes.h"
+#include "world/actors/Joystick.h"
 
 namespace RKGame {
 namespace {
@@ -56,7 +77,55 @@ eng::Json VideoConfigRows() {
     return rows;
 }
 
+/// Marks a player whose managers are made.
+struct ServicesMade : eng::PlayerService {};
+
+/// Undoes, with the player, what InstallHelpers handed to the lower layers' process-wide hooks.
+struct InstalledHooks : eng::PlayerService {
+    ~InstalledHooks() override {
+        RemoteConfigManager::SetVideoConfigSource(nullptr);
+        GameUtil::SetToastOpener(nullptr);
+        // The file log names this run's folder; later runs log to the console until their entry sets it again.
+        if (dynamic_cast<FileLogHelper*>(&gf::Log::Helper())) gf::Log::SetHelper(nullptr);
+    }
+};
+
 }  // namespace
+
+void App::StartServices() {
+    eng::Player& player = eng::Player::Get();
+    if (player.FindService<ServicesMade>()) return;
+    player.Service<ServicesMade>();
+    // The launch order. Plain managers first: they outlive every component, so a component's OnDestroy
+    // may still post to the bus or reach a proxy. Then the component managers, each after the ones it
+    // reaches while it lives or goes (the joystick registers with the touch input). The player destroys
+    // the components with the persistent objects, newest first, then the plain ones, newest first.
+    EventManager::CreateInstance();
+    AssetTable::CreateInstance();
+    SpriteAtlasManager::CreateInstance();
+    SoundManager::CreateInstance();
+    ProxyManager::CreateInstance();  // empty until the preload's InitProxy
+    UnitCreator::CreateInstance();
+    LevelColorMgr::CreateInstance();
+    MessageManager::CreateInstance();
+    UIFormMonitor::CreateInstance();
+    DebugHandler::CreateInstance();
+    NativeSample::CreateInstance();
+    AdModuleManager::CreateInstance();
+    DravoTuCache::CreateInstance();
+    DravoAdLoader::CreateInstance();
+    AdsExt::CreateInstance();
+
+    DataSavingHelper::CreateInstance();
+    EasyInput::CreateInstance();
+    InputManager::CreateInstance();
+    Joystick::CreateInstance();
+    ImageLoader::CreateInstance();
+    RewardedPropsManager::CreateInstance();
+    NewUserGuideManager::CreateInstance();
+    AdManager::CreateInstance();
+    ZNAdManager::CreateInstance();
+}
 
 void App::RegisterTypes() {
     gf::RegisterFrameworkTypes();
@@ -77,9 +146,7 @@ void App::RegisterTypes() {
 
 eng::Scene* App::Launch() {
     RegisterTypes();
-    // A player that ran before may have left its table behind.
-    AssetTableXMLProvider::Release();
-    SoundExtension::ResetState();
+    StartServices();
     return eng::SceneManager::LoadScene(LaunchSceneName, eng::LoadSceneMode::Single);
 }
 
@@ -94,18 +161,9 @@ void App::InstallHelpers() {
     });
     RemoteConfigManager::SetVideoConfigSource(VideoConfigRows);
     MessageManager::InstallToastOpener();
+    if (eng::Player* player = eng::Player::Current()) player->Service<InstalledHooks>();
 }
 
-void App::Shutdown() {
-    // The proxies point into this player's tables; the next player builds its own.
-    DataSavingHelper::FlushAll();
-    ProxyManager::DestroyInstance();
-    AssetTableXMLProvider::Release();
-    SoundExtension::ResetState();
-    SoundExtension::SetAssetPathLookup(nullptr);
-    RemoteConfigManager::SetVideoConfigSource(nullptr);
-    // The file log names this run's folder; later runs log to the console until their entry sets it again.
-    if (dynamic_cast<FileLogHelper*>(&gf::Log::Helper())) gf::Log::SetHelper(nullptr);
-}
+void App::Shutdown() { DataSavingHelper::FlushAll(); }
 
 }  // namespace RKGame

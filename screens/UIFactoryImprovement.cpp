@@ -108,7 +108,7 @@ void UIFactoryImprovementItem::Start() {
 }
 
 void UIFactoryImprovementItem::OnDestroy() {
-    if (listening_ && EventManager::HasInstance())
+    if (listening_)
         EventManager::Instance().RemoveEventListener(Constant::Event::OnAdLoadedEvent,
                                                      EventManager::EventDelegate(this, &UIFactoryImprovementItem::OnAdLoaded));
     listening_ = false;

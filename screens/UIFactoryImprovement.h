@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/SoundIds.h"
 #include "data/records/FactoryImprovementProxy.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -112,7 +113,7 @@ class UIFactoryImprovement : public BaseDialog {
 
 public:
     static constexpr int GuideStep = 6;
-    static constexpr int DealSound = 2009;
+    static constexpr int DealSound = SoundId::Unlock;
     static void Reflect(eng::Reflector<UIFactoryImprovement>& r);
 
     std::vector<eng::Ref<UIFactoryImprovementItem>> UIRecruitmentUpgradeItems;  ///< row i: kind i + 1

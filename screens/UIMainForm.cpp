@@ -79,7 +79,7 @@ void UIMainForm::OnOpen(const std::any& userData) {
 
 void UIMainForm::OnClose(bool isShutdown, const std::any& userData) {
     UGuiForm::OnClose(isShutdown, userData);
-    if (debugSwitchListener != 0 && DebugHandler::HasInstance())
+    if (debugSwitchListener != 0)
         DebugHandler::Instance().OnDebugSwitchChange.RemoveListener(debugSwitchListener);
     debugSwitchListener = 0;
 }

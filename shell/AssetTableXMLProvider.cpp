@@ -1,15 +1,18 @@
 #include "shell/AssetTableXMLProvider.h"
 
+#include "engine/Player.h"
 #include "shell/GameLog.h"
 #include "shell/XMLParser.h"
 
 namespace RKGame {
 namespace {
 
-std::shared_ptr<AssetTableXMLProvider>& Slot() {
-    static std::shared_ptr<AssetTableXMLProvider> instance;
-    return instance;
-}
+// One table per player: a later player reads the packaged table again.
+struct XmlProviderSlot : eng::PlayerService {
+    std::shared_ptr<AssetTableXMLProvider> instance;
+};
+
+std::shared_ptr<AssetTableXMLProvider>& Slot() { return eng::Player::Get().Service<XmlProviderSlot>().instance; }
 
 std::string AttributeOrEmpty(const XMLNode& node, const char* name) {
     const std::string* v = node.GetValue(name);

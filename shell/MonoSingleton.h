@@ -1,7 +1,7 @@
 #pragma once
-// A manager that is a component on a persistent object of its own, named after its type. The object is
-// made on first use (and again after it was destroyed); it needs a running player, and without one
-// Instance() answers null with an error.
+// A manager that is a component on a persistent object of its own, named after its type. The game's launch
+// makes it once, in its documented order (App::StartServices); the player destroys it with the other
+// persistent objects, after every scene. Instance() only looks it up and never makes one.
 #include <string>
 
 #include "engine/Component.h"
@@ -9,6 +9,7 @@
 #include "engine/Object.h"
 #include "engine/Player.h"
 #include "shell/GameLog.h"
+#include "shell/Singleton.h"
 
 namespace RKGame {
 
@@ -22,45 +23,52 @@ public:
     }
     const eng::TypeInfo* GetTypeInfo() const override { return eng::TypeOf<MonoSingleton<T>>(); }
 
-    /// The instance this base made itself; a new holder when the old one (or its component) is gone.
-    /// Null without a player.
+    /// The running player's instance; null, with an error, before the launch made it or after it is gone.
     static T* Instance() {
-        if (!s_holder || !s_instance) {
-            DestoryInstance();
-            CreateInstance();
-        }
-        return s_instance.get();
+        if (T* t = Find()) return t;
+        GameLog().Error("{0} is asked for, but the running player has none: it is made at launch and goes at quit.",
+                        T::StaticTypeName());
+        return nullptr;
     }
+    /// Makes the instance on a new persistent object (the launch order does this); an existing one is
+    /// kept. Null, with an error, without a running player.
     static T* CreateInstance() {
-        if (s_instance) return s_instance.get();
-        if (!eng::Player::Current()) {
+        eng::Player* player = eng::Player::Current();
+        if (!player) {
             GameLog().Error("{0} needs a running player; none runs.", T::StaticTypeName());
             return nullptr;
         }
+        Holder& h = player->Service<Holder>();
+        if (T* existing = h.instance.get()) return existing;
         eng::GameObject* holder = eng::GameObject::Create(T::StaticTypeName());
         eng::DontDestroyOnLoad(holder);
         T* component = holder->AddComponent<T>();
-        s_holder = holder;
-        s_instance = component;
+        h.instance = component;
         return component;
     }
-    /// Forgets the instance and destroys its holder when that is still alive.
+    /// Destroys the instance's object before its player goes; the game itself leaves that to the player.
     static void DestoryInstance() {
-        s_instance.reset();
-        if (eng::GameObject* holder = s_holder.get()) eng::Destroy(holder);
-        s_holder.reset();
+        T* t = Find();
+        if (Holder* h = detail::RunningService<Holder>()) h->instance.reset();
+        if (t) eng::Destroy(t->gameObject());
     }
-    static bool HasInstance() { return s_holder && s_instance; }
+    /// Whether the running player has the instance.
+    static bool HasInstance() { return Find() != nullptr; }
 
 protected:
     MonoSingleton() = default;
     void OnDestroy() override {
-        if (s_instance == static_cast<T*>(this)) s_instance.reset();
+        if (Holder* h = detail::RunningService<Holder>(); h && h->instance == static_cast<T*>(this)) h->instance.reset();
     }
 
 private:
-    static inline eng::Ref<T> s_instance;
-    static inline eng::Ref<eng::GameObject> s_holder;
+    struct Holder : eng::PlayerService {
+        eng::Ref<T> instance;
+    };
+    static T* Find() {
+        Holder* h = detail::RunningService<Holder>();
+        return h ? h->instance.get() : nullptr;
+    }
 };
 
 }  // namespace RKGame

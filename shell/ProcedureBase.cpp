@@ -22,7 +22,7 @@ void ProcedureBase::OnEnter(gf::ProcedureOwner& procedureOwner) {
 
 void ProcedureBase::OnDestroy(gf::ProcedureOwner& procedureOwner) {
     // The bus outlives the machine: take the listener off before this procedure goes back to the pool.
-    if (listening_ && EventManager::HasInstance())
+    if (listening_)
         EventManager::Instance().RemoveEventListener(Constant::Event::SceneLoadedSuccess,
                                                      EventManager::EventDelegate(this, &ProcedureBase::ClearRes));
     listening_ = false;

@@ -21,7 +21,7 @@ void CurrencyCell::Start() {
 }
 
 void CurrencyCell::OnDestroy() {
-    if (!listening || !EventManager::HasInstance()) return;
+    if (!listening) return;
     EventManager::Instance().RemoveEventListener(ChangeEventId(), EventManager::EventDelegate(this, &CurrencyCell::OnCurrencyChange));
     listening = false;
 }

@@ -279,8 +279,7 @@ void AiPorterPlatform::MakeDeal(bool isAd) {
     if (RKGame::AIPorter* p = AiPorter.get()) p->RefreshAiPorterUpgrade();
     SetFillZero();
     SetAdProcessBarActive(false);
-    if (NewUserGuideManager::HasInstance())
-        if (NewUserGuideManager* guide = NewUserGuideManager::Instance()) guide->NextGuide(4);
+    if (NewUserGuideManager* guide = NewUserGuideManager::Instance()) guide->NextGuide(4);
     isMakeDealSuccessRecord = true;
     Show(AdConObj, false);
     Show(PriceConObj, false);

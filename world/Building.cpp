@@ -85,9 +85,8 @@ void Building::OnBuildingCreated(const EventArgs& args) {
 void Building::StopListening() {
     if (!addedEventListener) return;
     addedEventListener = false;
-    if (EventManager::HasInstance())
-        EventManager::Instance().RemoveEventListener(Constant::Event::OnBuildingCreated,
-                                                     EventDelegate(this, &Building::OnBuildingCreated));
+    EventManager::Instance().RemoveEventListener(Constant::Event::OnBuildingCreated,
+                                                 EventDelegate(this, &Building::OnBuildingCreated));
 }
 
 void Building::GrowInWithEffect(eng::Transform& model) {

@@ -100,7 +100,7 @@ void GameManager::Awake() {
 
 void GameManager::OnDestroy() {
     if (current().get() == this) current().reset();
-    if (UnitCreator::HasInstance() && UnitCreator::Instance().Manager == this) UnitCreator::Instance().Manager = nullptr;
+    if (UnitCreator::Instance().Manager == this) UnitCreator::Instance().Manager = nullptr;
 }
 
 void GameManager::Start() { StartOfPlay(); }
@@ -459,7 +459,7 @@ void GameManager::SetGameState(GameState state) {
         case GameState::Guide:
             break;
     }
-    if (Joystick::HasInstance()) Joystick::Instance()->StopBossMoving();
+    if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
     gameState_ = state;
 }
 

@@ -11,6 +11,7 @@
 
 #include "ads/ZNAdManager.h"
 #include "data/SoundExtension.h"
+#include "data/SoundIds.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
@@ -35,7 +36,7 @@
 
 namespace RKGame {
 namespace {
-constexpr int UnlockSoundId = 2009;
+constexpr int UnlockSoundId = SoundId::Unlock;
 constexpr int VehicleUnlockLevel = 2, VehicleUnlockId = 1002, DoubleRevenueUnlockId = 1001;
 constexpr int StockedBuildingLevel = 3, StockedBuildingId = 27, StockedItemId = 12, StockedCount = 20;
 
@@ -98,7 +99,7 @@ void GameManager::CreateUnlockBuilding(std::shared_ptr<UnlockBuildingData> saved
     floor->SaveBoth();
     gf::SettingComponent* setting = GameEntry::Setting();
     if (level == VehicleUnlockLevel && id == VehicleUnlockId) {
-        if (Joystick::HasInstance()) Joystick::Instance()->StopBossMoving();
+        if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
         if (setting) setting->SetBool(Constant::Setting::HasUnlockedTransportatioin, true);
         if (FloorHud* hud = Hud()) hud->ShowTransportGuide();
     }

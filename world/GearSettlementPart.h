@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/SoundIds.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -36,7 +37,7 @@ public:
     static constexpr float FillHoldSeconds = 0.05f;
     static constexpr float JumpSeconds = 0.35f;
     static constexpr float JumpPower = 3.0f;
-    static constexpr int LandSound = 2006;
+    static constexpr int LandSound = SoundId::Sale;
     static void Reflect(eng::Reflector<GearSettlementPart>& r);
 
     std::vector<int> needs{5, 5, 5, 5, 5};  ///< gears per car part, in part order
@@ -143,7 +144,7 @@ class Helicopter : public eng::Component {
 
 public:
     static constexpr const char* FlyState = "HelicopterFly";
-    static constexpr int FlySound = 2018;
+    static constexpr int FlySound = SoundId::HelicopterFly;
     static void Reflect(eng::Reflector<Helicopter>& r);
     bool ReceivesUpdates() const override { return false; }
 

@@ -149,9 +149,8 @@ void GoodsStorage::OfferInfiniteStack() {
     SpawnRef<TUnit> prop = UnitCreator::Instance().CreateUnit(InfiniteStackPropAsset, root, at, {0, 0, 0}, {1, 1, 1}, false, true);
     props->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShow, nullptr, [prop] {
         if (TUnit* unit = prop.get()) unit->DoRecycle();
-        if (RewardedPropsManager::HasInstance())
-            RewardedPropsManager::Instance()->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShowInterval,
-                                                                       nullptr, nullptr);
+        if (RewardedPropsManager* later = RewardedPropsManager::Instance())
+            later->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShowInterval, nullptr, nullptr);
     });
 }
 

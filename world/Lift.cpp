@@ -233,7 +233,7 @@ void Lift::GoToNextFloor() {
     }
     SetLabelShown(false);
     SetFrameColor(ShownFrame);
-    if (Joystick::HasInstance()) Joystick::Instance()->StopBossMoving();
+    if (Joystick* joystick = Joystick::Instance()) joystick->StopBossMoving();
     if (auto* housing = parent.get()) tween::Scale(housing, 1.0f, HousingGrowSeconds).SetTarget(housing);
     if (auto* a = animator.get()) a->Play("DoorOpen");
 

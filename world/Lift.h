@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data/SoundIds.h"
 #include "engine/Object.h"
 #include "shell/EventManager.h"
 #include "shell/PoolPrefabBase.h"
@@ -33,8 +34,8 @@ public:
     static constexpr float WalkInSeconds = 1.0f;
     static constexpr float TurnSeconds = 0.3f;
     static constexpr float HousingGrowSeconds = 0.3f;
-    static constexpr int OpenSoundId = 2010;
-    static constexpr int WalkInSoundId = 2011;
+    static constexpr int OpenSoundId = SoundId::LiftOpen;
+    static constexpr int WalkInSoundId = SoundId::LiftWalkIn;
     static inline const eng::Color UnpaidFrame{1, 1, 1, 0.5f};
     static inline const eng::Color ShownFrame{1, 1, 1, 1};
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/SoundIds.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -77,7 +78,7 @@ class InitCoinPlace : public Building {
 public:
     static constexpr int64_t CDms = 50;
     static constexpr int CoinItemId = 1;
-    static constexpr int CollectSound = 2008;
+    static constexpr int CollectSound = SoundId::CollectPile;
     static constexpr int BoxOfDiamondAsset = 405;
     /// A damaged record must not flood the floor; the amount still counts in full.
     static constexpr int MaxShownCoins = 795;

@@ -91,6 +91,7 @@ void NewUserGuideManager::set_currentGuideIndex(int index) {
 }
 
 void NewUserGuideManager::Init() {
+    Subscribe();
     initTimer_.Cancel();
     // Buildings restored before the manager listened still count as the last ones built.
     if (GameManager* gm = GameManager::Instance()) {
@@ -216,12 +217,15 @@ void NewUserGuideManager::OnDestroy() {
 }
 
 void NewUserGuideManager::Subscribe() {
-    if (subscribed_) return;
-    subscribed_ = true;
-    EventManager& events = EventManager::Instance();
-    events.AddEventListener(Constant::Event::OnBuildingCreated, EventDelegate(this, &NewUserGuideManager::OnBuildingCreated));
-    events.AddEventListener(Constant::Event::OnUnlockAnItem, EventDelegate(this, &NewUserGuideManager::OnUnlockAnItem));
-    events.AddEventListener(Constant::Event::CurrencyChange, EventDelegate(this, &NewUserGuideManager::OnCurrencyChange));
+    if (!subscribed_) {
+        subscribed_ = true;
+        EventManager& events = EventManager::Instance();
+        events.AddEventListener(Constant::Event::OnBuildingCreated, EventDelegate(this, &NewUserGuideManager::OnBuildingCreated));
+        events.AddEventListener(Constant::Event::OnUnlockAnItem, EventDelegate(this, &NewUserGuideManager::OnUnlockAnItem));
+        events.AddEventListener(Constant::Event::CurrencyChange, EventDelegate(this, &NewUserGuideManager::OnCurrencyChange));
+    }
+    // Made at launch, before the framework's components are looked up: it listens to them from Init on.
+    if (formOpened_) return;
     if (gf::EventComponent* framework = GameEntry::Event()) {
         eng::Ref<NewUserGuideManager> self(this);
         formOpened_ = framework->Subscribe<gf::OpenUIFormSuccessEventArgs>(
@@ -237,12 +241,10 @@ void NewUserGuideManager::Subscribe() {
 void NewUserGuideManager::Unsubscribe() {
     if (!subscribed_) return;
     subscribed_ = false;
-    if (EventManager::HasInstance()) {
-        EventManager& events = EventManager::Instance();
-        events.RemoveEventListener(Constant::Event::OnBuildingCreated, EventDelegate(this, &NewUserGuideManager::OnBuildingCreated));
-        events.RemoveEventListener(Constant::Event::OnUnlockAnItem, EventDelegate(this, &NewUserGuideManager::OnUnlockAnItem));
-        events.RemoveEventListener(Constant::Event::CurrencyChange, EventDelegate(this, &NewUserGuideManager::OnCurrencyChange));
-    }
+    EventManager& events = EventManager::Instance();
+    events.RemoveEventListener(Constant::Event::OnBuildingCreated, EventDelegate(this, &NewUserGuideManager::OnBuildingCreated));
+    events.RemoveEventListener(Constant::Event::OnUnlockAnItem, EventDelegate(this, &NewUserGuideManager::OnUnlockAnItem));
+    events.RemoveEventListener(Constant::Event::CurrencyChange, EventDelegate(this, &NewUserGuideManager::OnCurrencyChange));
     if (gf::EventComponent* framework = GameEntry::Event();
         framework && formOpened_ && framework->Check(gf::OpenUIFormSuccessEventArgs::EventId, formOpened_))
         framework->Unsubscribe(gf::OpenUIFormSuccessEventArgs::EventId, formOpened_);

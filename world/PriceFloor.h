@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "data/SoundIds.h"
 #include "data/records/BuildingProxy.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -59,7 +60,7 @@ public:
 
     static constexpr int CoinItemId = 1;
     static constexpr int PayEffectId = 12002;
-    static constexpr int PaySoundId = 2005;
+    static constexpr int PaySoundId = SoundId::Coin;
     static constexpr int BoxOfCashAssetId = 402;
     static constexpr float LabelIdleScale = 0.8f;
     static constexpr float LabelGrowSeconds = 0.5f;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/SoundIds.h"
 #include "shell/MonoSingleton.h"
 
 namespace RKGame {
@@ -43,7 +44,7 @@ class RewardedPropsManager : public MonoSingleton<RewardedPropsManager> {
 
 public:
     static constexpr float OverseerActivateTime = 180.0f;
-    static constexpr int RegisterSound = 2014;
+    static constexpr int RegisterSound = SoundId::RewardedProp;
     static constexpr int TickEveryFrames = 3;
 
     RewardedPropsManager();
@@ -62,9 +63,9 @@ public:
     /// Seconds the running event has left; 0 when none runs.
     float Remaining(RewardedPropsEventType type) const;
 
-    /// Shortcut for callers that only test: false without a player.
+    /// Shortcut for callers that only test.
     static bool IsActive(RewardedPropsEventType type) {
-        RewardedPropsManager* m = HasInstance() ? Instance() : nullptr;
+        RewardedPropsManager* m = Instance();
         return m && m->IsRewardedPropsEventActive(type);
     }
 

@@ -6,6 +6,7 @@
 #include "world/actors/Porter.h"
 #include "ads/ZNAdManager.h"
 #include "data/SoundExtension.h"
+#include "data/SoundIds.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
@@ -107,8 +108,8 @@ void SettlementClerk::OnDeSpawn(PrefabPoolManager& ppm) {
     if (TUnit* pad = overseerPlatform_.get()) pad->DoRecycle();
     overseerPlatform_.reset();
     Building::OnDeSpawn(ppm);
-    if (RewardedPropsManager::HasInstance())
-        RewardedPropsManager::Instance()->UnregistRewardedPropsEvent(RewardedPropsEventType::BoxOfDiamondShowInterval);
+    if (RewardedPropsManager* props = RewardedPropsManager::Instance())
+        props->UnregistRewardedPropsEvent(RewardedPropsEventType::BoxOfDiamondShowInterval);
 }
 
 void SettlementClerk::OnDestroy() {
@@ -280,8 +281,8 @@ void SettlementClerk::TruckReset() {
     SetDuckBubbleActive(PlayerLevel() == 1);
 }
 
-void SettlementClerk::TruckLeaveSound() { PlaySound(2012); }
-void SettlementClerk::TruckComeSound() { PlaySound(2013); }
+void SettlementClerk::TruckLeaveSound() { PlaySound(SoundId::TruckLeave); }
+void SettlementClerk::TruckComeSound() { PlaySound(SoundId::TruckCome); }
 
 void SettlementClerk::PlayGuideAnim() {
     eng::Transform* truck = Truck.get();
@@ -370,8 +371,8 @@ void ShipSettlementClerk::TruckReset() {
     if (eng::GameObject* effect = shipEffect.get()) effect->SetActive(false);
 }
 
-void ShipSettlementClerk::TruckLeaveSound() { PlaySound(2016); }
-void ShipSettlementClerk::TruckComeSound() { PlaySound(2017); }
+void ShipSettlementClerk::TruckLeaveSound() { PlaySound(SoundId::ShipLeave); }
+void ShipSettlementClerk::TruckComeSound() { PlaySound(SoundId::ShipCome); }
 
 // ---- the fence ----
 

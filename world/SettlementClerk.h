@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/SoundIds.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -45,7 +46,7 @@ public:
     static constexpr float DropSeconds = 0.1f;
     static constexpr float ReturnSeconds = 1.8f;
     static constexpr int SaleEffect = 12004;
-    static constexpr int SaleSound = 2006;
+    static constexpr int SaleSound = SoundId::Sale;
     static constexpr int BoxOfDiamondAsset = 403;
     static constexpr float InterstitialDelay = 1.0f;
     static constexpr const char* InterstitialPlacement = "discharge_items";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/SoundIds.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -33,7 +34,7 @@ public:
     static constexpr int CDms = 500;
     static constexpr int coinAssetId = 1;
     static constexpr int DoubleCoinAsset = 220011;
-    static constexpr int EnterSound = 2008;
+    static constexpr int EnterSound = SoundId::CollectPile;
     static constexpr int CoinBatch = 25;
     static constexpr float InterstitialDelay = 1.0f;
     static constexpr const char* InterstitialPlacement = "get_reward";

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "data/SoundIds.h"
 #include "shell/PoolPrefabBase.h"
 #include "world/Building.h"
 #include "world/ConveyorBelt.h"
@@ -99,7 +100,7 @@ class Employee : public Worker {
 
 public:
     static constexpr int ZzzEffectAsset = 12008;
-    static constexpr int SleepMusic = 4001;
+    static constexpr int SleepMusic = SoundId::SleepMusic;
     static constexpr const char* SleepGroup = "SleepBGMusic";
 
     std::shared_ptr<eng::Material> workerSkinMat;  ///< this worker's own copy of "skin"

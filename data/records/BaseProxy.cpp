@@ -20,7 +20,6 @@ void BaseProxy::ScheduleWrite() {
         return;
     }
     helper->Save(m_proxyName, [name = m_proxyName] {
-        if (!ProxyManager::HasInstance()) return;
         if (BaseProxy* p = ProxyManager::Instance().RetrieveProxy(name)) {
             p->WriteToStore();
             FlushStore();

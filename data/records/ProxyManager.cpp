@@ -13,6 +13,11 @@ namespace RKGame {
 
 ProxyManager::ProxyManager() { InitializeModel(); }
 
+ProxyManager::~ProxyManager() {
+    TLog::SetLevelSource({});
+    TLog::SetCoinsSource({});
+}
+
 void ProxyManager::InitProxy() {
     ProxyManager& m = Instance();
     // Later proxies read what earlier ones fetched (the level, the "Level" table).
@@ -76,7 +81,7 @@ void ProxyManager::WrongType(const std::string& name) {
 namespace {
 template <class T>
 T* Registered(const char* name) {
-    return ProxyManager::HasInstance() ? ProxyManager::Instance().RetrieveProxy<T>(name) : nullptr;
+    return ProxyManager::Instance().RetrieveProxy<T>(name);
 }
 }  // namespace
 

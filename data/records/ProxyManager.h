@@ -21,7 +21,8 @@ class RecruitmentProxy;
 class ProxyManager : public Singleton<ProxyManager> {
 public:
     ProxyManager();
-    virtual ~ProxyManager() = default;
+    /// Takes back the record readers InitProxy gave the tracking.
+    virtual ~ProxyManager();
 
     /// Creates and registers the six proxies, each construction followed by its registration:
     /// user, item, ad, building, factory improvement ("FlowLineProxy"), recruitment.

@@ -132,6 +132,7 @@ TEST_F(AdsManager, ForegroundMessages) {
 TEST_F(AdsManager, ForegroundBeforeInitIsIgnored) {
     AdManager::DestoryInstance();
     RunFrames(1);
+    AdManager::CreateInstance();
     AdManager* fresh = AdManager::Instance();
     ASSERT_FALSE(fresh->IsInitiated());
     fresh->OnAppForeground(R"({"isForeground": true, "duration": 100})");

@@ -102,6 +102,7 @@ TEST_F(AdsFacade, RewardedFailures) {
 TEST_F(AdsFacade, RequestsBeforeConsentFailOnce) {
     AdManager::DestoryInstance();
     RunFrames(1);
+    AdManager::CreateInstance();
     ASSERT_FALSE(AdManager::Instance()->IsInitiated());
     facade = ZNAdManager::Instance();
     Rewarded();

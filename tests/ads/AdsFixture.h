@@ -45,7 +45,6 @@ protected:
         RKGame::AdManager::Instance()->Init();
     }
     void TearDown() override {
-        RKGame::ProxyManager::DestroyInstance();
         ResetAdsState();
         UiFixture::TearDown();
         eng::java::JavaRuntime::Shutdown();
@@ -55,7 +54,10 @@ protected:
     static void ResetAdsState() {
         RKGame::InterAdUtils::Reset();
         RKGame::DravoAdLoader::Reset();
-        RKGame::DravoTuCache::DestroyInstance();
+        if (RKGame::DravoTuCache::HasInstance()) {  // a cache that starts again, on the same player
+            RKGame::DravoTuCache::DestroyInstance();
+            RKGame::DravoTuCache::CreateInstance();
+        }
         RKGame::AdManager::ClearTaskQueue();
         eng::CrashReporter::Reset();
     }

@@ -74,6 +74,8 @@ TEST_F(InterstitialGate, CoolDownMustBeExceeded) {
     // A fresh player's clock starts at 0; steps of 0.25 s keep it exact.
     StopPlayer();
     StartPlayer();
+    RKGame::ProxyManager::Instance().RegisterProxy(std::make_shared<RKGame::UserProxy>());
+    SetLevel(3);
     RunSeconds(10);
     ASSERT_EQ(eng::Time::time(), 10.0f);
     EXPECT_TRUE(InterAdUtils::CouldShowAd());  // the first of a launch is never in cool-down

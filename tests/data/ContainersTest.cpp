@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 
 using namespace RKGame;
@@ -110,7 +111,7 @@ class Cell : public eng::Component {
     ENG_TYPE(Cell, eng::Component)
 };
 
-class SlotListTest : public test::Headless {};
+class SlotListTest : public test::WithGameServices<test::Headless> {};
 
 TEST_F(SlotListTest, ShowsMakesAndHidesSlots) {
     eng::RegisterType<Cell>();

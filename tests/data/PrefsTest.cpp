@@ -10,6 +10,7 @@
 #include "data/UserPrefs.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/WallClock.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 
 using namespace RKGame;
@@ -17,7 +18,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class PrefsTest : public test::Headless {
+class PrefsTest : public test::WithGameServices<test::Headless> {
 protected:
     void Restart() { StartPlayer(); }  // the same user folder
 };

@@ -10,6 +10,7 @@
 #include "data/SoundManager.h"
 #include "engine/Player.h"
 #include "engine/audio/AudioSource.h"
+#include "support/GameServices.h"
 #include "framework/DataTable.h"
 #include "framework/SettingComponent.h"
 #include "framework/SoundUIFixture.h"
@@ -19,11 +20,9 @@ using Kind = eng::NullAudioBackend::Event::Kind;
 
 namespace {
 
-class SoundByIdTest : public test::SoundUITest {
+class SoundByIdTest : public test::WithGameServices<test::SoundUITest> {
 protected:
     void Configure() override {
-        SoundExtension::ResetState();
-        SoundManager::DestroyInstance();  // its throttle times belong to the previous player's clock
         for (const char* g : {"Music", "Sound", "UISound", "SleepBGMusic"}) sound->AddSoundGroup(g, 4);
         auto* table = Get<gf::DataTableComponent>()->CreateDataTable<DRSound>();
         // id | asset | group | spatial | time | volume | priority | max distance | doppler | pitch | loop
@@ -41,8 +40,6 @@ protected:
         });
     }
     void TearDown() override {
-        SoundExtension::SetAssetPathLookup({});
-        SoundExtension::ResetState();
         SoundUITest::TearDown();
     }
     size_t Plays(const std::string& clip) {

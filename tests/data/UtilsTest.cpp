@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "engine/ui/RectTransform.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 
 using namespace RKGame;
@@ -137,7 +138,7 @@ class Badge : public eng::Component {
     ENG_TYPE(Badge, eng::Component)
 };
 
-class MonoTest : public test::Headless {};
+class MonoTest : public test::WithGameServices<test::Headless> {};
 
 TEST_F(MonoTest, CopiesAndAncestorLookups) {
     eng::RegisterType<Badge>();

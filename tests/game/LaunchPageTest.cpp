@@ -48,7 +48,6 @@ protected:
         eng::java::JavaRuntime::Start({userDir.path(), "com.tarnwick.test"});
         eng::Permission::Reset();
         eng::CrashReporter::Reset();
-        DravoTuCache::DestroyInstance();
         eng::Application::SetOpenURLHandler([this](std::string_view url) { opened.emplace_back(url); });
     }
     void TearDown() override {

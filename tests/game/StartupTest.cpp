@@ -129,10 +129,10 @@ protected:
 };
 
 TEST_F(StartupTest, FirstLaunchAgreesAndPlays) {
+    Boot();
     BusRecorder bus({Constant::Event::LoadingProcess, Constant::Event::SceneChangeUpdate,
                      Constant::Event::SceneLoadedSuccess, Constant::Event::SceneChangeSuccess,
                      Constant::Event::UGUIFormOpen});
-    Boot();
     ASSERT_TRUE(RunUntil([] { return Current<ProcedurePreload>() != nullptr; }, 5, kDt));
     EXPECT_TRUE(logs->Contains("Init language settings complete"));
     EXPECT_TRUE(logs->Contains("Init sound settings complete."));

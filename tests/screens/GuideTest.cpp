@@ -207,7 +207,6 @@ TEST_F(GuideTest, LevelResultFormsCloseAndTheSuccessOneRaisesTheLevel) {
         EXPECT_FALSE(UIComponentExtend::HasUIForm(ui(), id)) << id;
     }
     EXPECT_EQ(ProxyManager::UserProxy()->Level(), before + 1);
-    ProxyManager::DestroyInstance();
 }
 
 }  // namespace

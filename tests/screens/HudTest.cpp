@@ -68,11 +68,6 @@ protected:
         resources.Write("SpriteAtlas/Main#40003.png", test::PackagedResource("SpriteAtlas/Main#40003.png"));
     }
     void TearDown() override {
-        Joystick::DestoryInstance();
-        DebugHandler::DestroyInstance();
-        ProxyManager::DestroyInstance();
-        TLog::SetLevelSource({});
-        TLog::SetCoinsSource({});
         UiFixture::TearDown();
         eng::java::JavaRuntime::Shutdown();
     }

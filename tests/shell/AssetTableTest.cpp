@@ -5,6 +5,7 @@
 #include "shell/AssetTableXMLProvider.h"
 #include "shell/UtilityParse.h"
 #include "shell/XMLParser.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 
 namespace RKGame {
@@ -140,16 +141,7 @@ TEST(UtilityParse, ParsesOrFallsBack) {
     EXPECT_TRUE(Utility::Bitwise::IsByteBit(b, 0x80));
 }
 
-class AssetTableTest : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        AssetTableXMLProvider::Release();
-        AssetTable::DestroyInstance();
-    }
-    test::LogCapture logs;
-};
+class AssetTableTest : public test::WithGameServices<test::Headless> {};
 
 TEST_F(AssetTableTest, ProviderReadsRecordsAsTheGameExpects) {
     AssetTableXMLProvider::Init(
@@ -203,10 +195,10 @@ TEST_F(AssetTableTest, TableWithoutTheExpectedElementsAnswersNone) {
         {"", "Can not find 'AssetTable' node in AssetTable."},
     };
     for (const auto& [text, error] : cases) {
-        Reset();
-        logs.Clear();
+        StartPlayer();
+        logs->Clear();
         AssetTableXMLProvider::Init(text);
-        EXPECT_TRUE(logs.Contains(error)) << text;
+        EXPECT_TRUE(logs->Contains(error)) << text;
         EXPECT_TRUE(AssetTable::HasAnyProvider());
         EXPECT_EQ(AssetTable::AssetInfoByAssetID(1), nullptr);
         EXPECT_EQ(AssetTableXMLProvider::Instance()->CountOfAssetInfo(), 0);
@@ -240,9 +232,9 @@ TEST_F(AssetTableTest, ProvidersAreAskedWritableFirstNewestFirst) {
     EXPECT_EQ(AssetTable::AssetInfoByAssetID(1)->NameWithoutExtension(), "Writable");
 
     EXPECT_FALSE(AssetTable::RegisterReadonlyProvider(readonlyOld));
-    EXPECT_TRUE(logs.Contains("重複註冊唯讀的 AssetTableProvider : Fixed ReadonlyOld"));
+    EXPECT_TRUE(logs->Contains("重複註冊唯讀的 AssetTableProvider : Fixed ReadonlyOld"));
     EXPECT_FALSE(AssetTable::RegisterProvider(writable));
-    EXPECT_TRUE(logs.Contains("重複註冊 AssetTableProvider : Fixed Writable"));
+    EXPECT_TRUE(logs->Contains("重複註冊 AssetTableProvider : Fixed Writable"));
 
     AssetTable::Reload();
     EXPECT_EQ(writable->reloads + readonlyOld->reloads + readonlyNew->reloads, 3);
@@ -251,7 +243,7 @@ TEST_F(AssetTableTest, ProvidersAreAskedWritableFirstNewestFirst) {
     EXPECT_TRUE(AssetTable::UnregisterProvider(readonlyNew));
     EXPECT_EQ(AssetTable::AssetInfoByAssetID(1)->NameWithoutExtension(), "ReadonlyOld");
     EXPECT_FALSE(AssetTable::UnregisterProvider(writable));
-    EXPECT_TRUE(logs.Contains("取消註冊 AssetTableProvider : Fixed Writable 但這個提供者尚未註冊"));
+    EXPECT_TRUE(logs->Contains("取消註冊 AssetTableProvider : Fixed Writable 但這個提供者尚未註冊"));
 }
 
 TEST(AssetFileInfo, DerivesTableValuesFromThePath) {

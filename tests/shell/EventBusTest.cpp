@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 #include "framework/UIFormLogic.h"
 
@@ -29,15 +30,13 @@ struct Listener {
 
 void FreeListener(const EventArgs& args) { g_calls.push_back("free:" + std::to_string(args.size())); }
 
-class EventBusTest : public test::Headless {
+class EventBusTest : public test::WithGameServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();
-        EventManager::DestroyInstance();
         g_calls.clear();
     }
     void TearDown() override {
-        EventManager::DestroyInstance();
         Headless::TearDown();
     }
     static EventManager& Bus() { return EventManager::Instance(); }
@@ -184,6 +183,7 @@ TEST_F(EventBusTest, ChangesDuringNotification) {
     };
     for (const Case& c : cases) {
         EventManager::DestroyInstance();
+        EventManager::CreateInstance();
         Listener l[4] = {"a", "b", "c", "d"};
         for (Listener& x : l) Bus().AddEventListener(9, x.D());
         c.arrange(l);

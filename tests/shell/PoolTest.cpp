@@ -11,6 +11,7 @@
 #include "engine/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "support/GameServices.h"
 #include "framework/Framework.h"
 #include "shell/AssetTable.h"
 #include "shell/AssetTableXMLProvider.h"
@@ -54,12 +55,10 @@ constexpr const char* kTable = R"(<?xml version="1.0" encoding="utf-8"?>
 </AssetTable>
 )";
 
-class PoolTest : public test::Headless {
+class PoolTest : public test::WithGameServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();
-        AssetTableXMLProvider::Release();
-        AssetTable::DestroyInstance();
         RegisterAssetTypes();
         RegisterPoolTypes();
         eng::RegisterType<ProbeUnit>();
@@ -90,8 +89,6 @@ protected:
     }
     void TearDown() override {
         StopPlayer();
-        AssetTableXMLProvider::Release();
-        AssetTable::DestroyInstance();
         Headless::TearDown();
     }
     ProbeUnit* Spawn(int id) { return dynamic_cast<ProbeUnit*>(ppm->Spawn(id)); }

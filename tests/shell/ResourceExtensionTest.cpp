@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "support/GameServices.h"
 #include "framework/Framework.h"
 #include "framework/ResourceComponent.h"
 #include "shell/AssetTable.h"
@@ -30,11 +31,10 @@ constexpr const char* kTable = R"(<?xml version="1.0" encoding="utf-8"?>
 
 constexpr const char* kAtlas = R"({"texture": "none.png", "sprites": [{"name": "car", "rect": [0, 0, 4, 4]}]})";
 
-class ResourceExtensionTest : public test::Headless {
+class ResourceExtensionTest : public test::WithGameServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();
-        Reset();
         RegisterAssetTypes();
         auto* root = eng::GameObject::Create("Framework");
         gf::AddFrameworkComponents(root);
@@ -43,15 +43,6 @@ protected:
         GameEntry::InitBuiltinComponents();
         AssetTableXMLProvider::Init(kTable);
         resources.Write("Prefabs/Crate#30001.prefab", R"({"name": "Crate"})");
-    }
-    void TearDown() override {
-        Reset();
-        Headless::TearDown();
-    }
-    static void Reset() {
-        AssetTableXMLProvider::Release();
-        AssetTable::DestroyInstance();
-        SpriteAtlasManager::DestroyInstance();
     }
 };
 

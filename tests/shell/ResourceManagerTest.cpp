@@ -10,6 +10,7 @@
 #include "framework/Framework.h"
 #include "framework/ResourceComponent.h"
 #include "shell/PlinthResourceComponent.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 
 namespace RKGame {
@@ -25,7 +26,7 @@ struct Report {
     std::any userData;
 };
 
-class ResourceManagerTest : public test::Headless {
+class ResourceManagerTest : public test::WithGameServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();

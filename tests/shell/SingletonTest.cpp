@@ -1,18 +1,57 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/GameObject.h"
 #include "engine/Layers.h"
 #include "engine/Scene.h"
+#include "ui/EasyInput.h"
+#include "world/actors/Joystick.h"
+#include "ads/AdManager.h"
+#include "ads/AdModuleManager.h"
+#include "ads/AdsExt.h"
+#include "ads/DravoAdLoader.h"
+#include "ads/DravoTuCache.h"
+#include "ads/ZNAdManager.h"
+#include "data/SoundManager.h"
+#include "data/records/DataSavingHelper.h"
+#include "data/records/ProxyManager.h"
+#include "services/NativeSample.h"
+#include "game/App.h"
+#include "shell/AssetTable.h"
 #include "shell/Constant.h"
+#include "shell/EventManager.h"
+#include "shell/SpriteAtlasManager.h"
 #include "shell/MonoSingleton.h"
 #include "shell/Singleton.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
+#include "ui/DebugHandler.h"
+#include "data/ImageLoader.h"
+#include "ui/InputManager.h"
+#include "ui/MessageManager.h"
+#include "ui/UIFormMonitor.h"
+#include "world/LevelColorMgr.h"
+#include "world/NewUserGuideManager.h"
+#include "world/RewardedPropsManager.h"
+#include "world/UnitCreator.h"
 
 namespace RKGame {
 namespace {
 
+std::vector<std::string> g_gone;
+
 struct Counter : Singleton<Counter> {
     int value = 0;
+};
+
+/// Managers that note when they go and whether the ones made before them are still there.
+struct FirstPlain : Singleton<FirstPlain> {
+    ~FirstPlain() { g_gone.push_back("FirstPlain"); }
+};
+struct SecondPlain : Singleton<SecondPlain> {
+    ~SecondPlain() { g_gone.push_back(std::string("SecondPlain") + (FirstPlain::HasInstance() ? "" : " alone")); }
 };
 
 class ProbeManager : public MonoSingleton<ProbeManager> {
@@ -20,38 +59,75 @@ class ProbeManager : public MonoSingleton<ProbeManager> {
 
 public:
     int value = 0;
+
+protected:
+    void OnDestroy() override {
+        g_gone.push_back(std::string("ProbeManager") + (SecondPlain::HasInstance() ? "" : " alone"));
+        MonoSingleton<ProbeManager>::OnDestroy();
+    }
 };
 
-TEST(SingletonTest, LazyInstanceAndFreshAfterDestroy) {
-    Counter::DestroyInstance();
-    EXPECT_FALSE(Counter::HasInstance());
-    Counter& first = Counter::Instance();
-    EXPECT_TRUE(Counter::HasInstance());
-    first.value = 7;
-    EXPECT_EQ(&Counter::Instance(), &first);
-    Counter::CreateInstance();  // an existing instance is kept
-    EXPECT_EQ(Counter::Instance().value, 7);
-    Counter::DestroyInstance();
-    EXPECT_FALSE(Counter::HasInstance());
-    EXPECT_EQ(Counter::Instance().value, 0);
-    Counter::DestroyInstance();
-}
+class LaterManager : public MonoSingleton<LaterManager> {
+    ENG_TYPE(LaterManager, MonoSingleton<LaterManager>)
 
-class MonoSingletonTest : public test::Headless {
+protected:
+    void OnDestroy() override {
+        g_gone.push_back(std::string("LaterManager") + (ProbeManager::Instance() ? "" : " alone"));
+        MonoSingleton<LaterManager>::OnDestroy();
+    }
+};
+
+/// An ordinary scene component that reaches the managers as it goes.
+class SceneUser : public eng::Component {
+    ENG_TYPE(SceneUser, eng::Component)
+
+protected:
+    void OnDestroy() override {
+        g_gone.push_back(std::string("SceneUser") + (LaterManager::Instance() && SecondPlain::HasInstance() ? "" : " alone"));
+    }
+};
+
+class SingletonTest : public test::Headless {
 protected:
     void SetUp() override {
         Headless::SetUp();
         eng::RegisterType<ProbeManager>();
+        eng::RegisterType<LaterManager>();
+        eng::RegisterType<SceneUser>();
+        g_gone.clear();
     }
 };
 
-TEST_F(MonoSingletonTest, PersistentHolderRebuiltAfterDestroy) {
-    ProbeManager* first = ProbeManager::Instance();
+TEST_F(SingletonTest, MadeOnlyByCreateAndGoneWithThePlayer) {
+    EXPECT_FALSE(Counter::HasInstance());
+    Counter& first = Counter::CreateInstance();
+    EXPECT_TRUE(Counter::HasInstance());
+    first.value = 7;
+    EXPECT_EQ(&Counter::Instance(), &first);
+    EXPECT_EQ(Counter::CreateInstance().value, 7);  // an existing instance is kept
+
+    StartPlayer();  // a fresh player: a clean world
+    EXPECT_FALSE(Counter::HasInstance());
+    EXPECT_EQ(Counter::CreateInstance().value, 0);
+    StopPlayer();
+    EXPECT_FALSE(Counter::HasInstance());
+}
+
+TEST_F(SingletonTest, LookupOfAManagerNotMadeStopsWithAnError) {
+    EXPECT_DEATH(Counter::Instance(), "RKGame::.*Counter is asked for, but the running player has none");
+}
+
+TEST_F(SingletonTest, ComponentManagerHasAPersistentHolderAndIsNeverRemade) {
+    EXPECT_EQ(ProbeManager::Instance(), nullptr);
+    EXPECT_TRUE(logs->Contains("ProbeManager is asked for, but the running player has none"));
+    EXPECT_EQ(eng::GameObject::Find("ProbeManager"), nullptr);
+
+    ProbeManager* first = ProbeManager::CreateInstance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->gameObject()->name(), "ProbeManager");
     EXPECT_EQ(first->gameObject()->scene(), eng::SceneManager::PersistentScene());
     EXPECT_EQ(ProbeManager::Instance(), first);
-    first->value = 3;
+    EXPECT_EQ(ProbeManager::CreateInstance(), first);
 
     // One placed in a scene by other means is not adopted.
     ProbeManager* stray = eng::GameObject::Create("Stray")->AddComponent<ProbeManager>();
@@ -59,39 +135,64 @@ TEST_F(MonoSingletonTest, PersistentHolderRebuiltAfterDestroy) {
 
     eng::Destroy(first->gameObject());
     RunFrames(1);
-    ProbeManager* second = ProbeManager::Instance();
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, stray);
-    EXPECT_EQ(second->value, 0);
-    EXPECT_EQ(second->gameObject()->name(), "ProbeManager");
-    EXPECT_EQ(eng::GameObject::Find("ProbeManager"), second->gameObject());
-
-    ProbeManager::DestoryInstance();
-    RunFrames(1);
-    EXPECT_EQ(eng::GameObject::Find("ProbeManager"), nullptr);
-}
-
-TEST_F(MonoSingletonTest, NoPlayerGivesNullWithError) {
-    StopPlayer();
+    logs->Clear();
     EXPECT_EQ(ProbeManager::Instance(), nullptr);
-    EXPECT_TRUE(logs->Contains("ProbeManager needs a running player"));
-    StartPlayer();
-    EXPECT_NE(ProbeManager::Instance(), nullptr);
+    EXPECT_TRUE(logs->Contains("ProbeManager is asked for"));
+    EXPECT_EQ(eng::GameObject::Find("ProbeManager"), nullptr);
+    EXPECT_TRUE(stray->gameObject()->activeSelf());
 }
 
-// A holder whose component alone was destroyed gets a new component on a new holder too.
-TEST_F(MonoSingletonTest, LostComponentIsRebuilt) {
-    ProbeManager* first = ProbeManager::Instance();
-    ASSERT_NE(first, nullptr);
-    eng::Ref<eng::GameObject> holder(first->gameObject());
-    eng::Destroy(first);
+TEST_F(SingletonTest, NoPlayerGivesNullWithError) {
+    StopPlayer();
+    EXPECT_EQ(ProbeManager::CreateInstance(), nullptr);
+    EXPECT_TRUE(logs->Contains("ProbeManager needs a running player"));
+    EXPECT_EQ(ProbeManager::Instance(), nullptr);
+    EXPECT_FALSE(Counter::HasInstance());
+}
+
+TEST_F(SingletonTest, ThePlayerDestroysTheManagersInReverseOrderAfterTheScenes) {
+    FirstPlain::CreateInstance();
+    SecondPlain::CreateInstance();
+    ProbeManager::CreateInstance();
+    LaterManager::CreateInstance();
+    eng::GameObject::Create("user")->AddComponent<SceneUser>();
     RunFrames(1);
-    ASSERT_TRUE(holder);
-    ProbeManager* second = ProbeManager::Instance();
-    ASSERT_NE(second, nullptr);
-    RunFrames(1);
-    EXPECT_FALSE(holder);
-    EXPECT_EQ(second->gameObject()->name(), "ProbeManager");
+    StopPlayer();
+    EXPECT_EQ(g_gone, (std::vector<std::string>{"SceneUser", "LaterManager", "ProbeManager", "SecondPlain", "FirstPlain"}));
+}
+
+class GameServicesTest : public test::WithGameServices<test::Headless> {};
+
+TEST_F(GameServicesTest, TheLaunchMakesEveryManagerOnceAndAFreshPlayerStartsClean) {
+    const std::pair<const char*, bool (*)()> managers[] = {
+        {"EventManager", &EventManager::HasInstance},       {"AssetTable", &AssetTable::HasInstance},
+        {"SpriteAtlasManager", &SpriteAtlasManager::HasInstance}, {"SoundManager", &SoundManager::HasInstance},
+        {"ProxyManager", &ProxyManager::HasInstance},       {"UnitCreator", &UnitCreator::HasInstance},
+        {"LevelColorMgr", &LevelColorMgr::HasInstance},     {"MessageManager", &MessageManager::HasInstance},
+        {"UIFormMonitor", &UIFormMonitor::HasInstance},     {"DebugHandler", &DebugHandler::HasInstance},
+        {"NativeSample", &NativeSample::HasInstance},       {"AdModuleManager", &AdModuleManager::HasInstance},
+        {"DravoTuCache", &DravoTuCache::HasInstance},       {"DravoAdLoader", &DravoAdLoader::HasInstance},
+        {"AdsExt", &AdsExt::HasInstance},                   {"DataSavingHelper", &DataSavingHelper::HasInstance},
+        {"EasyInput", &EasyInput::HasInstance},             {"InputManager", &InputManager::HasInstance},
+        {"Joystick", &Joystick::HasInstance},               {"ImageLoader", &ImageLoader::HasInstance},
+        {"RewardedPropsManager", &RewardedPropsManager::HasInstance},
+        {"NewUserGuideManager", &NewUserGuideManager::HasInstance},
+        {"AdManager", &AdManager::HasInstance},             {"ZNAdManager", &ZNAdManager::HasInstance},
+    };
+    for (const auto& [name, made] : managers) EXPECT_TRUE(made()) << name;
+
+    EventManager& bus = EventManager::Instance();
+    bus.AddEventListener(7, EventManager::EventDelegate(this, "probe", [](const EventArgs&) {}));
+    App::StartServices();  // again: what is there stays
+    EXPECT_EQ(&EventManager::Instance(), &bus);
+    EXPECT_EQ(EventManager::Instance().ListenerCount(7), 1u);
+    EXPECT_EQ(logs->Count(eng::LogType::Error), 0);
+
+    StartPlayer();
+    for (const auto& [name, made] : managers) EXPECT_TRUE(made()) << name;
+    EXPECT_EQ(EventManager::Instance().ListenerCount(7), 0u);
+    StopPlayer();
+    for (const auto& [name, made] : managers) EXPECT_FALSE(made()) << name;
 }
 
 TEST(ConstantTest, LayersComeFromTheEngine) {

@@ -69,6 +69,7 @@ void Headless::StartPlayer() {
     o.resourcesRoot = resources.path();
     o.scenesRoot = scenes.path();
     player = std::make_unique<eng::Player>(o);
+    PlayerStarted();
 }
 
 void Headless::StopPlayer() { player.reset(); }

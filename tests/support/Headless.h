@@ -50,6 +50,8 @@ protected:
     /// Starts the player; call again after changing `resources` to restart with the same user folder.
     void StartPlayer();
     void StopPlayer();
+    /// Runs right after each new player starts, before the test builds anything on it.
+    virtual void PlayerStarted() {}
 
     void RunFrames(int n, float dt = 1.0f / 60.0f);
     /// Runs frames until `done` holds or `maxFrames` pass; returns whether it held.

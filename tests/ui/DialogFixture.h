@@ -78,10 +78,6 @@ protected:
         eng::Network::SetReachability(eng::NetworkReachability::ReachableViaLocalAreaNetwork);
         eng::Time::set_timeScale(1.0f);
         RKGame::GameUtil::SetToastOpener(nullptr);
-        RKGame::ProxyManager::DestroyInstance();
-        RKGame::TLog::SetLevelSource({});
-        RKGame::TLog::SetCoinsSource({});
-        RKGame::MessageManager::DestroyInstance();
         UiFixture::TearDown();
         eng::java::JavaRuntime::Shutdown();
     }

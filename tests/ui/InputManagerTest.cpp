@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 #include "ui/InputManager.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr float kFrame = 0.05f;
 
-class InputManagerTest : public test::Headless {
+class InputManagerTest : public test::WithGameServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 #include "ui/Gradient.h"
 #include "ui/HyperlinkText.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kQuadStream = 6;  // a plain graphic is one quad: two triangles
 
-class MeshEffectTest : public test::Headless {
+class MeshEffectTest : public test::WithGameServices<test::Headless> {
 protected:
     template <class G>
     G* Make(Vector2 size) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 #include "ui/UGUIEventListener.h"
 #include "ui/UIGray.h"
@@ -22,7 +23,7 @@ using namespace RKGame;
 
 namespace {
 
-class PointerWidgetsTest : public test::Headless {
+class PointerWidgetsTest : public test::WithGameServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();

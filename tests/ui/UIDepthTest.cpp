@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 #include "ui/UIDepth.h"
 
@@ -36,7 +37,7 @@ TEST(UIEffectDepthRule, SpreadsGroupsAroundTheCanvas) {
     }
 }
 
-class UIDepthTest : public test::Headless {
+class UIDepthTest : public test::WithGameServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();

@@ -6,6 +6,7 @@
 #include "engine/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 #include "ui/UIRoot.h"
 
@@ -13,7 +14,7 @@ using RKGame::UIRoot;
 
 namespace {
 
-class UIRootTest : public test::Headless {
+class UIRootTest : public test::WithGameServices<test::Headless> {
 protected:
     /// A root canvas scaled to the width of `reference` on a screen of `screen` pixels.
     UIRoot* MakeRoot(eng::Vector2 screen, eng::Vector2 reference = {1080, 1920}) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 #include "ui/TransformUtility.h"
 #include "ui/UGUIEventListener.h"
@@ -24,7 +25,7 @@ using namespace RKGame;
 
 namespace {
 
-class UIUtilTest : public test::Headless {
+class UIUtilTest : public test::WithGameServices<test::Headless> {
 protected:
     void TearDown() override {
         TransformUtility::ScenceCamera.reset();

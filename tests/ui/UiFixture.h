@@ -29,6 +29,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "support/GameServices.h"
 #include "framework/DataTable.h"
 #include "framework/FrameworkFixture.h"
 #include "framework/LocalizationComponent.h"
@@ -126,7 +127,7 @@ struct FormRow {
     bool mutex = false;
 };
 
-class UiFixture : public FrameworkTest {
+class UiFixture : public WithGameServices<FrameworkTest> {
 protected:
     /// Set in a derived constructor: main canvases (instance roots) and configured groups.
     int instanceRootCount = 1;
@@ -143,9 +144,6 @@ protected:
     }
     void TearDown() override {
         StopPlayer();
-        RKGame::AssetTableXMLProvider::Release();
-        RKGame::UIFormMonitor::DestroyInstance();
-        RKGame::EventManager::DestroyInstance();
         FrameworkTest::TearDown();
     }
     void BeforeStart() override {

@@ -58,7 +58,6 @@ TEST_F(LevelPartsTest, ColoursFollowTheLevelAndFallBackToGrey) {
     User().SetLevel(3);  // no row
     EXPECT_NEAR(colours.GetColor(LevelColorType::SettlementCar).r, 0.5f, 1e-4f);
     for (const char* bad : {"", "#12", "#GGGGGG", "#1234567"}) EXPECT_FALSE(LevelColorMgr::ParseHtmlColor(bad)) << bad;
-    LevelColorMgr::DestroyInstance();
 }
 
 TEST_F(LevelPartsTest, AFloorAreaOpensOnlyOnceItsBuildingsStand) {

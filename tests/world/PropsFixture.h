@@ -51,9 +51,7 @@ protected:
     void TearDown() override {
         RKGame::GameUtil::SetToastOpener(nullptr);
         StopPlayer();
-        RKGame::UIFormMonitor::DestroyInstance();
         World::TearDown();
-        RKGame::EventManager::DestroyInstance();
     }
     void BeforeStart() override {
         World::BeforeStart();

@@ -10,6 +10,7 @@
 #include "data/SoundManager.h"
 #include "engine/Player.h"
 #include "engine/audio/AudioSource.h"
+#include "support/GameServices.h"
 #include "framework/DataTable.h"
 #include "framework/SoundUIFixture.h"
 #include "shell/GameEntry.h"
@@ -22,13 +23,12 @@ using namespace RKGame;
 using Ev = RewardedPropsEventType;
 using Kind = eng::NullAudioBackend::Event::Kind;
 
-class PropsSchedulerTest : public SoundUITest {
+class PropsSchedulerTest : public WithGameServices<SoundUITest> {
 protected:
     static constexpr float kDt = 0.1f;
 
     void Configure() override {
-        SoundExtension::ResetState();
-        SoundManager::DestroyInstance();
+        GameEntry::InitBuiltinComponents();
         sound->AddSoundGroup("Sound", 4);
         auto* table = Get<gf::DataTableComponent>()->CreateDataTable<DRSound>();
         ASSERT_TRUE(table->AddDataRow(std::string_view("|2014|9014|Sound|0|0|1|0|100|1|1|False")));
@@ -36,15 +36,6 @@ protected:
         SoundExtension::SetAssetPathLookup([](int asset) -> std::optional<std::string> {
             return std::string("Assets/GameMain/Sounds/clip#").append(std::to_string(asset)).append(".wav");
         });
-    }
-    void SetUp() override {
-        SoundUITest::SetUp();
-        GameEntry::InitBuiltinComponents();
-    }
-    void TearDown() override {
-        SoundExtension::SetAssetPathLookup({});
-        SoundExtension::ResetState();
-        SoundUITest::TearDown();
     }
     static RewardedPropsManager& M() { return *RewardedPropsManager::Instance(); }
     static size_t Chimes() {

@@ -65,9 +65,6 @@ protected:
 
     void SetUp() override {
         Records::SetUp();
-        RKGame::AssetTableXMLProvider::Release();
-        RKGame::AssetTable::DestroyInstance();
-        RKGame::UnitCreator::DestroyInstance();
         RKGame::RegisterAssetTypes();
         RKGame::RegisterPoolTypes();
         RKGame::RegisterWorldTypes();
@@ -79,9 +76,6 @@ protected:
         WriteContent();
     }
     void TearDown() override {
-        RKGame::UnitCreator::DestroyInstance();
-        RKGame::AssetTableXMLProvider::Release();
-        RKGame::AssetTable::DestroyInstance();
         Records::TearDown();
     }
 

@@ -7,6 +7,7 @@
 
 #include "world/actors/AICarryItemHelper.h"
 #include "world/actors/Porter.h"
+#include "data/SoundIds.h"
 #include "data/records/RecruitmentProxy.h"
 #include "engine/Object.h"
 #include "framework/Fsm.h"
@@ -44,7 +45,7 @@ public:
     static constexpr int AiporterCartCapacity = 8;
     static constexpr float ArriveDistance = 1.0f;
     static constexpr float RetrySeconds = 2.0f;
-    static constexpr int LoadSound = 2002;
+    static constexpr int LoadSound = SoundId::Carry;
     static constexpr const char* Tag = "AIPorter";
     static void Reflect(eng::Reflector<AIPorter>& r);
 

@@ -7,6 +7,7 @@
 #include "world/actors/BossFSM.h"
 #include "world/actors/CarryItemHelper.h"
 #include "world/actors/CarryProgressBar.h"
+#include "data/SoundIds.h"
 #include "data/SoundManager.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
@@ -24,8 +25,8 @@
 namespace RKGame {
 namespace {
 
-constexpr int CarrySound = 2002;
-constexpr int CollectSound = 2005;
+constexpr int CarrySound = SoundId::Carry;
+constexpr int CollectSound = SoundId::Coin;
 
 /// Any real joystick offset counts as movement; nothing that is not a finite number does.
 bool IsMoving(eng::Vector2 v) {
@@ -216,9 +217,8 @@ void Boss::EnterInfiniteStackMode() {
                 CarryItemHelper* helper = boss ? boss->Helper() : nullptr;
                 if (helper) bar->SetCount(helper->Count(), helper->capacity());
             }
-            if (RewardedPropsManager::HasInstance())
-                RewardedPropsManager::Instance()->RegistRewardedPropsEvent(
-                    RewardedPropsEventType::InfiniteStackItemShowInterval, nullptr, nullptr);
+            if (RewardedPropsManager* props = RewardedPropsManager::Instance())
+                props->RegistRewardedPropsEvent(RewardedPropsEventType::InfiniteStackItemShowInterval, nullptr, nullptr);
             if (bar) bar->EnterInfiniteStackMode(false);
         });
 }

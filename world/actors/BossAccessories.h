@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/DRTransportation.h"
+#include "data/SoundIds.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -68,8 +69,8 @@ class SlapHand : public TUnit {
     ENG_TYPE(SlapHand, TUnit)
 
 public:
-    static constexpr int LeftSound = 2003;
-    static constexpr int RightSound = 2004;
+    static constexpr int LeftSound = SoundId::SlapLeft;
+    static constexpr int RightSound = SoundId::SlapRight;
     static constexpr float Lifetime = 0.7f;
     static void Reflect(eng::Reflector<SlapHand>& r);
 

@@ -99,7 +99,7 @@ bool CarryItemHelper::AddItem(ResourceItem& item, bool ignoreCapcity) {
 }
 
 void CarryItemHelper::OnItemAdded(ResourceItem& item) {
-    if (item.itemCollectType() == ItemCollectType::Gear && NewUserGuideManager::HasInstance())
+    if (item.itemCollectType() == ItemCollectType::Gear)
         NewUserGuideManager::Instance()->NextGuide(10);
     if (auto* items = ProxyManager::ItemProxy()) items->AddItem(item.itemId(), 1);
 }

@@ -65,7 +65,7 @@ void Joystick::SetBossVelocity(eng::Vector2 v) {
 }
 
 void Joystick::OnDestroy() {
-    if (EasyInput::HasInstance()) EasyInput::Instance()->UnRegister(this);
+    if (EasyInput* input = EasyInput::Instance()) input->UnRegister(this);
     MonoSingleton<Joystick>::OnDestroy();
 }
 

@@ -115,8 +115,8 @@ void OverseerPlatform::OverseerStart() {
         if (OverseerPlatform* pad = life.get()) pad->SetAdProcessBarActive(true);
     });
     if (!o->IsOnPatrol()) return;  // no belt to walk: the pad was given back at once
-    if (RewardedPropsManager::HasInstance())
-        RewardedPropsManager::Instance()->RegistRewardedPropsEvent(RewardedPropsEventType::OverseerActivate, nullptr, nullptr);
+    if (RewardedPropsManager* props = RewardedPropsManager::Instance())
+        props->RegistRewardedPropsEvent(RewardedPropsEventType::OverseerActivate, nullptr, nullptr);
 }
 
 void OverseerPlatform::SetAdProcessBarActive(bool isTrue) {

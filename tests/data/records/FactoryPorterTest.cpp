@@ -29,6 +29,7 @@ TEST_F(FactoryRecord, StoredListGrowsToTheHighestConfiguredLevel) {
         Setting()->SetString("FlowLineProxy", FactoryList(20));
         factoryUpgrades = {"|1|1|1|1|100|w", test::Cat({"|2|", std::to_string(c.highestRowLevel), "|2|1|100|f"})};
         ProxyManager::DestroyInstance();
+        ProxyManager::CreateInstance();
         Init();
         EXPECT_EQ(Factory().factoryImprovementModel().FactoryLevelDataList.size(), c.entries);
         EXPECT_EQ(DataSavingHelper::Instance()->IsPending("FlowLineProxy"), c.saved);
@@ -58,6 +59,7 @@ TEST_F(FactoryRecord, UpgradeCountsPerLevelAndKind) {
     // Levels outside the list: a valid one grows it, others answer zero and are never stored.
     Setting()->SetString("FlowLineProxy", FactoryList(2));
     ProxyManager::DestroyInstance();
+    ProxyManager::CreateInstance();
     Init();
     ASSERT_EQ(Factory().factoryImprovementModel().FactoryLevelDataList.size(), 3u);  // grown to config level 3
     Factory().SetDataLevelUp(12, Up::FlowLineSpeed);

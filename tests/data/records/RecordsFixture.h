@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameServices.h"
 #include "support/Tables.h"
 #include "android/JavaRuntime.h"
 #include "data/DRFactoryUpgradeConfig.h"
@@ -70,7 +71,7 @@ private:
     std::vector<int> ids_;
 };
 
-class Records : public FrameworkTest {
+class Records : public WithGameServices<FrameworkTest> {
 protected:
     static constexpr float kDt = 0.05f;
 
@@ -80,9 +81,6 @@ protected:
         for (int i = 1; i <= 20; ++i) levels.push_back(Cat({"|", std::to_string(i), "|0"}));
     }
     void TearDown() override {
-        RKGame::ProxyManager::DestroyInstance();
-        RKGame::TLog::SetLevelSource({});
-        RKGame::TLog::SetCoinsSource({});
         FrameworkTest::TearDown();
         eng::java::JavaRuntime::Shutdown();
     }
@@ -103,7 +101,6 @@ protected:
     }
     /// A new start of the app on the same user folder.
     void Restart() {
-        RKGame::ProxyManager::DestroyInstance();
         StopPlayer();
         StartPlayer();
         MakeRoot();

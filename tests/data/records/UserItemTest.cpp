@@ -20,6 +20,7 @@ TEST_F(UserRecord, StoredLevelRaisesTheUnlockFlagsAtStart) {
         Setting()->RemoveAllSettings();
         Setting()->SetString("UserProxy", test::Cat({"{\"Level\":", std::to_string(c.level), "}"}));
         ProxyManager::DestroyInstance();
+        ProxyManager::CreateInstance();
         Init();
         EXPECT_EQ(InterAdsSetting::Get(), c.interstitials) << c.level;
         EXPECT_EQ(Setting()->GetBool("kShouldShowInterAds"), c.interstitials) << c.level;

@@ -11,6 +11,7 @@
 #include "world/actors/JoystickUI.h"
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "support/GameServices.h"
 #include "support/Headless.h"
 #include "world/GameManager.h"
 
@@ -29,7 +30,7 @@ public:
     void OnMouseMove(Vector2) override { seen.push_back("move"); }
 };
 
-class TouchInputTest : public test::Headless {
+class TouchInputTest : public test::WithGameServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();
@@ -38,7 +39,7 @@ protected:
         input->Register(&rec);
     }
     void TearDown() override {
-        if (EasyInput::HasInstance()) EasyInput::Instance()->UnRegister(&rec);
+        EasyInput::Instance()->UnRegister(&rec);
         Headless::TearDown();
     }
     EasyInput* input = nullptr;
@@ -129,7 +130,7 @@ TEST_F(TouchInputTest, RealDragReachesListenersOncePerPhase) {
     EXPECT_EQ(std::count(rec.seen.begin(), rec.seen.end(), "down"), 1);
 }
 
-class JoystickTest : public test::Headless {
+class JoystickTest : public test::WithGameServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();
