@@ -131,7 +131,7 @@ private:
 };
 
 TEST_F(Bridge, ProxyCalledOnTheJavaWorkerReachesTheMainThread) {
-    MainThreadDispatcher::Ensure();
+    MainThreadDispatcher::Create();
     auto listener = std::make_shared<DoneListener>();
     AndroidJavaClass(kCounter).CallStatic("notifyLater", listener);
     JavaRuntime::Get().sdkWorker().WaitIdle();

@@ -13,11 +13,18 @@
 #include "ads/AdsExt.h"
 #include "ads/DravoAdLoader.h"
 #include "ads/DravoTuCache.h"
+#include "ads/VKAdManager.h"
+#include "android/JavaRuntime.h"
+#include "android/MainThreadQueue.h"
 #include "ads/ZNAdManager.h"
 #include "data/SoundManager.h"
 #include "data/records/DataSavingHelper.h"
 #include "data/records/ProxyManager.h"
+#include "services/ABTestManager.h"
+#include "services/Dravo.h"
+#include "services/GameServer.h"
 #include "services/NativeSample.h"
+#include "services/RemoteConfigManager.h"
 #include "game/App.h"
 #include "shell/AssetTable.h"
 #include "shell/Constant.h"
@@ -178,10 +185,16 @@ TEST_F(GameServicesTest, TheLaunchMakesEveryManagerOnceAndAFreshPlayerStartsClea
         {"UIFormMonitor", &UIFormMonitor::HasInstance},
         {"DebugHandler", &DebugHandler::HasInstance},
         {"NativeSample", &NativeSample::HasInstance},
+        {"Dravo", &Dravo::HasInstance},
+        {"ABTestManager", &ABTestManager::HasInstance},
+        {"VKAdManager", &VKAdManager::HasInstance},
         {"AdModuleManager", &AdModuleManager::HasInstance},
         {"DravoTuCache", &DravoTuCache::HasInstance},
         {"DravoAdLoader", &DravoAdLoader::HasInstance},
         {"AdsExt", &AdsExt::HasInstance},
+        {"MainThreadDispatcher", [] { return eng::MainThreadDispatcher::Current() != nullptr; }},
+        {"RemoteConfigManager", &RemoteConfigManager::HasInstance},
+        {"GameServer", &GameServer::HasInstance},
         {"DataSavingHelper", &DataSavingHelper::HasInstance},
         {"EasyInput", &EasyInput::HasInstance},
         {"InputManager", &InputManager::HasInstance},
@@ -206,6 +219,16 @@ TEST_F(GameServicesTest, TheLaunchMakesEveryManagerOnceAndAFreshPlayerStartsClea
     EXPECT_EQ(EventManager::Instance().ListenerCount(7), 0u);
     StopPlayer();
     for (const auto& [name, made] : managers) EXPECT_FALSE(made()) << name;
+}
+
+TEST_F(GameServicesTest, TheSdkWrapperStartsTheJavaSideOnlyWhenItIsUsed) {
+    eng::java::JavaRuntime::Shutdown();
+    StartPlayer();
+    ASSERT_TRUE(Dravo::HasInstance());
+    EXPECT_FALSE(eng::java::JavaRuntime::IsRunning());
+    (void)ABTestManager::Instance().GetLumaroLimitCount();
+    EXPECT_TRUE(eng::java::JavaRuntime::IsRunning());
+    eng::java::JavaRuntime::Shutdown();
 }
 
 TEST(ConstantTest, LayersComeFromTheEngine) {
