@@ -57,8 +57,8 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
     Building::Init(std::move(data), config);
     resourceItems.clear();
     if (buildingData) {
-        const auto& types = buildingData->resourceType;
-        const auto& counts = buildingData->resourceCount;
+        const auto& types = buildingData->resourceType();
+        const auto& counts = buildingData->resourceCount();
         if (types.size() != counts.size())
             GameLog("Producer").Error("mismatched saved counts of building {0}", buildingId);
         auto* tables = GameEntry::DataTable();
