@@ -145,7 +145,9 @@ TEST_F(StoredForm, EachFloorChangeIsWrittenAfterTheDebounceAndReadBack) {
         const bool fresh = written(c.written) == 0;
         c.change();
         Advance(0.3f);
-        if (fresh) EXPECT_EQ(written(c.written), 0) << "written before the debounce ran out";
+        if (fresh) {
+            EXPECT_EQ(written(c.written), 0) << "written before the debounce ran out";
+        }
         Advance(0.3f);
         EXPECT_EQ(written(c.written), 2) << Stored("BuildingProxy");
     }
