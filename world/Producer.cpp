@@ -17,18 +17,11 @@
 #include "world/ResourceItem.h"
 #include "world/UnitCreator.h"
 #include "world/actors/Porter.h"
-#include "ads/ZNAdManager.h"
 #include "services/TLog.h"
 #include "world/GameManager.h"
 #include "world/RewardedPropsManager.h"
 
 namespace RKGame {
-
-namespace {
-void ShowInterstitial(const std::string& placement) {
-    if (auto* ads = ZNAdManager::Instance()) ads->showInterstitialAD(placement, nullptr);
-}
-}  // namespace
 
 void Producer::Reflect(eng::Reflector<Producer>& r) {
     r.Field("baseCapacity", &Producer::baseCapacity)
