@@ -27,6 +27,7 @@
 #include "host/GlyphAtlas.h"
 #include "host/HostOverlay.h"
 #include "host/HostWindow.h"
+#include "host/SystemOpener.h"
 #include "host/VideoPreview.h"
 #include "game/App.h"
 #include "game/ProcedureLaunch.h"
@@ -83,7 +84,7 @@ HostApp::HostApp(HostOptions options, std::filesystem::path assetsRoot) : s_(std
     s_->records = !s_->options.untilUi.empty() || !s_->options.actions.empty();
 }
 
-HostApp::~HostApp() = default;
+HostApp::~HostApp() { RemoveDesktopOpener(); }
 
 int HostApp::Run() {
     State& s = *s_;
@@ -103,6 +104,8 @@ int HostApp::Run() {
     }
 
     if (!s.window) eng::QuitSignals::Install();
+    // Headless, the simulated host only records the pages and mails it is asked to open.
+    if (s.window) InstallDesktopOpener();
 
     eng::PlayerOptions po;
     po.userDataDir = o.userDir;

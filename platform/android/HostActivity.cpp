@@ -26,6 +26,16 @@ struct HostState {
 
 HostState& State() { return JavaRuntime::Get().State<HostState>(); }
 
+// The desktop's opener belongs to the process, not to one start of the Java side.
+struct OpenerSlot {
+    std::mutex mutex;
+    HostActivity::SystemOpener opener;
+};
+OpenerSlot& Opener() {
+    static OpenerSlot slot;
+    return slot;
+}
+
 // What the host keeps of each kind of call, so a long session does not grow without end.
 constexpr size_t kHistory = 256;
 template <class T>
@@ -106,6 +116,19 @@ std::optional<std::string> HostActivity::VisibleToast() {
     double shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - last.shownAt).count();
     if (shown >= (last.duration == 1 ? kLongToastSeconds : kShortToastSeconds)) return std::nullopt;
     return last.text;
+}
+
+void HostActivity::SetSystemOpener(SystemOpener opener) {
+    auto& slot = Opener();
+    std::lock_guard lock(slot.mutex);
+    slot.opener = std::move(opener);
+}
+
+std::vector<std::string> HostActivity::OpenedAddresses() {
+    std::vector<std::string> out;
+    for (const IntentRecord& r : Snapshot().startedActivities)
+        if (r.action == kActionView) out.push_back(r.data);
+    return out;
 }
 
 bool HostActivity::LoadingShown() { return Snapshot().loadingShown; }
@@ -204,6 +227,18 @@ void RegisterHostClasses() {
                     {
                         std::lock_guard lock(intent->mutex);
                         r = intent->record;
+                    }
+                    if (r.action == HostActivity::kActionView) {
+                        HostActivity::SystemOpener opener;
+                        {
+                            auto& slot = Opener();
+                            std::lock_guard lock(slot.mutex);
+                            opener = slot.opener;
+                        }
+                        // The address stays out of the message: a mail address carries its whole body.
+                        if (opener && !opener(r.data))
+                            throw JavaThrowable("android.content.ActivityNotFoundException",
+                                                "No Activity found to handle Intent { act=" + r.action + " }");
                     }
                     Update([&](HostSnapshot& s) { Keep(s.startedActivities, std::move(r)); });
                 })

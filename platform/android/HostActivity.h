@@ -5,6 +5,7 @@
 // host shows is kept as state that an overlay or a test reads.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ public:
     static bool LoadingShown();
     /// What the bridge class answers to isNotificationEnabled().
     static void SetNotificationsEnabled(bool enabled);
+    /// How the desktop opens the address of a view intent (a page, a "mailto:"): false when nothing can,
+    /// and startActivity then throws ActivityNotFoundException. Without an opener every address counts
+    /// as opened (headless, tests).
+    using SystemOpener = std::function<bool(const std::string& address)>;
+    static void SetSystemOpener(SystemOpener opener);
+    static constexpr const char* kActionView = "android.intent.action.VIEW";
+    /// The addresses of the view intents started, oldest first (the latest 256).
+    static std::vector<std::string> OpenedAddresses();
     /// Blocks until the UI thread has run everything posted to it before the call.
     static void WaitForUiThread();
     /// A message from the host to a scene object's method, delivered on the main thread.
