@@ -3,6 +3,7 @@
 
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/SystemOpener.h"
 
 namespace eng {
 
@@ -23,6 +24,7 @@ void Application::OpenURL(std::string_view url) {
         return;
     }
     Debug::Log(std::string("OpenURL: ").append(url));
+    SystemOpener::Open(url);
 }
 
 void Application::SetOpenURLHandler(std::function<void(std::string_view)> handler) {
