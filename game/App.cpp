@@ -30,6 +30,9 @@
 #include "services/GameServer.h"
 #include "services/NativeSample.h"
 #include "services/RemoteConfigManager.h"
+#include "services/AndroidCallHelper.h"
+#include "services/ServicesTypes.h"
+#include "services/VibrateManager.h"
 #include "shell/AssetTable.h"
 #include "shell/EventManager.h"
 #include "shell/FileLogHelper.h"
@@ -127,6 +130,8 @@ void App::StartServices() {
     NewUserGuideManager::CreateInstance();
     AdManager::CreateInstance();
     ZNAdManager::CreateInstance();
+    AndroidCallHelper::CreateInstance();  // the host's launch-ad messages land on it
+    VibrateManager::CreateInstance();
 }
 
 void App::RegisterTypes() {
@@ -134,6 +139,7 @@ void App::RegisterTypes() {
     RegisterDataRowTypes();
     RegisterLocalizationTypes();
     RegisterShellTypes();
+    RegisterServiceTypes();
     RegisterPoolTypes();
     RegisterGameUiTypes();
     RegisterUiFrameworkTypes();

@@ -21,13 +21,13 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Texture2D.h"
 #include "host/DebugFloor.h"
+#include "engine/SystemOpener.h"
 #include "host/DrawList.h"
 #include "host/GlApi.h"
 #include "host/GlRenderer.h"
 #include "host/GlyphAtlas.h"
 #include "host/HostOverlay.h"
 #include "host/HostWindow.h"
-#include "host/SystemOpener.h"
 #include "host/VideoPreview.h"
 #include "game/App.h"
 #include "game/ProcedureLaunch.h"
@@ -84,7 +84,7 @@ HostApp::HostApp(HostOptions options, std::filesystem::path assetsRoot) : s_(std
     s_->records = !s_->options.untilUi.empty() || !s_->options.actions.empty();
 }
 
-HostApp::~HostApp() { RemoveDesktopOpener(); }
+HostApp::~HostApp() = default;
 
 int HostApp::Run() {
     State& s = *s_;
@@ -104,8 +104,6 @@ int HostApp::Run() {
     }
 
     if (!s.window) eng::QuitSignals::Install();
-    // Headless, the simulated host only records the pages and mails it is asked to open.
-    if (s.window) InstallDesktopOpener();
 
     eng::PlayerOptions po;
     po.userDataDir = o.userDir;
@@ -129,6 +127,8 @@ int HostApp::Run() {
         const auto t1 = Clock::now();
         if (s.renderer) {
             const int w = s.window->pixelWidth(), h = s.window->pixelHeight();
+            const Shake shake = VibrationShake(eng::java::HostActivity::LastVibration(), Clock::now());
+            s.renderer->SetShake(shake.dx, shake.dy);
             s.renderer->Draw(s.list, s.atlas, w, h);
             s.hostOverlay.Clear();
             BuildHostOverlay(s.hostOverlay, s.atlas, w, h);
@@ -164,6 +164,8 @@ int HostApp::Run() {
     // A person closes a finished ad with its close button; scripted runs let shows end by themselves.
     const bool interactive = s.window && o.actions.empty() && o.untilUi.empty();
     eng::java::KelboAds::SetAutoClose(!interactive);
+    // Pages and system pages reach the desktop only when a person plays; scripted runs record them.
+    eng::SystemOpener::UseDesktop(interactive);
     WindowEvents events;
     events.quit = [&] { s.quit = true; };
     events.capture = [&](eng::Vector2 p) { return PressOnAd(p, s.window->pixelWidth(), s.window->pixelHeight()); };

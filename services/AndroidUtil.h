@@ -1,6 +1,7 @@
 #pragma once
-// Calls to the host activity and the game's bridge class that open things of the system: this app's
-// page in the system settings, and web pages and "mailto:" addresses in the apps that handle them.
+// Calls to the game's Android bridge class (notification state and the push switch) and to the host
+// activity for the system page of this app's details and for web pages and mails. A failing bridge-class call goes to the crash
+// reporter with a label naming the operation; a query then answers false.
 #include <string>
 #include <string_view>
 
@@ -9,12 +10,16 @@ namespace RKGame {
 class AndroidUtil {
 public:
     static constexpr const char* NoticeOpenKey = "NoticeOpenKey";
-    static constexpr int FlagActivityNewTask = 0x10000000;
 
-    /// Opens this app's details page in the system settings; a failure is logged and changes nothing.
+    static bool IsNotificationEnabled();
+    static void OpenPushSetting();
+    static bool IsOstrelTurnedOn();
+    /// Also stores the preference "NoticeOpenKey" (1 on, 0 off), even when the call failed.
+    static void setOstrelStatus(bool isOn);
+    /// Opens the system page of this app's details through the host activity.
     static void OpenSystemAppSetting();
-    /// Hands a web page or a "mailto:" address to the system; false (logged without the address's
-    /// query, which may hold a mail body) when nothing opens it.
+    /// Hands a web page or a "mailto:" address to the system through the host activity; false, logged
+    /// without the address's query (it may hold a mail body), when nothing opens it.
     static bool OpenUrl(const std::string& address);
     /// The address up to its query: what a log line or a message may show of it.
     static std::string_view WithoutQuery(std::string_view address);

@@ -1,13 +1,33 @@
 #pragma once
-// Calls to the host activity's notification side. Only the start-up's call exists so far.
+// Calls to the host activity: the native loading indicator, toasts and vibration pulses. Each call takes
+// the engine player's current activity anew and posts its work to the Android UI thread; it returns at once.
+#include <functional>
+#include <string>
+
 #include "shell/Singleton.h"
 
 namespace RKGame {
 
+using loadTokenSuccessEvent = std::function<void(const std::string& token)>;
+
 class NativeSample : public Singleton<NativeSample> {
 public:
-    /// Records whether the player allows notifications; the host has nothing to record yet.
+    void showNativeLoading();
+    void dismissNativeLoading();
+    void showNativeToast(const std::string& msg);
+    /// One pulse of the host's vibrator.
+    static void Vibrate(int64_t milliseconds, int amplitude);
+    static void VibrateStrongly() {}
+    static void VibrateWeakly() {}
+    /// Records whether the player allows notifications; the host has nothing to record.
     void recordIfNotificationIsOn() {}
+    void loadTokenSuccess(const std::string& token);
+
+    loadTokenSuccessEvent loadAuthorTokenSucces;  ///< nobody subscribes
+
+private:
+    friend class Singleton<NativeSample>;
+    NativeSample() = default;
 };
 
 }  // namespace RKGame

@@ -5,7 +5,6 @@
 // host shows is kept as state that an overlay or a test reads.
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@ struct ToastRecord {
 struct VibrationRecord {
     int64_t milliseconds = 0;
     int32_t amplitude = 0;
+    std::chrono::steady_clock::time_point at;  ///< when the pulse began, on the real clock
 };
 struct CutScreenAdCall {
     std::string adUnit;
@@ -45,7 +45,8 @@ struct HostSnapshot {
     int loadingShows = 0;
     std::vector<ToastRecord> toasts;  ///< each list keeps the latest 256 calls
     std::vector<VibrationRecord> vibrations;
-    std::vector<std::string> storePagesOpened;  ///< the store address of each JumpToGPStore
+    std::vector<std::string> storePagesOpened;   ///< the store address of each JumpToGPStore
+    std::vector<std::string> systemPagesOpened;  ///< every address the activity handed to the desktop
     std::vector<CutScreenAdCall> cutScreenAds;
     std::vector<IntentRecord> startedActivities;
     int homePageEnters = 0;
@@ -61,16 +62,13 @@ public:
     /// The text of the toast on screen now, if any.
     static std::optional<std::string> VisibleToast();
     static bool LoadingShown();
+    /// The latest vibration pulse, if any (the desktop host shakes its content while one runs).
+    static std::optional<VibrationRecord> LastVibration();
+    /// The desktop's counterpart of this app's system details page: its data folder.
+    static std::string AppDetailsAddress();
+    static constexpr const char* kActionView = "android.intent.action.VIEW";
     /// What the bridge class answers to isNotificationEnabled().
     static void SetNotificationsEnabled(bool enabled);
-    /// How the desktop opens the address of a view intent (a page, a "mailto:"): false when nothing can,
-    /// and startActivity then throws ActivityNotFoundException. Without an opener every address counts
-    /// as opened (headless, tests).
-    using SystemOpener = std::function<bool(const std::string& address)>;
-    static void SetSystemOpener(SystemOpener opener);
-    static constexpr const char* kActionView = "android.intent.action.VIEW";
-    /// The addresses of the view intents started, oldest first (the latest 256).
-    static std::vector<std::string> OpenedAddresses();
     /// Blocks until the UI thread has run everything posted to it before the call.
     static void WaitForUiThread();
     /// A message from the host to a scene object's method, delivered on the main thread.
