@@ -31,6 +31,8 @@
 #include "host/VideoPreview.h"
 #include "game/App.h"
 #include "game/ProcedureLaunch.h"
+#include "shell/GameEntry.h"
+#include "ui/UIComponentExtend.h"
 
 namespace host {
 
@@ -240,6 +242,10 @@ int HostApp::Run() {
                     std::fprintf(stderr, "tarnwick: cannot save the screenshot %s\n", a.target.c_str());
                     s.exitCode = kExitWriteFailed;
                 }
+                return true;
+            case ScriptedAction::Kind::OpenForm:
+                if (!RKGame::GameEntry::UI()) return false;
+                RKGame::UIComponentExtend::OpenUIForm(RKGame::GameEntry::UI(), a.formId, {}, true);
                 return true;
             case ScriptedAction::Kind::DumpUi:
                 if (!WriteUiRecords(s.list, a.target)) {

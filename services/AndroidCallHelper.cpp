@@ -2,6 +2,7 @@
 
 #include "android/HostActivity.h"
 #include "services/Dravo.h"
+#include "services/NativeSample.h"
 #include "shell/GameLog.h"
 
 namespace RKGame {

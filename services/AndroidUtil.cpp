@@ -4,6 +4,7 @@
 #include "android/HostActivity.h"
 #include "engine/CrashReporter.h"
 #include "engine/PlayerPrefs.h"
+#include "services/NativeSample.h"
 #include "shell/GameLog.h"
 
 namespace RKGame {
@@ -53,8 +54,7 @@ void AndroidUtil::setOstrelStatus(bool isOn) {
 
 void AndroidUtil::OpenSystemAppSetting() {
     try {
-        eng::AndroidJavaObject activity =
-            eng::AndroidJavaClass(eng::java::HostClasses::kPlayer).GetStatic<eng::AndroidJavaObject>("currentActivity");
+        eng::AndroidJavaObject activity = NativeSample::CurrentActivity();
         const std::string packageName = activity.Call<std::string>("getPackageName");
         eng::AndroidJavaObject uri =
             eng::AndroidJavaClass("android.net.Uri")

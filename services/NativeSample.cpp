@@ -5,18 +5,15 @@
 #include "shell/GameLog.h"
 
 namespace RKGame {
-namespace {
 
-eng::AndroidJavaObject CurrentActivity() {
+eng::AndroidJavaObject NativeSample::CurrentActivity() {
     return eng::AndroidJavaClass(eng::java::HostClasses::kPlayer).GetStatic<eng::AndroidJavaObject>("currentActivity");
 }
 
-// Posts work to the Android UI thread; its failures there are not seen by the game.
-template <class F>
-void RunOnUiThread(const char* what, F work) {
+void NativeSample::PostToUiThread(const char* what, std::function<void(const eng::AndroidJavaObject&)> work) {
     try {
         eng::AndroidJavaObject activity = CurrentActivity();
-        activity.Call("runOnUiThread", eng::Runnable([activity, work] {
+        activity.Call("runOnUiThread", eng::Runnable([activity, work = std::move(work)] {
                           try {
                               work(activity);
                           } catch (const eng::AndroidJavaException&) {}
@@ -26,25 +23,23 @@ void RunOnUiThread(const char* what, F work) {
     }
 }
 
-}  // namespace
-
 void NativeSample::showNativeLoading() {
-    RunOnUiThread("showNativeLoading", [](const eng::AndroidJavaObject& a) { a.Call("showLoading"); });
+    PostToUiThread("showNativeLoading", [](const eng::AndroidJavaObject& a) { a.Call("showLoading"); });
 }
 
 void NativeSample::dismissNativeLoading() {
-    RunOnUiThread("dismissNativeLoading", [](const eng::AndroidJavaObject& a) { a.Call("hideLoading"); });
+    PostToUiThread("dismissNativeLoading", [](const eng::AndroidJavaObject& a) { a.Call("hideLoading"); });
 }
 
 void NativeSample::showNativeToast(const std::string& msg) {
-    RunOnUiThread("showNativeToast", [msg](const eng::AndroidJavaObject& a) {
+    PostToUiThread("showNativeToast", [msg](const eng::AndroidJavaObject& a) {
         eng::AndroidJavaClass toast("android.widget.Toast");
         toast.CallStatic<eng::AndroidJavaObject>("makeText", a, msg, toast.GetStatic<int>("LENGTH_SHORT")).Call("show");
     });
 }
 
 void NativeSample::Vibrate(int64_t milliseconds, int amplitude) {
-    RunOnUiThread("Vibrate", [milliseconds, amplitude](const eng::AndroidJavaObject& a) {
+    PostToUiThread("Vibrate", [milliseconds, amplitude](const eng::AndroidJavaObject& a) {
         a.Call("Vibrate", milliseconds, int32_t(amplitude));
     });
 }

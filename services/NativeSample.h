@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "android/AndroidJava.h"
+
 #include "shell/Singleton.h"
 
 namespace RKGame {
@@ -22,6 +24,11 @@ public:
     /// Records whether the player allows notifications; the host has nothing to record.
     void recordIfNotificationIsOn() {}
     void loadTokenSuccess(const std::string& token);
+
+    /// The engine player's current activity, taken anew; throws AndroidJavaException.
+    static eng::AndroidJavaObject CurrentActivity();
+    /// Runs `work` on the Android UI thread with the current activity; its failures there are not seen.
+    static void PostToUiThread(const char* what, std::function<void(const eng::AndroidJavaObject&)> work);
 
     loadTokenSuccessEvent loadAuthorTokenSucces;  ///< nobody subscribes
 
