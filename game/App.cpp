@@ -34,6 +34,9 @@
 #include "services/GameServer.h"
 #include "services/NativeSample.h"
 #include "services/RemoteConfigManager.h"
+#include "services/AndroidCallHelper.h"
+#include "services/ServicesTypes.h"
+#include "services/VibrateManager.h"
 #include "shell/AssetTable.h"
 #include "shell/EventManager.h"
 #include "shell/FileLogHelper.h"
@@ -47,6 +50,7 @@
 #include "data/ImageLoader.h"
 #include "ui/InputManager.h"
 #include "ui/MessageManager.h"
+#include "ui/ThemeManager.h"
 #include "ui/UIFormMonitor.h"
 #include "game/GameTypes.h"
 #include "screens/ScreenTypes.h"
@@ -105,7 +109,7 @@ void App::StartServices() {
     // reaches while it lives or goes (the joystick registers with the touch input). The player destroys
     // the components with the persistent objects, newest first, then the plain ones, newest first.
     // The SDK wrapper comes before everything that reaches the SDK (A/B parameters, ads, tracking); it
-    // takes its Java objects on first use, so nothing here starts the Java side.
+    // takes its Java objects on first use, so making it starts nothing on the Java side.
     EventManager::CreateInstance();
     AssetTable::CreateInstance();
     SpriteAtlasManager::CreateInstance();
@@ -115,6 +119,7 @@ void App::StartServices() {
     LevelColorMgr::CreateInstance();
     MessageManager::CreateInstance();
     UIFormMonitor::CreateInstance();
+    ThemeManager::CreateInstance();
     DebugHandler::CreateInstance();
     NativeSample::CreateInstance();
     Dravo::CreateInstance();
@@ -137,6 +142,8 @@ void App::StartServices() {
     NewUserGuideManager::CreateInstance();
     AdManager::CreateInstance();
     ZNAdManager::CreateInstance();
+    AndroidCallHelper::CreateInstance();  // the host's launch-ad messages land on it
+    VibrateManager::CreateInstance();
 }
 
 void App::RegisterTypes() {
@@ -144,6 +151,7 @@ void App::RegisterTypes() {
     RegisterDataRowTypes();
     RegisterLocalizationTypes();
     RegisterShellTypes();
+    RegisterServiceTypes();
     RegisterPoolTypes();
     RegisterGameUiTypes();
     RegisterUiFrameworkTypes();
