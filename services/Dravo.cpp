@@ -25,11 +25,10 @@ const eng::AndroidJavaClass& Dravo::getNativeCore() {
 Usage::Usage()
     : mUsageManager({}, "Usage: modules().usage()",
                     [this] {
-                        auto usage = Modules().CallStatic<eng::AndroidJavaObject>("usage");
                         // The module's companions are taken with it, as the SDK expects them to exist.
                         (void)*mPellumManager;
                         (void)*mTokenManager;
-                        return usage;
+                        return Modules().CallStatic<eng::AndroidJavaObject>("usage");
                     }),
       mPellumManager({}, "Usage: modules().pellum()",
                      [] { return Modules().CallStatic<eng::AndroidJavaObject>("pellum"); }),
