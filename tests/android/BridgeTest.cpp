@@ -143,6 +143,26 @@ TEST_F(Bridge, ProxyCalledOnTheJavaWorkerReachesTheMainThread) {
     EXPECT_EQ(listener->received, (std::vector<std::string>{"text ready", "number 7"}));
 }
 
+TEST_F(Bridge, PostedActionsWaitForThePlayersOwnDispatcher) {
+    int ran = 0;
+    MainThreadQueue::Post([&] { ++ran; });
+    RunFrames(1);
+    EXPECT_EQ(MainThreadDispatcher::Current(), nullptr) << "a lookup makes none";
+    EXPECT_EQ(ran, 0);
+
+    MainThreadDispatcher* dispatcher = MainThreadDispatcher::Create();
+    ASSERT_NE(dispatcher, nullptr);
+    EXPECT_EQ(MainThreadDispatcher::Create(), dispatcher);
+    EXPECT_EQ(MainThreadDispatcher::Current(), dispatcher);
+    RunFrames(1);
+    EXPECT_EQ(ran, 1);
+
+    StartPlayer();  // a fresh player has none of the last one's
+    EXPECT_EQ(MainThreadDispatcher::Current(), nullptr);
+    StopPlayer();
+    EXPECT_EQ(MainThreadDispatcher::Create(), nullptr) << "no player runs";
+}
+
 TEST_F(Bridge, ProxyWithoutAMatchingHandlerAnswersNoSuchMethod) {
     auto listener = std::make_shared<DoneListener>();
     AndroidJavaObject asJava(listener->JavaObject());
