@@ -164,12 +164,20 @@ TEST_F(ShopsTest, EachShopOpensFromItsHudButtonWhosePointingHandGoesAfterTheFirs
     EXPECT_FALSE(IsOpen(UIFormType::UITransport));
     EXPECT_FALSE(hud->btnTransport->IsGuideShowing());
     EXPECT_FALSE(hud->btnTransport->newIcon->gameObject()->activeSelf());
+    // The badge comes back when a new floor unlocks the next vehicle; the hand does not.
+    User().AddLevel(1);
+    hud->RefreshTransportButtonState();
+    EXPECT_FALSE(hud->btnTransport->newIcon->gameObject()->activeSelf()) << "floor 6 unlocks no vehicle";
+    User().AddLevel(1);
+    hud->RefreshTransportButtonState();
+    EXPECT_TRUE(hud->btnTransport->newIcon->gameObject()->activeSelf());
+    EXPECT_FALSE(hud->btnTransport->IsGuideShowing());
 
     vehicles = OpenVehicles();
     ASSERT_NE(vehicles, nullptr);
-    for (const auto& card : vehicles->transportationItemUIs) {
-        EXPECT_FALSE(IsHandShowing(card->guideHand.get()));
-        EXPECT_FALSE(Shown(card->NewImage));
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_FALSE(IsHandShowing(vehicles->transportationItemUIs[i]->guideHand.get())) << i;
+        EXPECT_EQ(Shown(vehicles->transportationItemUIs[i]->NewImage), i == 4) << i << ": the truck of floor 7";
     }
     Close(vehicles);
 
@@ -233,6 +241,20 @@ TEST_F(ShopsTest, CardsShowLockedForSaleOwnedAndInUse) {
         EXPECT_EQ(BuffTexts(card), l.buffs);
     }
     EXPECT_EQ(cards[4]->levelToUnlockText->text(), "Unlocks at level 7");
+    // A buff line as each type reads; an unknown type leaves the line as it was.
+    BuffItemUI& line = *cards[1]->buffItemUIs.front();
+    struct Buff {
+        int type, value;
+        const char *text, *icon;
+    };
+    for (const Buff& b : {Buff{0, 100, "+0%", "speed"}, Buff{1, 135, "+35%", "cash"}, Buff{2, 4, "+4", "carry"},
+                          Buff{7, 50, "+4", "carry"}}) {
+        line.Init(static_cast<PlayerBuffType>(b.type), b.value);
+        EXPECT_EQ(line.buffText->text(), b.text) << b.type;
+        EXPECT_TRUE(Draws(line.icon, AtlasID::Transportation, b.icon)) << b.type;
+    }
+    cards[1]->RefreshUI();
+    EXPECT_EQ(BuffTexts(*cards[1]), (std::vector<std::string>{"+10%"}));
 
     // Locked and in-use cards ignore touches.
     const int coins = 50'000;
