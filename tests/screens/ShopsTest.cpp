@@ -26,6 +26,7 @@
 #include "ui/UIComponentExtend.h"
 #include "world/PlaythroughDriver.h"
 #include "world/actors/BossAccessories.h"
+#include "world/actors/CarryItemHelper.h"
 
 namespace test {
 namespace {
@@ -348,6 +349,9 @@ TEST_F(ShopsTest, TwentyDiamondsForAnAdThenTheCardBuys) {
     }
     EXPECT_EQ(Ridden(), 2);
     EXPECT_EQ(BossModel(), 26002);
+    // The cart carries two more, and the pilot's and the cart's speed multiply.
+    EXPECT_EQ(TheBoss()->carryItemHelper->capacity(), PlayerBuffHelper::BaseCarryCapacity + 2);
+    EXPECT_FLOAT_EQ(PlayerBuffHelper::GetBuffValueType(PlayerBuffType::Speed), 1.15f * 1.15f);
     EXPECT_EQ(Tracked("pnl_ad_diamond_suc"), 2);
     EXPECT_EQ(Tracked("skin_purchase_click"), 1);
 
