@@ -1,5 +1,6 @@
 #include "screens/ScreenTypes.h"
 
+#include "screens/DebugDialog.h"
 #include "screens/UIFactoryImprovement.h"
 #include "screens/UIMainForm.h"
 #include "screens/UINormalGuide.h"
@@ -28,6 +29,7 @@ public:
 void RegisterScreenTypes() {
     RegisterHudTypes();
     RegisterRewardDialogTypes();
+    RegisterDebugTypes();
     static GuideForm guide;
     FloorGuide::Install(&guide);
 }
