@@ -46,6 +46,7 @@
 #include "data/ImageLoader.h"
 #include "ui/InputManager.h"
 #include "ui/MessageManager.h"
+#include "ui/ThemeManager.h"
 #include "ui/UIFormMonitor.h"
 #include "game/GameTypes.h"
 #include "screens/ScreenTypes.h"
@@ -112,6 +113,7 @@ void App::StartServices() {
     LevelColorMgr::CreateInstance();
     MessageManager::CreateInstance();
     UIFormMonitor::CreateInstance();
+    ThemeManager::CreateInstance();
     DebugHandler::CreateInstance();
     NativeSample::CreateInstance();
     AdModuleManager::CreateInstance();

@@ -71,4 +71,26 @@ void AndroidUtil::OpenSystemAppSetting() {
     }
 }
 
+std::string_view AndroidUtil::WithoutQuery(std::string_view address) { return address.substr(0, address.find('?')); }
+
+bool AndroidUtil::OpenUrl(const std::string& address) {
+    if (address.empty()) {
+        kLog.Error("OpenUrl: empty address");
+        return false;
+    }
+    try {
+        eng::AndroidJavaObject uri =
+            eng::AndroidJavaClass("android.net.Uri").CallStatic<eng::AndroidJavaObject>("parse", address);
+        eng::AndroidJavaObject intent("android.content.Intent", eng::java::HostActivity::kActionView, uri);
+        intent.Call<eng::AndroidJavaObject>("setFlags", int32_t(0x10000000));  // FLAG_ACTIVITY_NEW_TASK
+        eng::AndroidJavaClass(eng::java::HostClasses::kPlayer)
+            .GetStatic<eng::AndroidJavaObject>("currentActivity")
+            .Call("startActivity", intent);
+        return true;
+    } catch (const eng::AndroidJavaException& e) {
+        kLog.Error("OpenUrl: nothing opens {0} ({1})", std::string(WithoutQuery(address)), e.what());
+        return false;
+    }
+}
+
 }  // namespace RKGame

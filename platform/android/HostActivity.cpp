@@ -93,16 +93,16 @@ void RunOnUiThread(JActivity&, JavaObjectPtr runnable) {
 constexpr double kShortToastSeconds = 2.0, kLongToastSeconds = 3.5;
 
 // A system page leaves the app: the desktop opens its counterpart, and the host keeps what it opened.
-void OpenSystemPage(const std::string& address) {
+bool OpenSystemPage(const std::string& address) {
     Update([&](HostSnapshot& s) { Keep(s.systemPagesOpened, address); });
-    SystemOpener::Open(address);
+    return SystemOpener::Open(address);
 }
 
 // The address an intent shows on the desktop; empty when the desktop has nothing for it.
 std::string DesktopAddress(const IntentRecord& r) {
     if (r.action == "android.settings.SETTINGS" || r.action == "android.settings.APPLICATION_DETAILS_SETTINGS")
         return HostActivity::AppDetailsAddress();
-    if (r.action == "android.intent.action.VIEW" || r.action == "android.intent.action.SENDTO") return r.data;
+    if (r.action == HostActivity::kActionView || r.action == "android.intent.action.SENDTO") return r.data;
     return {};
 }
 
@@ -241,8 +241,13 @@ void RegisterHostClasses() {
                         r = intent->record;
                     }
                     const std::string address = DesktopAddress(r);
+                    const bool view = r.action == HostActivity::kActionView;
                     Update([&](HostSnapshot& s) { Keep(s.startedActivities, std::move(r)); });
-                    if (!address.empty()) OpenSystemPage(address);
+                    // As on a phone without a browser or mail app. The message leaves the address out:
+                    // a mail address carries its whole body.
+                    if (!address.empty() && !OpenSystemPage(address) && view)
+                        throw JavaThrowable("android.content.ActivityNotFoundException",
+                                            "No Activity found to handle Intent { act=android.intent.action.VIEW }");
                 })
         .Register();
     ClassBuilder(H::kCutScreenAdListener).Interface().Register();

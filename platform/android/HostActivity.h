@@ -66,6 +66,7 @@ public:
     static std::optional<VibrationRecord> LastVibration();
     /// The desktop's counterpart of this app's system details page: its data folder.
     static std::string AppDetailsAddress();
+    static constexpr const char* kActionView = "android.intent.action.VIEW";
     /// What the bridge class answers to isNotificationEnabled().
     static void SetNotificationsEnabled(bool enabled);
     /// Blocks until the UI thread has run everything posted to it before the call.

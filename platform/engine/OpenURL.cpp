@@ -23,7 +23,7 @@ void Application::OpenURL(std::string_view url) {
         SafeInvoke([&] { handler(url); });
         return;
     }
-    Debug::Log(std::string("OpenURL: ").append(url));
+    Debug::Log(std::string("OpenURL: ").append(url.substr(0, url.find('?'))));  // a query may hold a mail body
     SystemOpener::Open(url);
 }
 

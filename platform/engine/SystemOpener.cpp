@@ -22,6 +22,9 @@ std::vector<std::string> g_opened;
 std::atomic<bool> g_desktop{false};
 constexpr size_t kKept = 256;
 
+// What a log line shows of an address: its query may be a whole mail body.
+std::string Shown(std::string_view address) { return std::string(address.substr(0, address.find('?'))); }
+
 bool OnPath(const char* program) {
     const char* path = std::getenv("PATH");
     if (!path) return false;
@@ -42,7 +45,7 @@ bool OnPath(const char* program) {
 
 bool SpawnXdgOpen(const std::string& address) {
     if (!OnPath("xdg-open")) {
-        Debug::LogWarning("SystemOpener: no xdg-open on the PATH; " + address + " is not opened");
+        Debug::LogWarning("SystemOpener: no xdg-open on the PATH; " + Shown(address) + " is not opened");
         return false;
     }
     std::string program = "xdg-open", arg = address;
@@ -69,7 +72,7 @@ bool SystemOpener::Open(std::string_view address) {
     }
     // xdg-open reads a leading "-" as one of its options.
     if (address.front() == '-') {
-        Debug::LogError("SystemOpener: " + std::string(address) + " looks like an option and is not opened");
+        Debug::LogError("SystemOpener: " + Shown(address) + " looks like an option and is not opened");
         return false;
     }
     std::string text(address);
@@ -78,7 +81,7 @@ bool SystemOpener::Open(std::string_view address) {
         if (g_opened.size() >= kKept) g_opened.erase(g_opened.begin());
         g_opened.push_back(text);
     }
-    Debug::Log("SystemOpener: " + text);
+    Debug::Log("SystemOpener: " + Shown(text));
     return g_desktop ? SpawnXdgOpen(text) : true;
 }
 

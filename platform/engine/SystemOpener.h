@@ -11,7 +11,8 @@ namespace eng {
 class SystemOpener {
 public:
     /// Records the address and, with the desktop on, starts `xdg-open ADDRESS` (no shell, the address
-    /// one argument; the child is reaped on a thread of its own). False, with an error, for an empty
+    /// one argument; the child is reaped on a thread of its own). Logs show the address without its
+    /// query. False, with an error, for an empty
     /// address or one that `xdg-open` would take for an option, and when the opener cannot start.
     static bool Open(std::string_view address);
     /// Every address handed over, oldest first (the latest 256).
