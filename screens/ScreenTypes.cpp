@@ -1,5 +1,6 @@
 #include "screens/ScreenTypes.h"
 
+#include "screens/DebugDialog.h"
 #include "screens/SettingDialog.h"
 #include "screens/UIFactoryImprovement.h"
 #include "screens/UIMainForm.h"
@@ -30,6 +31,7 @@ void RegisterScreenTypes() {
     RegisterHudTypes();
     RegisterRewardDialogTypes();
     RegisterSettingTypes();
+    RegisterDebugTypes();
     static GuideForm guide;
     FloorGuide::Install(&guide);
 }
