@@ -16,7 +16,7 @@
 #include "tween/Tween.h"
 #include "ui/CurrencyCell.h"
 #include "ui/CurrencyGroup.h"
-#include "ui/DebugHandler.h"
+#include "screens/DebugHandler.h"
 #include "screens/DoubleRevenueButton.h"
 #include "ui/SuccessDialog.h"
 #include "screens/ShopCards.h"
@@ -65,7 +65,7 @@ void UIMainForm::OnInit(const std::any& userData) {
 void UIMainForm::OnOpen(const std::any& userData) {
     UGuiForm::OnOpen(userData);
     DebugHandler& debug = DebugHandler::Instance();
-    SetActive(m_btnGM.get(), debug.EnableDebug);
+    SetActive(m_btnGM.get(), debug.EnableDebug());
     if (debugSwitchListener == 0) {
         eng::Ref<UIMainForm> self(this);
         debugSwitchListener = debug.OnDebugSwitchChange.AddListener([self](bool enable) {

@@ -30,7 +30,7 @@
 #include "shell/SpriteAtlasManager.h"
 #include "shell/Constant.h"
 #include "ui/CurrencyCell.h"
-#include "ui/DebugHandler.h"
+#include "screens/DebugHandler.h"
 #include "screens/ScreenTypes.h"
 #include "screens/DoubleRevenueButton.h"
 #include "screens/SkinButton.h"
