@@ -57,6 +57,11 @@ protected:
         return form && form->gameObject()->activeInHierarchy() ? form : nullptr;
     }
     static bool IsOpen(UIFormType id) { return Open<UGuiForm>(id) != nullptr; }
+    static bool AnyDialogOpen() {
+        for (gf::UIForm* form : GameEntry::UI()->GetAllLoadedUIForms())
+            if (dynamic_cast<BaseDialog*>(form->Logic()) && form->gameObject()->activeInHierarchy()) return true;
+        return false;
+    }
 
     /// Taps and lets a dialog that opens grow in before it is touched.
     void TapAndSettle(eng::Component* c) {
@@ -406,36 +411,55 @@ TEST_F(ShopsTest, UsingAnOwnedCardSwitchesTheVehicleOrTheBossModel) {
     Close(skins);
 }
 
-TEST_F(ShopsTest, AVehicleBoughtWithCoinsAndASkinWithAdDiamondsStayAfterARestart) {
-    ASSERT_NO_FATAL_FAILURE(LaunchOnLevel(4));
-    SetCoins(2500);
-    SetDiamonds(0);
-
+// Nothing but touches: coins earned on the floors buy the scooter, diamonds from the offer's ads buy the
+// pilot, and both are there after restarts.
+TEST_F(ShopsTest, AFreshPlayerBuysTheScooterWithEarnedCoinsAndThePilotWithAdDiamondsAndKeepsThem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "three floors of play take minutes with sanitizers; the other shop tests run there";
+#endif
+    ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
+    auto ready = [](eng::Component* button) {
+        return button && button->gameObject()->activeInHierarchy() && button->transform()->localScale().x == 1.0f &&
+               GM().gameState() == GameState::Playing && !AnyDialogOpen();
+    };
+    ASSERT_TRUE(PlayUntil([&] { return Hud() && ready(Hud()->btnTransport.get()) && Coins() >= 2000; }, 40 * 60.0f))
+        << Report();
+    const int coins = Coins();
     TransportationUI* vehicles = OpenVehicles();
-    ASSERT_NE(vehicles, nullptr);
+    ASSERT_NE(vehicles, nullptr) << Report();
     TapAndSettle(vehicles->transportationItemUIs[1].get());
+    EXPECT_EQ(vehicles->transportationItemUIs[1]->State(), State::Using);
     Close(vehicles);
-    EXPECT_EQ(FloorBot::Coins(), 500);
+    EXPECT_LT(Coins(), coins) << "paid, while the floor goes on bringing coins";
+    EXPECT_EQ(Ridden(), 1);
 
-    // The pilot costs 80: four offers of 20, then the card.
+    // On up to floor 4 on the scooter; the restart there shows the skin button.
+    ASSERT_TRUE(PlayUntil([] { return GM().currentLevelNumber() == 4 && InPlay(); }, 60 * 60.0f)) << Report();
+    ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
+    EXPECT_EQ(Ridden(), 1);
+    ASSERT_TRUE(Wait([&] { return ready(Hud()->btnSkin.get()); }, 300)) << Report();
     SkinDialogUI* skins = OpenSkins();
     ASSERT_NE(skins, nullptr);
     SkinItemUI* pilot = skins->skinItemUIs[2].get();
-    for (int watched = 0; watched < 4; ++watched) {
+    const int ads = (80 - User().Diamond() + 19) / 20;
+    for (int watched = 0; watched < ads; ++watched) {
         TapAndSettle(pilot);
-        ASSERT_NO_FATAL_FAILURE(WatchTheOffer(20 * watched));
+        ASSERT_NO_FATAL_FAILURE(WatchTheOffer(User().Diamond()));
     }
+    const int diamonds = User().Diamond();
+    ASSERT_GE(diamonds, 80);
     TapAndSettle(pilot);
+    EXPECT_EQ(User().Diamond(), diamonds - 80);
     EXPECT_EQ(pilot->State(), State::Using);
     Close(skins);
-    EXPECT_EQ(Ridden(), 1);
     EXPECT_EQ(BossModel(), 26002);
 
+    const int left = Coins();
     ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
     EXPECT_EQ(Ridden(), 1);
     EXPECT_EQ(BossModel(), 26002);
-    EXPECT_EQ(User().Diamond(), 0);
-    EXPECT_EQ(FloorBot::Coins(), 500);
+    EXPECT_EQ(User().Diamond(), diamonds - 80);
+    EXPECT_EQ(Coins(), left);
     EXPECT_FLOAT_EQ(PlayerBuffHelper::GetBuffValueType(PlayerBuffType::Speed), 1.1f * 1.15f);
     SkinDialogUI* again = OpenSkins();
     ASSERT_NE(again, nullptr);
