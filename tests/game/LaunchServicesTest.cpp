@@ -29,7 +29,7 @@
 #include "shell/SpriteAtlasManager.h"
 #include "support/GameServices.h"
 #include "support/Headless.h"
-#include "ui/DebugHandler.h"
+#include "screens/DebugHandler.h"
 #include "ui/EasyInput.h"
 #include "ui/InputManager.h"
 #include "ui/MessageManager.h"
