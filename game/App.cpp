@@ -30,6 +30,9 @@
 #include "services/GameServer.h"
 #include "services/NativeSample.h"
 #include "services/RemoteConfigManager.h"
+#include "services/AndroidCallHelper.h"
+#include "services/ServicesTypes.h"
+#include "services/VibrateManager.h"
 #include "shell/AssetTable.h"
 #include "shell/EventManager.h"
 #include "shell/FileLogHelper.h"
@@ -43,6 +46,7 @@
 #include "data/ImageLoader.h"
 #include "ui/InputManager.h"
 #include "ui/MessageManager.h"
+#include "ui/ThemeManager.h"
 #include "ui/UIFormMonitor.h"
 #include "game/GameTypes.h"
 #include "screens/ScreenTypes.h"
@@ -109,6 +113,7 @@ void App::StartServices() {
     LevelColorMgr::CreateInstance();
     MessageManager::CreateInstance();
     UIFormMonitor::CreateInstance();
+    ThemeManager::CreateInstance();
     DebugHandler::CreateInstance();
     NativeSample::CreateInstance();
     AdModuleManager::CreateInstance();
@@ -125,6 +130,8 @@ void App::StartServices() {
     NewUserGuideManager::CreateInstance();
     AdManager::CreateInstance();
     ZNAdManager::CreateInstance();
+    AndroidCallHelper::CreateInstance();  // the host's launch-ad messages land on it
+    VibrateManager::CreateInstance();
 }
 
 void App::RegisterTypes() {
@@ -132,6 +139,7 @@ void App::RegisterTypes() {
     RegisterDataRowTypes();
     RegisterLocalizationTypes();
     RegisterShellTypes();
+    RegisterServiceTypes();
     RegisterPoolTypes();
     RegisterGameUiTypes();
     RegisterUiFrameworkTypes();

@@ -511,7 +511,8 @@ void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, Gly
         target->used = true;
     }
     const eng::Rect& vp = pass.viewport;
-    const int vx = int(vp.x), vy = int(vp.y), vw = int(vp.width + 0.5f), vh = int(vp.height + 0.5f);
+    const int vx = int(vp.x) + (target ? 0 : offX_), vy = int(vp.y) + (target ? 0 : offY_);
+    const int vw = int(vp.width + 0.5f), vh = int(vp.height + 0.5f);
     gl::Viewport(vx, vy, vw, vh);
     gl::Scissor(vx, vy, vw, vh);
     GLbitfield clear = 0;
@@ -589,7 +590,7 @@ void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, Gly
     }
     DrawLayer(pass.labels, atlas, viewProj, width, height, &vp);
     gl::Disable(GL_DEPTH_TEST);
-    gl::Viewport(0, 0, width, height);
+    gl::Viewport(offX_, offY_, width, height);
     DrawLayer(pass.canvases, atlas, PixelMatrix(width, height), width, height, &vp);
 }
 
@@ -616,7 +617,7 @@ void GlRenderer::DrawLayer(const UiLayer& layer, GlyphAtlas& atlas, const Matrix
             if (x1 <= x0 || y1 <= y0) continue;
             clip = eng::Rect::MinMax(x0, y0, x1, y1);
         }
-        gl::Scissor(int(clip.x), int(clip.y), std::max(0, int(clip.width + 0.5f)),
+        gl::Scissor(int(clip.x) + offX_, int(clip.y) + offY_, std::max(0, int(clip.width + 0.5f)),
                     std::max(0, int(clip.height + 0.5f)));
         gl::BindTexture(GL_TEXTURE_2D, c.glyphs ? AtlasTexture(atlas) : TextureFor(c.texture));
         gl::Uniform1i(uMode_, c.glyphs ? 1 : 0);
@@ -629,6 +630,8 @@ void GlRenderer::DrawLayer(const UiLayer& layer, GlyphAtlas& atlas, const Matrix
 
 void GlRenderer::Draw(const FrameDrawList& list, GlyphAtlas& atlas, int width, int height) {
     ++frame_;
+    offX_ = shakeX_;
+    offY_ = shakeY_;
     lightDir_ = list.lightDirection.normalized();
     lightColor_ = list.lightColor * std::max(0.0f, list.lightIntensity);
 
@@ -645,10 +648,11 @@ void GlRenderer::Draw(const FrameDrawList& list, GlyphAtlas& atlas, int width, i
     meshCalls_ = meshInstances_ = 0;
     for (auto& [name, t] : targets_) t->used = false;
     for (const CameraPass& pass : list.passes) DrawPass(pass, list, atlas, width, height);
-    gl::Viewport(0, 0, width, height);
+    gl::Viewport(offX_, offY_, width, height);
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
     DrawLayer(list.overlay, atlas, PixelMatrix(width, height), width, height, nullptr);
+    offX_ = offY_ = 0;
     Sweep();
 }
 

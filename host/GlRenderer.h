@@ -31,6 +31,11 @@ public:
     void Draw(const FrameDrawList& list, GlyphAtlas& atlas, int width, int height);
     /// Draws extra interface triangles (the host's own overlays) in screen pixels.
     void DrawOverlay(const UiLayer& layer, GlyphAtlas& atlas, int width, int height);
+    /// Moves the game's picture (not the host's overlay) by whole pixels, for a vibration's shake.
+    void SetShake(int dx, int dy) {
+        shakeX_ = dx;
+        shakeY_ = dy;
+    }
     /// The framebuffer's pixels as RGBA rows from the bottom, alpha forced opaque.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
@@ -74,6 +79,8 @@ private:
     void Sweep();
 
     unsigned meshProgram_ = 0, uiProgram_ = 0, depthProgram_ = 0;
+    int shakeX_ = 0, shakeY_ = 0;
+    int offX_ = 0, offY_ = 0;  ///< the shake while Draw runs
     int uViewProj_ = -1, uLightViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uEye_ = -1;
     int uSky_ = -1, uGround_ = -1, uFogColor_ = -1, uFog_ = -1, uShadows_ = -1, uShadowMap_ = -1, uPicture_ = -1;
     int uDepthLightViewProj_ = -1;

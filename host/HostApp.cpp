@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Texture2D.h"
 #include "host/DebugFloor.h"
+#include "engine/SystemOpener.h"
 #include "host/DrawList.h"
 #include "host/GlApi.h"
 #include "host/GlRenderer.h"
@@ -30,6 +31,8 @@
 #include "host/VideoPreview.h"
 #include "game/App.h"
 #include "game/ProcedureLaunch.h"
+#include "shell/GameEntry.h"
+#include "ui/UIComponentExtend.h"
 
 namespace host {
 
@@ -126,6 +129,8 @@ int HostApp::Run() {
         const auto t1 = Clock::now();
         if (s.renderer) {
             const int w = s.window->pixelWidth(), h = s.window->pixelHeight();
+            const Shake shake = VibrationShake(eng::java::HostActivity::LastVibration(), Clock::now());
+            s.renderer->SetShake(shake.dx, shake.dy);
             s.renderer->Draw(s.list, s.atlas, w, h);
             s.hostOverlay.Clear();
             BuildHostOverlay(s.hostOverlay, s.atlas, w, h);
@@ -161,6 +166,8 @@ int HostApp::Run() {
     // A person closes a finished ad with its close button; scripted runs let shows end by themselves.
     const bool interactive = s.window && o.actions.empty() && o.untilUi.empty();
     eng::java::KelboAds::SetAutoClose(!interactive);
+    // Pages and system pages reach the desktop only when a person plays; scripted runs record them.
+    eng::SystemOpener::UseDesktop(interactive);
     WindowEvents events;
     events.quit = [&] { s.quit = true; };
     events.capture = [&](eng::Vector2 p) { return PressOnAd(p, s.window->pixelWidth(), s.window->pixelHeight()); };
@@ -235,6 +242,10 @@ int HostApp::Run() {
                     std::fprintf(stderr, "tarnwick: cannot save the screenshot %s\n", a.target.c_str());
                     s.exitCode = kExitWriteFailed;
                 }
+                return true;
+            case ScriptedAction::Kind::OpenForm:
+                if (!RKGame::GameEntry::UI()) return false;
+                RKGame::UIComponentExtend::OpenUIForm(RKGame::GameEntry::UI(), a.formId, {}, true);
                 return true;
             case ScriptedAction::Kind::DumpUi:
                 if (!WriteUiRecords(s.list, a.target)) {

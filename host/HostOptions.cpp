@@ -62,6 +62,7 @@ std::string_view HostUsage() {
            "  --until-ui PATH       mark the first frame an interface object ending in PATH is drawn\n"
            "  --click X,Y@T         a click at window pixels (top-left origin)\n"
            "  --click-ui PATH@T     a click on the middle of a drawn interface object (waits until drawn)\n"
+           "  --open-form ID@T      debug: open the form with that id (forms no game event opens)\n"
            "  --drag X,Y,X2,Y2@T    a finger pressed at X,Y and moved to X2,Y2 over 20 frames, then lifted\n"
            "  --resize WxH@T        resize the window\n"
            "  --screenshot FILE@T   save the window as PNG (without @T: at the end)\n"
@@ -125,7 +126,7 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
             if (!next(v)) return std::nullopt;
             o.untilUi = std::string(v);
         } else if (a == "--click" || a == "--click-ui" || a == "--drag" || a == "--resize" || a == "--screenshot" ||
-                   a == "--dump-ui") {
+                   a == "--dump-ui" || a == "--open-form") {
             if (!next(v)) return std::nullopt;
             ScriptedAction act;
             std::string_view value;
@@ -143,6 +144,9 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
                     !ParsePair(rest2, ',', x2, y2) || !ParseFloat(x, act.x) || !ParseFloat(y, act.y) ||
                     !ParseFloat(x2, act.toX) || !ParseFloat(y2, act.toY))
                     return bad("X,Y,X2,Y2@T");
+            } else if (a == "--open-form") {
+                act.kind = ScriptedAction::Kind::OpenForm;
+                if (!ParseInt(value, act.formId) || act.formId < 1) return bad("ID@T, a form id");
             } else if (a == "--click-ui") {
                 act.kind = ScriptedAction::Kind::ClickUi;
                 act.target = std::string(value);

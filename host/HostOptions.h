@@ -18,12 +18,13 @@ struct ActionTime {
 };
 
 struct ScriptedAction {
-    enum class Kind { Click, ClickUi, Drag, Resize, Screenshot, DumpUi };
+    enum class Kind { Click, ClickUi, Drag, Resize, Screenshot, DumpUi, OpenForm };
     Kind kind = Kind::Click;
     ActionTime at;
     float x = 0, y = 0;         ///< Click, Drag: window pixels from the top-left corner
     float toX = 0, toY = 0;     ///< Drag: where the finger ends, after kDragFrames frames
     int width = 0, height = 0;  ///< Resize
+    int formId = 0;             ///< OpenForm
     std::string target;         ///< ClickUi: object path suffix; Screenshot and DumpUi: the file
 };
 

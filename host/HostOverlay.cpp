@@ -148,4 +148,14 @@ void BuildHostOverlay(UiLayer& layer, GlyphAtlas& atlas, int width, int height) 
     }
 }
 
+Shake VibrationShake(const std::optional<eng::java::VibrationRecord>& pulse,
+                     std::chrono::steady_clock::time_point now) {
+    if (!pulse || pulse->milliseconds <= 0) return {};
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - pulse->at).count();
+    if (elapsed < 0 || elapsed >= std::min<int64_t>(pulse->milliseconds, 250)) return {};
+    const int reach = std::clamp(3 + pulse->amplitude / 40, 3, 9);
+    const int side = (elapsed / 25) % 2 == 0 ? 1 : -1;  // a swing every 25 ms
+    return {side * reach, -side * (reach / 2)};
+}
+
 }  // namespace host

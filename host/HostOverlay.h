@@ -1,8 +1,12 @@
 #pragma once
 // What the simulated Android side shows above the game: toasts, the loading indicator and, while
 // one plays, a simulated ad. Built as interface triangles in screen pixels.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "android/HostActivity.h"
 
 #include "host/DrawList.h"
 
@@ -25,5 +29,13 @@ void BuildHostOverlay(UiLayer& layer, GlyphAtlas& atlas, int width, int height);
 bool PressOnAd(eng::Vector2 p, int width, int height);
 /// The close button's rectangle for a screen of that size.
 eng::Rect AdCloseButton(int width, int height);
+
+/// How far the game's picture is moved `now` by a vibration pulse: a short side-to-side shake, at
+/// most 250 ms of the pulse, wider for a stronger amplitude; none once it is over.
+struct Shake {
+    int dx = 0, dy = 0;
+    bool operator==(const Shake&) const = default;
+};
+Shake VibrationShake(const std::optional<eng::java::VibrationRecord>& pulse, std::chrono::steady_clock::time_point now);
 
 }  // namespace host

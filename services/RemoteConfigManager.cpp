@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "services/ABTestManager.h"
+#include "services/Dravo.h"
 #include "shell/GameLog.h"
 
 namespace RKGame {
@@ -32,7 +33,8 @@ void RemoteConfigManager::Start() {
     eng::OrderedJson j;
     j["ios"] = {{"version", 0}, {"should_show", false}};
     j["android"] = {{"version", 0}, {"should_show", false}};
-    evaluationShouldShow = j.dump();
+    // The simulated SDK's A/B file may carry a value of its own, as a fetched configuration would.
+    evaluationShouldShow = Dravo::Instance().abtest.GetParamStringValue(kEvaluationShouldShow, j.dump());
 }
 
 void RemoteConfigManager::InitializeFirebase() {

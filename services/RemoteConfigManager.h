@@ -1,6 +1,7 @@
 #pragma once
 // Local remote-configuration defaults. Nothing is fetched: every string value is empty, so the
-// typed values are their built-in defaults, and the rating-prompt flag keeps the prompt closed.
+// typed values are their built-in defaults, and the rating-prompt flag keeps the prompt closed unless
+// the SDK's A/B parameters carry "kEvaluationShouldShow".
 #include <functional>
 #include <string>
 

@@ -12,6 +12,7 @@
 #include "ui/GeneralRewardDialog.h"
 #include "ui/GlobalToast.h"
 #include "ui/LoadingUI.h"
+#include "ui/ScoreGuideUI.h"
 #include "ui/SelectionDialogUI.h"
 #include "ui/UICommonDialog.h"
 #include "ui/UpdateResourceForm.h"
@@ -29,6 +30,7 @@ void RegisterDialogTypes() {
     eng::RegisterType<LoadingSpinnerDialog>();
     eng::RegisterType<CheckNetwalkDialog>();
     eng::RegisterType<UpdateResourceForm>();
+    eng::RegisterType<ScoreGuideUI>();
 }
 
 void BaseDialog::Reflect(eng::Reflector<BaseDialog>& r) {

@@ -1,7 +1,13 @@
 #include "ui/UiFrameworkTypes.h"
 
 #include "engine/Reflection.h"
+#include "ui/CommonButton.h"
+#include "ui/FadeUI.h"
+#include "ui/GameProcess.h"
+#include "ui/ImageWithMaterial.h"
 #include "ui/InputManager.h"
+#include "ui/PageView.h"
+#include "ui/RebuildLayoutOnEnable.h"
 #include "ui/UGUIEventListener.h"
 #include "ui/UIDepth.h"
 #include "ui/UIEffectLoader.h"
@@ -23,6 +29,12 @@ void RegisterUiFrameworkTypes() {
     eng::RegisterType<UIIgnoreRaycase>();
     eng::RegisterType<UIGray>();
     eng::RegisterType<InputManager>();
+    eng::RegisterType<CommonButton>();
+    eng::RegisterType<FadeUI>();
+    eng::RegisterType<PageView>();
+    eng::RegisterType<RebuildLayoutOnEnable>();
+    eng::RegisterType<GameProcess>();
+    eng::RegisterType<ImageWithMaterial>();
 }
 
 }  // namespace RKGame

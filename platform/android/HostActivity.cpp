@@ -1,6 +1,7 @@
 #include "android/HostActivity.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 #include "android/JavaClassRegistry.h"
@@ -10,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/SystemOpener.h"
 #include "engine/WallClock.h"
 
 namespace eng::java {
@@ -90,6 +92,20 @@ void RunOnUiThread(JActivity&, JavaObjectPtr runnable) {
 
 constexpr double kShortToastSeconds = 2.0, kLongToastSeconds = 3.5;
 
+// A system page leaves the app: the desktop opens its counterpart, and the host keeps what it opened.
+bool OpenSystemPage(const std::string& address) {
+    Update([&](HostSnapshot& s) { Keep(s.systemPagesOpened, address); });
+    return SystemOpener::Open(address);
+}
+
+// The address an intent shows on the desktop; empty when the desktop has nothing for it.
+std::string DesktopAddress(const IntentRecord& r) {
+    if (r.action == "android.settings.SETTINGS" || r.action == "android.settings.APPLICATION_DETAILS_SETTINGS")
+        return HostActivity::AppDetailsAddress();
+    if (r.action == HostActivity::kActionView || r.action == "android.intent.action.SENDTO") return r.data;
+    return {};
+}
+
 }  // namespace
 
 HostSnapshot HostActivity::Snapshot() {
@@ -108,7 +124,22 @@ std::optional<std::string> HostActivity::VisibleToast() {
     return last.text;
 }
 
-bool HostActivity::LoadingShown() { return Snapshot().loadingShown; }
+bool HostActivity::LoadingShown() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.snap.loadingShown;
+}
+
+std::optional<VibrationRecord> HostActivity::LastVibration() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.snap.vibrations.empty()) return std::nullopt;
+    return s.snap.vibrations.back();
+}
+
+std::string HostActivity::AppDetailsAddress() {
+    return "file://" + std::filesystem::absolute(JavaRuntime::Get().userDataDir()).string();
+}
 
 void HostActivity::SetNotificationsEnabled(bool enabled) {
     Update([&](HostSnapshot& s) { s.notificationsEnabled = enabled; });
@@ -181,14 +212,18 @@ void RegisterHostClasses() {
         .Method("hideLoading", [](JActivity&) { Update([](HostSnapshot& s) { s.loadingShown = false; }); })
         .Method("Vibrate",
                 [](JActivity&, int64_t ms, int32_t amplitude) {
-                    Update([&](HostSnapshot& s) { Keep(s.vibrations, VibrationRecord{ms, amplitude}); });
+                    Update([&](HostSnapshot& s) {
+                        Keep(s.vibrations, VibrationRecord{ms, amplitude, std::chrono::steady_clock::now()});
+                    });
                 })
         .Method("JumpToGPStore",
                 [](JActivity&) {
                     auto& runtime = JavaRuntime::Get();
                     std::string address = "market://details?id=" + runtime.packageName();
-                    runtime.uiThread().Post(
-                        [address] { Update([&](HostSnapshot& s) { Keep(s.storePagesOpened, address); }); });
+                    runtime.uiThread().Post([address] {
+                        Update([&](HostSnapshot& s) { Keep(s.storePagesOpened, address); });
+                        OpenSystemPage(address);
+                    });
                 })
         .Method("showCutScreenAd",
                 [](JActivity&, std::string adUnit, JavaObjectPtr listener) {
@@ -205,7 +240,14 @@ void RegisterHostClasses() {
                         std::lock_guard lock(intent->mutex);
                         r = intent->record;
                     }
+                    const std::string address = DesktopAddress(r);
+                    const bool view = r.action == HostActivity::kActionView;
                     Update([&](HostSnapshot& s) { Keep(s.startedActivities, std::move(r)); });
+                    // As on a phone without a browser or mail app. The message leaves the address out:
+                    // a mail address carries its whole body.
+                    if (!address.empty() && !OpenSystemPage(address) && view)
+                        throw JavaThrowable("android.content.ActivityNotFoundException",
+                                            "No Activity found to handle Intent { act=android.intent.action.VIEW }");
                 })
         .Register();
     ClassBuilder(H::kCutScreenAdListener).Interface().Register();

@@ -28,6 +28,7 @@ struct ToastRecord {
 struct VibrationRecord {
     int64_t milliseconds = 0;
     int32_t amplitude = 0;
+    std::chrono::steady_clock::time_point at;  ///< when the pulse began, on the real clock
 };
 struct CutScreenAdCall {
     std::string adUnit;
@@ -44,7 +45,8 @@ struct HostSnapshot {
     int loadingShows = 0;
     std::vector<ToastRecord> toasts;  ///< each list keeps the latest 256 calls
     std::vector<VibrationRecord> vibrations;
-    std::vector<std::string> storePagesOpened;  ///< the store address of each JumpToGPStore
+    std::vector<std::string> storePagesOpened;   ///< the store address of each JumpToGPStore
+    std::vector<std::string> systemPagesOpened;  ///< every address the activity handed to the desktop
     std::vector<CutScreenAdCall> cutScreenAds;
     std::vector<IntentRecord> startedActivities;
     int homePageEnters = 0;
@@ -60,6 +62,11 @@ public:
     /// The text of the toast on screen now, if any.
     static std::optional<std::string> VisibleToast();
     static bool LoadingShown();
+    /// The latest vibration pulse, if any (the desktop host shakes its content while one runs).
+    static std::optional<VibrationRecord> LastVibration();
+    /// The desktop's counterpart of this app's system details page: its data folder.
+    static std::string AppDetailsAddress();
+    static constexpr const char* kActionView = "android.intent.action.VIEW";
     /// What the bridge class answers to isNotificationEnabled().
     static void SetNotificationsEnabled(bool enabled);
     /// Blocks until the UI thread has run everything posted to it before the call.

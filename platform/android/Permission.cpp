@@ -31,6 +31,14 @@ bool Permission::HasUserAuthorizedPermission(const std::string& permission) {
     return std::find(s.granted.begin(), s.granted.end(), permission) != s.granted.end();
 }
 
+void Permission::SetAuthorized(const std::string& permission, bool granted) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    auto it = std::find(s.granted.begin(), s.granted.end(), permission);
+    if (granted && it == s.granted.end()) s.granted.push_back(permission);
+    if (!granted && it != s.granted.end()) s.granted.erase(it);
+}
+
 std::vector<std::vector<std::string>> Permission::Requests() {
     auto& s = State();
     std::lock_guard lock(s.mutex);

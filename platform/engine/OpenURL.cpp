@@ -3,6 +3,7 @@
 
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/SystemOpener.h"
 
 namespace eng {
 
@@ -22,7 +23,8 @@ void Application::OpenURL(std::string_view url) {
         SafeInvoke([&] { handler(url); });
         return;
     }
-    Debug::Log(std::string("OpenURL: ").append(url));
+    Debug::Log(std::string("OpenURL: ").append(url.substr(0, url.find('?'))));  // a query may hold a mail body
+    SystemOpener::Open(url);
 }
 
 void Application::SetOpenURLHandler(std::function<void(std::string_view)> handler) {

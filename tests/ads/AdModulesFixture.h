@@ -28,12 +28,12 @@ protected:
     void SetUp() override {
         RKGame::RegisterDataRowTypes();
         AdsTest::SetUp();
-        for (const char* f : {"SpriteAtlas/NewReward#40008", "SpriteAtlas/AdModule#40040",
+        for (const char* f : {"SpriteAtlas/NewReward#40008", "SpriteAtlas/AdModule#40047",
                               "SpriteAtlas/Interface#40030", "SpriteAtlas/Scratch#40009"}) {
             resources.Write(std::string(f) + ".png", PackagedResource(std::string(f) + ".png"));
             resources.Write(std::string(f) + ".spriteatlas", PackagedResource(std::string(f) + ".spriteatlas"));
         }
-        for (const char* atlas : {"NewReward#40008", "AdModule#40040", "Interface#40030", "Scratch#40009"})
+        for (const char* atlas : {"NewReward#40008", "AdModule#40047", "Interface#40030", "Scratch#40009"})
             AddAsset(AtlasId(atlas), Name(atlas), "SpriteAtlas", "spriteatlas",
                      PackagedResource(std::string("SpriteAtlas/") + atlas + ".spriteatlas"));
         AddPackaged(10103, "GeneralRewardDialog", FormRow{.mutex = true});
