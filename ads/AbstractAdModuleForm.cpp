@@ -1,6 +1,7 @@
 #include "ads/AbstractAdModuleForm.h"
 
 #include "ads/ButtonAd.h"
+#include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
@@ -8,6 +9,7 @@
 #include "services/TLog.h"
 #include "shell/GameLog.h"
 #include "shell/SpriteAtlasManager.h"
+#include "ui/MessageManager.h"
 
 namespace RKGame {
 
@@ -21,6 +23,25 @@ void SetShown(eng::Component* c, bool shown) {
 }
 std::shared_ptr<eng::Sprite> AtlasSprite(int atlasId, const std::string& name) {
     return SpriteAtlasManager::HasInstance() ? SpriteAtlasManager::Instance().GetSprite(atlasId, name) : nullptr;
+}
+void PayPrize(int itemId, int num) {
+    if (itemId == DiamondItemId) {
+        if (UserProxy* user = ProxyManager::UserProxy()) user->AddDiamond(num);
+        return;
+    }
+    ItemProxy* items = ProxyManager::ItemProxy();
+    if (!items || !items->AddItem(itemId, num))
+        GameLog().Error("a prize of item {0} x{1} was not paid: the item has no \"Item\" row", itemId, num);
+}
+void PrizePopup(int itemId, int num, std::function<void()> close, bool showMask) {
+    const bool diamonds = itemId == DiamondItemId;
+    MessageManager::Instance().GeneralRewardDialog(
+        itemId, num, !diamonds, nullptr,
+        [diamonds, num, close = std::move(close)] {
+            if (diamonds) PayPrize(DiamondItemId, num);
+            if (close) close();
+        },
+        showMask);
 }
 }  // namespace AdModuleUi
 

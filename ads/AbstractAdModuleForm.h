@@ -2,6 +2,7 @@
 // Base of the five ad-reward mini-game forms: finds its own module row and prizes in the registry,
 // records the opening and the paid ad, and draws a weighted prize.
 #include <any>
+#include <functional>
 #include <string>
 
 #include "ads/AdModuleManager.h"
@@ -21,6 +22,12 @@ void SetShown(eng::Component* c, bool shown);
 /// A sprite of an atlas by name; null (logged by the atlas service) when missing.
 std::shared_ptr<eng::Sprite> AtlasSprite(int atlasId, const std::string& name);
 inline constexpr int RewardAtlas = 40008;
+inline constexpr int DiamondItemId = 2;
+/// Pays a prize into the record: diamonds to the player's diamonds (the item count of id 2 is shown
+/// and spent nowhere), anything else as an item.
+void PayPrize(int itemId, int num);
+/// The reward popup for a prize, paid as PayPrize pays it when the popup closes; then `close`.
+void PrizePopup(int itemId, int num, std::function<void()> close, bool showMask);
 }  // namespace AdModuleUi
 
 class AbstractAdModuleForm : public UGuiForm {

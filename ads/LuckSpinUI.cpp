@@ -17,7 +17,6 @@
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
 #include "tween/Tween.h"
-#include "ui/MessageManager.h"
 
 namespace RKGame {
 
@@ -234,8 +233,8 @@ void LuckSpinUI::WinGift(const RewardRow& row) {
     }
     eng::Ref<LuckSpinUI> self(this);
     if (row->ItemId() != GiftItemId) {
-        MessageManager::Instance().GeneralRewardDialog(
-            row->ItemId(), row->Num(), true, nullptr,
+        AdModuleUi::PrizePopup(
+            row->ItemId(), row->Num(),
             [self] {
                 if (LuckSpinUI* me = self.get()) me->spinning = false;
             },
@@ -251,8 +250,8 @@ void LuckSpinUI::WinGift(const RewardRow& row) {
             LuckSpinUI* me = self.get();
             if (!me) return;
             me->m_giftTimer = 0;
-            MessageManager::Instance().GeneralRewardDialog(
-                1, me->rewardNum, true, nullptr,
+            AdModuleUi::PrizePopup(
+                1, me->rewardNum,
                 [self] {
                     if (LuckSpinUI* me2 = self.get()) {
                         me2->ResetGift();

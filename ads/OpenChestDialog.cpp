@@ -4,7 +4,6 @@
 #include <string>
 
 #include "data/CUtility.h"
-#include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -253,7 +252,7 @@ void OpenChestDialog::OnRewardAdCallBack() {
         return;
     }
     rewardList.erase(std::find(rewardList.begin(), rewardList.end(), r));
-    if (ItemProxy* items = ProxyManager::ItemProxy()) items->AddItem(r->ItemId(), r->Num());
+    AdModuleUi::PayPrize(r->ItemId(), r->Num());
     ++Opened;
     chest->SetReward(r);
     chest->ChangeState(ChestBallStatus::Opened);

@@ -12,7 +12,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "shell/GameLog.h"
-#include "ui/MessageManager.h"
 
 namespace RKGame {
 
@@ -198,7 +197,7 @@ eng::Routine ScratchCardUI::Finish() {
 void ScratchCardUI::Pay() {
     if (m_paid || !reward) return;
     m_paid = true;
-    MessageManager::Instance().GeneralRewardDialog(reward->ItemId(), reward->Num(), true, nullptr, nullptr, true);
+    AdModuleUi::PrizePopup(reward->ItemId(), reward->Num(), nullptr, true);
 }
 
 void ScratchCardUI::OnClose(bool isShutdown, const std::any& userData) {

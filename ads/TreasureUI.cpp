@@ -4,7 +4,6 @@
 #include <string>
 
 #include "data/GameText.h"
-#include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
@@ -19,7 +18,6 @@
 #include "services/TLog.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
-#include "ui/MessageManager.h"
 
 namespace RKGame {
 
@@ -231,7 +229,7 @@ void TreasureChest9UI::Flop(Chest9UITest* chest) {
         return;
     }
     rewards.erase(std::find(rewards.begin(), rewards.end(), r));
-    if (ItemProxy* items = ProxyManager::ItemProxy()) items->AddItem(r->ItemId(), r->Num());
+    AdModuleUi::PayPrize(r->ItemId(), r->Num());
     chest->Flop(RewardSprite(r->ImageName()), "x" + std::to_string(r->Num()));
     remainLuckyTime = std::clamp(remainLuckyTime - 1, 0, luckyTime);
     ++flopCount;
@@ -328,7 +326,7 @@ void BigTreasureUI::PayNow() {
         GameLog().Error("BigTreasureUI: no prize to pay");
         return;
     }
-    MessageManager::Instance().GeneralRewardDialog(r->ItemId(), r->Num(), true, nullptr, nullptr, true);
+    AdModuleUi::PrizePopup(r->ItemId(), r->Num(), nullptr, true);
 }
 
 void BigTreasureUI::OnClose(bool isShutdown, const std::any& userData) {

@@ -106,7 +106,11 @@ protected:
         Step(kDt);
         return true;
     }
-    static int Count(int item) { return RKGame::ProxyManager::ItemProxy()->ItemCount(item); }
+    /// What the player holds of an item; diamonds are the player's diamonds.
+    static int Count(int item) {
+        return item == 2 ? RKGame::ProxyManager::UserProxy()->Diamond()
+                         : RKGame::ProxyManager::ItemProxy()->ItemCount(item);
+    }
     template <class T>
     T* OpenForm(int id) {
         RKGame::UIComponentExtend::OpenUIForm(ui(), id);

@@ -286,7 +286,8 @@ TEST_F(OpenChest, ThePickedChestShowsThePrizeDrawnAtPayment) {
         game->OnClickClose();
         Step(kDt);
     }
-    EXPECT_GT(Count(2), 0);
+    EXPECT_GT(Count(2), 0) << "diamond prizes are the player's diamonds";
+    EXPECT_EQ(ProxyManager::ItemProxy()->ItemCount(2), 0);
 }
 
 TEST_F(OpenChest, TooFewRowsForTheChestsOpenNothing) {

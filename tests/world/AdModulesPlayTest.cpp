@@ -52,7 +52,10 @@ protected:
         eng::Transform* t = c ? c->transform()->Find(path) : nullptr;
         return t ? t->gameObject() : nullptr;
     }
-    static int Items(int id) { return ProxyManager::ItemProxy()->ItemCount(id); }
+    /// What the player holds; diamonds are the player's diamonds.
+    static int Items(int id) {
+        return id == 2 ? ProxyManager::UserProxy()->Diamond() : ProxyManager::ItemProxy()->ItemCount(id);
+    }
 
     /// Taps an entry and waits for its form.
     template <class T>
