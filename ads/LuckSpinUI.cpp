@@ -89,6 +89,7 @@ void LuckSpinUI::OnClose(bool isShutdown, const std::any& userData) {
     m_giftTimer = 0;
     tween::KillAll(rotateTrans.get());
     spinning = false;
+    m_pendingSpins = 0;
     AbstractAdModuleForm::OnClose(isShutdown, userData);
     if (eng::GameObject* go = gameObject()) go->SetActive(false);
 }
@@ -148,7 +149,20 @@ void LuckSpinUI::OnClickSpin() {
 
 void LuckSpinUI::OnRewardAdCallBack() {
     AbstractAdModuleForm::OnRewardAdCallBack();
+    // An ad that pays while the wheel turns spins once this spin has paid, so it is not lost.
+    if (spinning) {
+        ++m_pendingSpins;
+        return;
+    }
     spinAfterAd();
+}
+
+void LuckSpinUI::SpinEnded() {
+    spinning = false;
+    if (m_pendingSpins > 0 && m_showing) {
+        --m_pendingSpins;
+        spinAfterAd();
+    }
 }
 
 void LuckSpinUI::OnClickClose() {
@@ -236,7 +250,7 @@ void LuckSpinUI::WinGift(const RewardRow& row) {
         AdModuleUi::PrizePopup(
             row->ItemId(), row->Num(),
             [self] {
-                if (LuckSpinUI* me = self.get()) me->spinning = false;
+                if (LuckSpinUI* me = self.get()) me->SpinEnded();
             },
             true);
         return;
@@ -255,7 +269,7 @@ void LuckSpinUI::WinGift(const RewardRow& row) {
                 [self] {
                     if (LuckSpinUI* me2 = self.get()) {
                         me2->ResetGift();
-                        me2->spinning = false;
+                        me2->SpinEnded();
                     }
                 },
                 false);

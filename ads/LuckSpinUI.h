@@ -90,6 +90,7 @@ private:
     void RefreshGiftState(bool animate);
     void RefreshButtons();
     void ResetGift();
+    void SpinEnded();
 
     int64_t startSpinTime = 0;
     float spinMoveOneStepTime = 0.2f;
@@ -101,6 +102,7 @@ private:
     bool spinning = false;
     eng::Quaternion lastRotateAngle = eng::Quaternion::identity();
     uint64_t m_giftTimer = 0;
+    int m_pendingSpins = 0;
 };
 
 }  // namespace RKGame

@@ -55,6 +55,7 @@ TEST_F(LuckySpin, TheFreeFirstSpinTurnsTheWheelPaysItsCellAndOffersTheAdSpin) {
     EXPECT_NE(spin->rotateTrans->eulerAngles().z, before);
     // While it turns, every button is ignored.
     spin->OnClickSpinFree();
+    spin->OnClickSpin();
     spin->OnClickClose();
     EXPECT_EQ(StoredSpins(), 1);
     EXPECT_TRUE(UIComponentExtend::HasUIForm(ui(), 10102));
@@ -102,6 +103,24 @@ TEST_F(LuckySpin, AnAdSpinPaysOncePerPaidAdAndNotAfterTheFormClosed) {
     spin->OnRewardAdPaid();
     EXPECT_EQ(StoredSpins(), 2);
     EXPECT_TRUE(logs->Contains("an ad paid after the form closed"));
+}
+
+TEST_F(LuckySpin, AnAdPaidDuringASpinSpinsOnceThatSpinHasPaid) {
+    LoadModules();
+    StoreSpins(1);
+    LuckSpinUI* spin = Open();
+    spin->OnRewardAdCallBack();
+    Step(0.5f);
+    spin->OnRewardAdCallBack();
+    EXPECT_EQ(StoredSpins(), 2) << "one spin at a time";
+    WaitForStop(spin);
+    ASSERT_TRUE(ClaimPopup());
+    EXPECT_EQ(StoredSpins(), 3) << "the second paid ad spins now";
+    EXPECT_TRUE(spin->Spinning());
+    ASSERT_TRUE(StepUntil([&] { return Popup() != nullptr; }, 10));
+    ASSERT_TRUE(ClaimPopup());
+    EXPECT_FALSE(spin->Spinning());
+    EXPECT_EQ(StoredSpins(), 3);
 }
 
 TEST_F(LuckySpin, EveryFourthSpinOpensTheGiftAndPaysItsCoinsAfterTheAnimation) {
