@@ -63,7 +63,9 @@ protected:
         for (const auto& s : form->allPositions) {
             ModuleEntry* e = s->Entry();
             out.push_back(e ? e->gameObject()->name() : "-");
-            if (e) EXPECT_TRUE(e->gameObject()->activeSelf());
+            if (e) {
+                EXPECT_TRUE(e->gameObject()->activeSelf());
+            }
         }
         return out;
     }

@@ -15,6 +15,13 @@ using namespace RKGame;
 
 namespace {
 
+/// A lucky-spin prize row.
+std::string Prize(int id, int item, int chance, int num) {
+    std::string row = "|" + std::to_string(id) + "|1|" + std::to_string(item);
+    row += "|" + std::to_string(chance) + "|" + std::to_string(num) + "|reward_coin";
+    return row;
+}
+
 class LuckySpin : public test::AdModulesTest {
 protected:
     void SetUp() override {
@@ -152,9 +159,7 @@ TEST_F(LuckySpin, EveryFourthSpinOpensTheGiftAndPaysItsCoinsAfterTheAnimation) {
 TEST_F(LuckySpin, APrizeWithNoCellStopsOnTheGiftCellAndPaysIt) {
     // Nine rows for eight cells: the ninth, far heavier than the rest, is not on the wheel.
     std::vector<std::string> rewards;
-    for (int i = 1; i <= 8; ++i)
-        rewards.push_back("|" + std::to_string(i) + "|1|" + (i == 2 ? "1001" : "1") + "|0|" + std::to_string(100 * i) +
-                          "|reward_coin");
+    for (int i = 1; i <= 8; ++i) rewards.push_back(Prize(i, i == 2 ? 1001 : 1, 0, 100 * i));
     rewards.push_back("|9|1|2|1000000|50|reward_diamond");
     LoadModules({"|1|1|LuckySpin|1|1|0|0|p|10102"}, rewards);
     StoreSpins(1);
@@ -170,9 +175,7 @@ TEST_F(LuckySpin, APrizeWithNoCellStopsOnTheGiftCellAndPaysIt) {
 TEST_F(LuckySpin, TheFirstCellOfTheDrawnItemToPassThePointerIsPaid) {
     // Every cell holds coins: whichever passes the pointer first after a second is paid, at its amount.
     std::vector<std::string> rewards;
-    for (int i = 1; i <= 8; ++i)
-        rewards.push_back("|" + std::to_string(i) + "|1|1|" + (i == 1 ? "1" : "0") + "|" + std::to_string(100 * i) +
-                          "|reward_coin");
+    for (int i = 1; i <= 8; ++i) rewards.push_back(Prize(i, 1, i == 1 ? 1 : 0, 100 * i));
     LoadModules({"|1|1|LuckySpin|1|1|0|0|p|10102"}, rewards);
     StoreSpins(1);
     LuckSpinUI* spin = Open();

@@ -327,13 +327,17 @@ TEST_F(ScratchCard, EveryCardHasOneTripleAndTheOthersAtMostTwice) {
         EXPECT_EQ(card->IconNames().size(), 9u);
         EXPECT_EQ(n[card->Winner()], 3) << seed;
         for (const auto& [name, k] : n)
-            if (name != card->Winner()) EXPECT_LE(k, 2) << seed << " " << name;
+            if (name != card->Winner()) {
+                EXPECT_LE(k, 2) << seed << " " << name;
+            }
         int selected = 0;
         for (int i = 0; i < 9; ++i) selected += card->Cell(i)->Selected();
         EXPECT_EQ(selected, 3);
         EXPECT_EQ(card->previewText->text(), "scratch 3x");
         for (int i = 0; i < 9; ++i)
-            if (card->Cell(i)->Selected()) EXPECT_EQ(card->Cell(i)->icon->sprite(), card->previewImg->sprite());
+            if (card->Cell(i)->Selected()) {
+                EXPECT_EQ(card->Cell(i)->icon->sprite(), card->previewImg->sprite());
+            }
         card->OnClickClose();
         Step(kDt);
     }
