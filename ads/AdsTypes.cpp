@@ -5,6 +5,7 @@
 #include "ads/AdManager.h"
 #include "ads/ButtonAd.h"
 #include "ads/IAPDiamondAdButton.h"
+#include "ads/IAPDiamondButton.h"
 #include "ads/LuckSpinUI.h"
 #include "ads/OpenChestDialog.h"
 #include "ads/ScratchCardUI.h"
@@ -22,6 +23,7 @@ void RegisterAdsTypes() {
     eng::RegisterType<ZNAdManager>();
     eng::RegisterType<ButtonAd>();
     eng::RegisterType<IAPDiamondAdButton>();
+    eng::RegisterType<IAPDiamondButton>();
     eng::RegisterType<AdDialogUI>();
     eng::RegisterType<UIInfiniteStack>();
     eng::RegisterType<AdModuleEntry>();

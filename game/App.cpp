@@ -41,7 +41,7 @@
 #include "shell/ShellTypes.h"
 #include "shell/SpriteAtlasManager.h"
 #include "ui/BaseDialog.h"
-#include "ui/DebugHandler.h"
+#include "screens/DebugHandler.h"
 #include "ui/EasyInput.h"
 #include "data/ImageLoader.h"
 #include "ui/InputManager.h"

@@ -24,7 +24,7 @@
 #include "shell/PrefabPoolManager.h"
 #include "shell/ResourceExtension.h"
 #include "tween/Tween.h"
-#include "ui/DebugHandler.h"
+#include "screens/DebugHandler.h"
 #include "ui/UGuiForm.h"
 #include "ui/UIComponentExtend.h"
 #include "ui/UIFormMonitor.h"

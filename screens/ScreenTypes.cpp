@@ -1,5 +1,7 @@
 #include "screens/ScreenTypes.h"
 
+#include "screens/DebugDialog.h"
+#include "screens/SettingDialog.h"
 #include "screens/UIFactoryImprovement.h"
 #include "screens/UIMainForm.h"
 #include "screens/UINormalGuide.h"
@@ -28,6 +30,8 @@ public:
 void RegisterScreenTypes() {
     RegisterHudTypes();
     RegisterRewardDialogTypes();
+    RegisterSettingTypes();
+    RegisterDebugTypes();
     static GuideForm guide;
     FloorGuide::Install(&guide);
 }

@@ -16,12 +16,13 @@
 #include "tween/Tween.h"
 #include "ui/CurrencyCell.h"
 #include "ui/CurrencyGroup.h"
-#include "ui/DebugHandler.h"
+#include "screens/DebugHandler.h"
 #include "screens/DoubleRevenueButton.h"
 #include "ui/SuccessDialog.h"
-#include "ui/SkinButton.h"
-#include "ui/TransportButton.h"
-#include "ui/TransportGuideUI.h"
+#include "screens/ShopCards.h"
+#include "screens/SkinButton.h"
+#include "screens/TransportButton.h"
+#include "screens/TransportGuideUI.h"
 #include "ui/UIComponentExtend.h"
 #include "screens/UIFloatForm.h"
 #include "screens/UINormalGuide.h"
@@ -64,7 +65,7 @@ void UIMainForm::OnInit(const std::any& userData) {
 void UIMainForm::OnOpen(const std::any& userData) {
     UGuiForm::OnOpen(userData);
     DebugHandler& debug = DebugHandler::Instance();
-    SetActive(m_btnGM.get(), debug.EnableDebug);
+    SetActive(m_btnGM.get(), debug.EnableDebug());
     if (debugSwitchListener == 0) {
         eng::Ref<UIMainForm> self(this);
         debugSwitchListener = debug.OnDebugSwitchChange.AddListener([self](bool enable) {
@@ -179,10 +180,12 @@ void RegisterHudTypes() {
     eng::RegisterType<CurrencyCell>();
     eng::RegisterType<DiamondCell>();
     eng::RegisterType<CurrencyGroup>();
+    eng::RegisterType<ShopButton>();
     eng::RegisterType<TransportButton>();
     eng::RegisterType<SkinButton>();
     eng::RegisterType<DoubleRevenueButton>();
     eng::RegisterType<TransportGuideUI>();
+    RegisterShopTypes();
 }
 
 void RegisterStartupFormTypes() { RegisterHudTypes(); }

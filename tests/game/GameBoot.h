@@ -7,7 +7,10 @@
 
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "framework/SettingComponent.h"
 #include "game/App.h"
+#include "shell/GameEntry.h"
+#include "world/GameManager.h"
 #include "support/Headless.h"
 
 namespace test {
@@ -30,6 +33,19 @@ protected:
         o.scenesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Scenes";
         player = std::make_unique<eng::Player>(o);
         ASSERT_NE(RKGame::App::Launch(), nullptr);
+    }
+    /// Boots, accepts the agreement and runs until the floor plays with the HUD and the float form open.
+    void BootToFloor(float dt) {
+        Boot();
+        RunFrames(1, dt);
+        RKGame::GameEntry::Setting()->SetBool("EULA", true);
+        ASSERT_TRUE(RunUntil(
+            [] {
+                RKGame::GameManager* level = RKGame::GameManager::Instance();
+                return level && level->mainform.get() && level->floatForm.get();
+            },
+            900, dt));
+        RunFrames(2, dt);
     }
 };
 

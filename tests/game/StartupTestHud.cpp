@@ -39,16 +39,7 @@ protected:
 };
 
 TEST_F(StartupTestHud, CountersShowTheLiveRecordAfterStartUpAndAfterAChange) {
-    Boot();
-    RunFrames(1, kDt);
-    GameEntry::Setting()->SetBool("EULA", true);
-    ASSERT_TRUE(RunUntil(
-        [] {
-            GameManager* level = GameManager::Instance();
-            return level && level->mainform.get() && level->floatForm.get();
-        },
-        900, kDt));
-    RunFrames(2, kDt);
+    BootToFloor(kDt);
     ItemProxy* items = ProxyManager::ItemProxy();
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(Counter("CoinCell"), MathTool::TranslateNum(items->ItemCount(ItemProxy::kCoinId)));

@@ -27,7 +27,7 @@
 #include "shell/Singleton.h"
 #include "support/GameServices.h"
 #include "support/Headless.h"
-#include "ui/DebugHandler.h"
+#include "screens/DebugHandler.h"
 #include "data/ImageLoader.h"
 #include "ui/InputManager.h"
 #include "ui/MessageManager.h"
