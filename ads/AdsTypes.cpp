@@ -4,6 +4,7 @@
 #include "ads/AdManager.h"
 #include "ads/ButtonAd.h"
 #include "ads/IAPDiamondAdButton.h"
+#include "ads/IAPDiamondButton.h"
 #include "ads/UIInfiniteStack.h"
 #include "ads/ZNAdManager.h"
 #include "data/LocalizationText.h"
@@ -17,6 +18,7 @@ void RegisterAdsTypes() {
     eng::RegisterType<ZNAdManager>();
     eng::RegisterType<ButtonAd>();
     eng::RegisterType<IAPDiamondAdButton>();
+    eng::RegisterType<IAPDiamondButton>();
     eng::RegisterType<AdDialogUI>();
     eng::RegisterType<UIInfiniteStack>();
 }

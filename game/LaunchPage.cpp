@@ -19,7 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "framework/ConfigComponent.h"
+#include "ui/SystemPages.h"
 #include "framework/SettingComponent.h"
 #include "framework/UIComponent.h"
 #include "services/ABTestManager.h"
@@ -228,12 +228,7 @@ void LaunchPage::OnPP() { eng::Application::OpenURL(PublisherSite().append(Priva
 
 void LaunchPage::OnClickLink(const std::string& link) { eng::Application::OpenURL(link); }
 
-std::string LaunchPage::PublisherSite() {
-    std::string site = DefaultPublisherSite;
-    if (gf::ConfigComponent* config = GameEntry::Config()) site = config->GetString("Publisher.Site", site);
-    while (!site.empty() && site.back() == '/') site.pop_back();
-    return site;
-}
+std::string LaunchPage::PublisherSite() { return SystemPages::PublisherSite(); }
 
 std::string LaunchPage::LocalDateTimeText() {
     // The device culture's general form, e.g. "12/26/2026 3:05:09 AM".

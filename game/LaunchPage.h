@@ -8,6 +8,7 @@
 
 #include "engine/Object.h"
 #include "shell/Constant.h"
+#include "ui/SystemPages.h"
 #include "ui/UGuiForm.h"
 
 namespace eng {
@@ -38,7 +39,7 @@ public:
     static constexpr const char* UserAgreementPath = "/merrowlin/user_agreement.html";
     static constexpr const char* PrivacyPolicyPath = "/merrowlin/privacy_policy.html";
     /// The publisher's site; the global configuration's "Publisher.Site" overrides it.
-    static constexpr const char* DefaultPublisherSite = "https://www.merrowlin.com";
+    static constexpr const char* DefaultPublisherSite = SystemPages::DefaultSite;
 
     static void Reflect(eng::Reflector<LaunchPage>& r);
 

@@ -1,6 +1,7 @@
 #include "screens/ScreenTypes.h"
 
 #include "screens/DebugDialog.h"
+#include "screens/SettingDialog.h"
 #include "screens/UIFactoryImprovement.h"
 #include "screens/UIMainForm.h"
 #include "screens/UINormalGuide.h"
@@ -29,6 +30,7 @@ public:
 void RegisterScreenTypes() {
     RegisterHudTypes();
     RegisterRewardDialogTypes();
+    RegisterSettingTypes();
     RegisterDebugTypes();
     static GuideForm guide;
     FloorGuide::Install(&guide);

@@ -8,6 +8,9 @@
 #include "ui/InputManager.h"
 #include "ui/PageView.h"
 #include "ui/RebuildLayoutOnEnable.h"
+#include "ui/ShowFPS.h"
+#include "ui/ThemeManager.h"
+#include "ui/UIImageLocalization.h"
 #include "ui/UGUIEventListener.h"
 #include "ui/UIDepth.h"
 #include "ui/UIEffectLoader.h"
@@ -35,6 +38,11 @@ void RegisterUiFrameworkTypes() {
     eng::RegisterType<RebuildLayoutOnEnable>();
     eng::RegisterType<GameProcess>();
     eng::RegisterType<ImageWithMaterial>();
+    eng::RegisterType<ThemeImage>();
+    eng::RegisterType<ThemeText>();
+    eng::RegisterType<UIImageLocalization>();
+    eng::RegisterType<LocalizationForUndeal>();
+    eng::RegisterType<ShowFPS>();
 }
 
 }  // namespace RKGame

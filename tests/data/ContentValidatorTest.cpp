@@ -41,7 +41,8 @@ TEST_F(ContentValidatorTest, PackagedContentPasses) {
 }
 
 TEST_F(ContentValidatorTest, BrokenContentReportsEveryRule) {
-    Write(root / "DataTables" / "Skin.txt", "|0|0|a|-1|0|1\n|2|10|b|-1|0|1\n|1|10|c|-1|0|1\n");
+    Write(root / "DataTables" / "Skin.txt", "|0|0|a|-1|0|1\n|2|10|b|-1|0|1\n|1|10|c|1|95|1\n");
+    Write(root / "DataTables" / "Transportation.txt", "|0|0|0|-1|0|1|a|-1\n|1|0|10|2,0|3,10|2|b|25001\n");
     Write(root / "DataTables" / "RewardRnd.txt",
           "|1|1|1001|5|1|g\n|2|1|1001|5|1|g\n|3|1|1|5|100|c\n|4|1|1|5|100|c\n"
           "|5|1|1|5|100|c\n|6|1|1|5|100|c\n|7|1|1|5|100|c\n|8|1|77|5|100|c\n");
@@ -56,6 +57,8 @@ TEST_F(ContentValidatorTest, BrokenContentReportsEveryRule) {
     const auto v = RKGame::ValidateContent(root);
     const char* expected[] = {
         "Skin: row 2 is where id 1 belongs",
+        "Skin: row 1 has a cash buff of 95, below 100 percent",
+        "Transportation: row 1 has a speed buff of 10, below 100 percent",
         "lucky spin has 2 rows of item 1001",
         "gives item 77, which has no Item row",
         "unknown group 'Ambient'",

@@ -186,6 +186,22 @@ std::vector<std::string> CheckGameContent(const GameContent& c) {
     if (Present(c.level, "Level", out) && c.level->Count() != kLevelCount)
         fail(gf::Text::Format("Level: {0} rows, not {1}", c.level->Count(), kLevelCount));
 
+    // Speed and cash buffs are percentages of the base: below 100 a bought vehicle or skin would slow
+    // the boss or cut the income.
+    auto checkBuffs = [&fail](const char* table, int id, const std::vector<int32_t>& types,
+                              const std::vector<int32_t>& values) {
+        for (size_t i = 0; i < types.size() && i < values.size() && types[i] != -1; ++i)
+            if ((types[i] == 0 || types[i] == 1) && values[i] < 100)
+                fail(gf::Text::Format("{0}: row {1} has a {2} buff of {3}, below 100 percent", table, id,
+                                      types[i] == 0 ? "speed" : "cash", values[i]));
+    };
+    if (c.transportation)
+        for (const auto* row : c.transportation->GetAllDataRows())
+            checkBuffs("Transportation", row->Id(), row->BuffType(), row->BuffValue());
+    if (c.skin)
+        for (const auto* row : c.skin->GetAllDataRows())
+            checkBuffs("Skin", row->Id(), row->BuffType(), row->BuffValue());
+
     if (Present(c.skin, "Skin", out)) {
         int expected = 0;
         for (const auto* row : c.skin->GetAllDataRows()) {
