@@ -1,5 +1,9 @@
 #include "ads/AbstractAdModuleForm.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "ads/ButtonAd.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/ProxyManager.h"
@@ -76,12 +80,17 @@ std::string AbstractAdModuleForm::Placement() const {
 
 RewardRow AbstractAdModuleForm::RandomReward(const RewardRows& rows) {
     if (rows.empty()) return nullptr;
-    int total = 0;
-    for (const RewardRow& row : rows) total += row->Chance();
-    const int r = eng::Random::Range(0, total + 1);
-    int sum = 0;
+    // Weights come from data: a negative one counts as none, and the total may pass the int range.
+    const auto weight = [](const RewardRow& row) { return std::max<int64_t>(0, row->Chance()); };
+    int64_t total = 0;
+    for (const RewardRow& row : rows) total += weight(row);
+    const int64_t r =
+        total < std::numeric_limits<int>::max()
+            ? eng::Random::Range(0, static_cast<int>(total) + 1)
+            : static_cast<int64_t>(static_cast<double>(eng::Random::value()) * static_cast<double>(total));
+    int64_t sum = 0;
     for (const RewardRow& row : rows) {
-        sum += row->Chance();
+        sum += weight(row);
         if (sum > r) {
             GameLog().Info("RandomVaule={0},TotalChance={1},抽中ID={2}", r, total, row->Id());
             return row;

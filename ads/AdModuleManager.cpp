@@ -117,7 +117,12 @@ void AdModuleManager::RebuildModuleMap() {
 
 void AdModuleManager::RebuildRewardMap() {
     adModuleRewardMap.clear();
-    for (const RewardRow& row : dRRewardRnds) adModuleRewardMap[row->Type()].push_back(row);
+    for (const RewardRow& row : dRRewardRnds) {
+        if (row->Chance() < 0)
+            GameLog("AdModuleManager")
+                .Error("RewardRnd: row {0} has the negative chance {1}; it is never drawn", row->Id(), row->Chance());
+        adModuleRewardMap[row->Type()].push_back(row);
+    }
 }
 
 AdModuleRow AdModuleManager::GetAdModule(AdModuleEnum kind) const {
@@ -148,7 +153,7 @@ AdModuleRow AdModuleManager::GetBetweenLevelsEntry(int curlevel) const {
     std::vector<AdModuleRow> candidates;
     for (const AdModuleRow& row : dRAdModules) {
         if (row->AppearTime() < 1) continue;
-        if (curlevel == row->AppearTime() * row->MustAppearRate()) return row;
+        if (curlevel == int64_t{row->AppearTime()} * row->MustAppearRate()) return row;
         if (curlevel % row->AppearTime() == 0) candidates.push_back(row);
     }
     if (candidates.empty()) {

@@ -27,6 +27,16 @@ void RemoveUserDir() {
 }
 }  // namespace
 
+std::filesystem::path MakeScratchFolder(const std::string& prefix) {
+    std::random_device rd;
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    const auto base = std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
+    auto dir = base / (prefix + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 World& World::Get() {
     static World* world = new World();  // never destroyed: targets may still hold its objects at exit
     return *world;
@@ -34,12 +44,7 @@ World& World::Get() {
 
 World::World() {
     eng::Debug::SetEchoToStderr(false);
-    std::random_device rd;
-    std::error_code ec;
-    const std::filesystem::path memory = "/dev/shm";
-    const auto base = std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
-    userDir_ = base / ("tarnwick-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(userDir_);
+    userDir_ = MakeScratchFolder("tarnwick-fuzz-");
     g_userDir = userDir_;
     std::atexit(RemoveUserDir);
     RKGame::App::RegisterTypes();

@@ -17,6 +17,9 @@
 
 namespace fuzz {
 
+/// A new folder of its own, in memory where the system has one.
+std::filesystem::path MakeScratchFolder(const std::string& prefix);
+
 class World {
 public:
     /// Made on first use and kept until the process ends.

@@ -2,6 +2,7 @@
 // between-levels pick and its close actions, and tables replaced from JSON.
 #include "AdModulesFixture.h"
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -109,6 +110,33 @@ TEST_F(AdModuleRegistry, TheWeightedPickFavoursTheFirstRowOnTheTotalAndNeverDraw
         }
         EXPECT_EQ(logs->Contains("抽中ID="), c.logged) << c.id;
     }
+}
+
+TEST_F(AdModuleRegistry, HugeAndNegativeWeightsFromTheTableStillDrawEveryPositiveRow) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        RewardRows rows;
+        std::set<int> drawn;  ///< what 60 draws must all come up with
+    };
+    const Case cases[] = {
+        {{Reward(1, kMax), Reward(2, kMax)}, {1, 2}},
+        {{Reward(1, kMax - 1), Reward(2, 1)}, {1}},
+        {{Reward(1, 5), Reward(2, -5), Reward(3, 5)}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        std::set<int> got;
+        for (uint32_t seed = 1; seed <= 60; ++seed) {
+            eng::Random::InitState(seed);
+            const RewardRow row = AbstractAdModuleForm::RandomReward(c.rows);
+            ASSERT_NE(row, nullptr);
+            got.insert(row->Id());
+        }
+        EXPECT_EQ(got, c.drawn) << "first weight " << c.rows.front()->Chance();
+    }
+
+    logs->Clear();
+    LoadModules({Module(1, 1, 0, 1)}, {"|1|1|1|5|10|c", "|2|1|1|-5|10|c"});
+    EXPECT_TRUE(logs->Contains("RewardRnd: row 2 has the negative chance -5; it is never drawn"));
 }
 
 TEST_F(AdModuleRegistry, LookupsOfAKindWithoutRowsLogAndYieldNothing) {
@@ -230,6 +258,17 @@ TEST_F(AdModuleRegistry, BetweenLevelsAMustAppearLevelWinsAndOthersAreCandidates
         }
         EXPECT_EQ(got, c.kinds) << "level " << c.level;
     }
+}
+
+TEST_F(AdModuleRegistry, AMustAppearLevelPastTheIntRangeIsNeverReached) {
+    // 65536 x 65537 wraps to 65536 in an int: kind 1 must not crowd out kind 2 there.
+    LoadModules({Module(1, 1, 0, 1, 65536, 65537), Module(2, 2, 0, 2, 1, 0)}, {"|1|1|1|5|10|c"});
+    std::set<int> got;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        eng::Random::InitState(seed);
+        if (AdModuleRow row = AdModuleManager::Instance().GetBetweenLevelsEntry(65536)) got.insert(row->ModuleType());
+    }
+    EXPECT_EQ(got, (std::set<int>{1, 2}));
 }
 
 TEST_F(AdModuleRegistry, ACloseActionOfTheBetweenLevelsFormRunsOnceOnItsFirstClose) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/MeshEffects.h"
@@ -402,5 +404,38 @@ TEST_F(UiGraphicsTest, BadUtf8BecomesReplacementCharacters) {
         text->set_text(c.bytes);
         EXPECT_EQ(text->GetModifiedMesh().currentVertCount(), int(c.decoded.size()) * 4);
         EXPECT_GT(text->preferredWidth(), 0.0f);
+    }
+}
+
+TEST_F(UiGraphicsTest, FontFilesUseOnlyAFaceFileBesideThem) {
+    const std::filesystem::path installed = "/usr/share/fonts/truetype/tlwg/Garuda.ttf";
+    if (!std::filesystem::is_regular_file(installed)) GTEST_SKIP() << "fonts-thai-tlwg is not installed";
+    resources.Write("Fonts/Face.ttf", "");
+    std::filesystem::copy_file(installed, resources.path() / "Fonts/Face.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    resources.Write("Elsewhere/Face.ttf", "");
+    std::filesystem::copy_file(installed, resources.path() / "Elsewhere/Face.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    FontLibrary& fonts = Player::Get().Service<FontLibrary>();
+    struct Case {
+        std::string json;
+        bool loads;
+    };
+    const Case cases[] = {
+        {R"({"family": "Garuda", "size": 30, "file": "Face.ttf"})", true},
+        {R"({"family": "Garuda", "size": 30})", true},
+        {R"({"file": "../Elsewhere/Face.ttf"})", false},
+        {R"({"file": ")" + installed.string() + R"("})", false},
+        {R"({"file": "."})", false},
+        {R"({"file": "Missing.ttf"})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        logs->Clear();
+        const auto path = resources.Write("Fonts/Main.font", c.json);
+        const auto font = LoadFontAsset(path, "Fonts/Main", fonts);
+        EXPECT_EQ(font != nullptr, c.loads);
+        EXPECT_EQ(logs->Count(LogType::Error), c.loads ? 0 : 1);
+        if (font) EXPECT_GT(font->lineHeight(30), 0.0f);
     }
 }

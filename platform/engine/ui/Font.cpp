@@ -77,34 +77,54 @@ FT_Library Lib(void* p) { return static_cast<FT_Library>(p); }
 
 }  // namespace
 
+namespace {
+// A ".font" file names its face file beside itself; anything outside that folder is refused.
+bool SafeFaceName(const std::filesystem::path& file) {
+    if (file.is_absolute() || file.has_root_name() || file.has_root_directory()) return false;
+    for (const auto& part : file)
+        if (part == "..") return false;
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<Font> LoadFontAsset(const std::filesystem::path& path, const std::string& name, FontLibrary& lib) {
+    const std::string leaf = std::filesystem::path(name).filename().string();
+    if (Lower(path.extension().string()) != ".font") {
+        if (!lib.CanOpen(path)) return nullptr;
+        return std::make_shared<Font>(leaf, path);
+    }
+    auto text = AtomicFile::Read(path);
+    if (!text) return nullptr;
+    auto j = ParseDataObject(*text, name);
+    if (!j) return nullptr;
+    DataFileContext ctx(name);
+    std::string family = "DejaVu Sans", file;
+    int size = 16;
+    if (auto it = j->find("family"); it != j->end()) FieldCodec<std::string>::Load(family, *it, ctx);
+    if (auto it = j->find("size"); it != j->end()) FieldCodec<int>::Load(size, *it, ctx);
+    if (auto it = j->find("file"); it != j->end()) FieldCodec<std::string>::Load(file, *it, ctx);
+    std::filesystem::path filePath;
+    if (!file.empty()) {
+        if (!SafeFaceName(file)) {
+            Debug::LogError("Font '" + name + "': the face file '" + file + "' is not a file beside it");
+            return nullptr;
+        }
+        filePath = path.parent_path() / file;
+        if (!IsFile(filePath)) {
+            Debug::LogError("Font '" + name + "': no face file '" + file + "' beside it");
+            return nullptr;
+        }
+        if (!lib.CanOpen(filePath)) return nullptr;
+    }
+    auto font = std::make_shared<Font>(family, filePath, size);
+    font->set_name(leaf);
+    return font;
+}
+
 void RegisterFontLoader() {
     Resources::RegisterLoader(typeid(Font), {".ttf", ".otf", ".ttc", ".font"},
                               [](const std::filesystem::path& path, const std::string& name) -> std::shared_ptr<Asset> {
-                                  const std::string leaf = std::filesystem::path(name).filename().string();
-                                  if (Lower(path.extension().string()) != ".font") {
-                                      if (!Player::Get().Service<FontLibrary>().CanOpen(path)) return nullptr;
-                                      return std::make_shared<Font>(leaf, path);
-                                  }
-                                  auto text = AtomicFile::Read(path);
-                                  if (!text) return nullptr;
-                                  auto j = ParseDataObject(*text, name);
-                                  if (!j) return nullptr;
-                                  DataFileContext ctx(name);
-                                  std::string family = "DejaVu Sans", file;
-                                  int size = 16;
-                                  if (auto it = j->find("family"); it != j->end())
-                                      FieldCodec<std::string>::Load(family, *it, ctx);
-                                  if (auto it = j->find("size"); it != j->end()) FieldCodec<int>::Load(size, *it, ctx);
-                                  if (auto it = j->find("file"); it != j->end())
-                                      FieldCodec<std::string>::Load(file, *it, ctx);
-                                  std::filesystem::path filePath;
-                                  if (!file.empty()) {
-                                      filePath = path.parent_path() / file;
-                                      if (!Player::Get().Service<FontLibrary>().CanOpen(filePath)) return nullptr;
-                                  }
-                                  auto font = std::make_shared<Font>(family, filePath, size);
-                                  font->set_name(leaf);
-                                  return font;
+                                  return LoadFontAsset(path, name, Player::Get().Service<FontLibrary>());
                               });
 }
 

@@ -133,4 +133,8 @@ private:
     bool reportedNoFonts_ = false;
 };
 
+/// Reads a font resource: a face file itself, or a ".font" JSON file naming a family, a size and maybe a
+/// face file beside it. Null, with an error logged, when it cannot be used.
+std::shared_ptr<Font> LoadFontAsset(const std::filesystem::path& path, const std::string& name, FontLibrary& lib);
+
 }  // namespace eng
