@@ -345,6 +345,7 @@ private:
         eng::GlyphMetrics ink;
         float unit = 1;  ///< local units per screen pixel
         int px = 0;
+        bool snap = true;  ///< slanted glyphs keep their shear whole
     };
 
     std::vector<GlyphFit> FitGlyphs(const eng::Text& text, float pixelScale) {
@@ -358,6 +359,7 @@ private:
             GlyphFit& f = fits[k];
             f.px = int(std::lround(float(tg.size) * pixelScale));
             f.unit = 1.0f / pixelScale;
+            f.snap = !tg.slanted;
             f.ink = fonts->Glyph(*font, tg.character, tg.size, tg.style);
             f.fill = atlas_.Get(*tg.face, tg.character, f.px, eng::IsBold(tg.style));
         }
@@ -376,7 +378,8 @@ private:
         const AtlasGlyph& grid = fit.fill;
         const Vector3 corner = ToScreen(
             m.MultiplyPoint3x4(pen + Vector3(float(grid.left), float(grid.top - grid.height), 0) * fit.unit), batch);
-        const Vector3 snap(std::round(corner.x) - corner.x, std::round(corner.y) - corner.y, 0);
+        const Vector3 snap =
+            fit.snap ? Vector3(std::round(corner.x) - corner.x, std::round(corner.y) - corner.y, 0) : Vector3();
         const Vector3 local = pen + Vector3(float(picture.left) + a * float(picture.width),
                                             float(picture.top - picture.height) + b * float(picture.height), 0) *
                                         fit.unit;
