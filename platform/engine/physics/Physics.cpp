@@ -302,16 +302,22 @@ void PhysicsWorld::Sync(int slot) {
     Entry& e = entries_[slot];
     Collider* c = e.col;
     GameObject* go = c->gameObject();
-    const Matrix4x4& world = go->transform()->localToWorldMatrix();
+    Transform* t = go->transform();
     const ShapeKey key = KeyOf(*c);
     bool changed = false;
-    if (key.kind < 0 || !(key == e.key) || !SameMatrix(world, e.placed)) {
-        const phys::Shape before = e.shape;
-        c->BuildShape(world, e.shape);
-        e.box = e.shape.bounds();
-        changed = e.key.kind < 0 || !SameShape(before, e.shape);
-        e.key = key;
-        e.placed = world;
+    // The change stamp spares reading and comparing the matrix of a transform that did not move.
+    if (key.kind < 0 || !(key == e.key) || t != e.transform || t->changeStamp() != e.moved) {
+        const Matrix4x4& world = t->localToWorldMatrix();
+        e.transform = t;
+        e.moved = t->changeStamp();
+        if (key.kind < 0 || !(key == e.key) || !SameMatrix(world, e.placed)) {
+            const phys::Shape before = e.shape;
+            c->BuildShape(world, e.shape);
+            e.box = e.shape.bounds();
+            changed = e.key.kind < 0 || !SameShape(before, e.shape);
+            e.key = key;
+            e.placed = world;
+        }
     }
     Rigidbody* rb = c->attachedRigidbody();
     const int layer = go->layer() & 31;
@@ -540,11 +546,16 @@ void PhysicsWorld::Dispatch() {
 
 void PhysicsWorld::Deliver(Kind kind, Collider& self, Collider& other) {
     receivers_.clear();
+    // Most contacts that last are between coins and zones nobody listens to: those cost no call.
+    auto take = [&](GameObject* go) {
+        for (auto& c : go->components())
+            if (kind != Kind::Stay || c->GetTypeInfo()->hearsTriggerStay) receivers_.emplace_back(c.get());
+    };
     GameObject* go = self.gameObject();
-    for (auto& c : go->components()) receivers_.emplace_back(c.get());
+    take(go);
     // A body also hears about the contacts of colliders on its children.
-    if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != go)
-        for (auto& c : rb->gameObject()->components()) receivers_.emplace_back(c.get());
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != go) take(rb->gameObject());
+    if (receivers_.empty()) return;
     Ref<Collider> otherRef(&other);
     for (const Ref<Component>& r : receivers_) {
         Component* c = r.get();

@@ -125,6 +125,8 @@ private:
         // What the shape was last built from: the collider's own fields and the object's world matrix.
         ShapeKey key;
         Matrix4x4 placed;
+        Transform* transform = nullptr;
+        uint64_t moved = 0;  ///< the transform's change stamp when last read
     };
     struct Pair {
         uint64_t lo, hi;  ///< the two colliders' serials, lo < hi
