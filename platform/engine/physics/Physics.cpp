@@ -63,18 +63,27 @@ bool ValidLayer(int layer) {
 
 // ---- the world ----
 
-PhysicsWorld::ShapeKey PhysicsWorld::KeyOf(const Collider& c) {
-    const Vector3 o = c.center;
+PhysicsWorld::ShapeClass PhysicsWorld::ClassOf(const Collider& c) {
     const std::type_info& type = typeid(c);
-    if (type == typeid(BoxCollider)) {
-        const Vector3 z = static_cast<const BoxCollider&>(c).size;
-        return {{o.x, o.y, o.z, z.x, z.y, z.z, 0}, 0};
-    }
-    if (type == typeid(SphereCollider))
-        return {{o.x, o.y, o.z, static_cast<const SphereCollider&>(c).radius, 0, 0, 0}, 1};
-    if (type == typeid(CapsuleCollider)) {
-        const auto& k = static_cast<const CapsuleCollider&>(c);
-        return {{o.x, o.y, o.z, k.radius, k.height, 0, 0}, 2 + std::clamp(k.direction, 0, 2)};
+    if (type == typeid(BoxCollider)) return ShapeClass::Box;
+    if (type == typeid(SphereCollider)) return ShapeClass::Sphere;
+    if (type == typeid(CapsuleCollider)) return ShapeClass::Capsule;
+    return ShapeClass::Other;
+}
+
+PhysicsWorld::ShapeKey PhysicsWorld::KeyOf(ShapeClass type, const Collider& c) {
+    const Vector3 o = c.center;
+    switch (type) {
+        case ShapeClass::Box: {
+            const Vector3 z = static_cast<const BoxCollider&>(c).size;
+            return {{o.x, o.y, o.z, z.x, z.y, z.z, 0}, 0};
+        }
+        case ShapeClass::Sphere: return {{o.x, o.y, o.z, static_cast<const SphereCollider&>(c).radius, 0, 0, 0}, 1};
+        case ShapeClass::Capsule: {
+            const auto& k = static_cast<const CapsuleCollider&>(c);
+            return {{o.x, o.y, o.z, k.radius, k.height, 0, 0}, 2 + std::clamp(k.direction, 0, 2)};
+        }
+        case ShapeClass::Other: break;
     }
     return {};  // a shape of another kind is rebuilt every step
 }
@@ -107,6 +116,7 @@ void PhysicsWorld::Add(Collider* c) {
     Entry& e = entries_[slot];
     e = Entry{};
     e.col = c;
+    e.shapeClass = ClassOf(*c);
     e.serial = nextSerial_++;
     c->world_ = this;
     c->slot_ = slot;
@@ -303,7 +313,7 @@ void PhysicsWorld::Sync(int slot) {
     Collider* c = e.col;
     GameObject* go = c->gameObject();
     Transform* t = go->transform();
-    const ShapeKey key = KeyOf(*c);
+    const ShapeKey key = KeyOf(e.shapeClass, *c);
     bool changed = false;
     // The change stamp spares reading and comparing the matrix of a transform that did not move.
     if (key.kind < 0 || !(key == e.key) || t != e.transform || t->changeStamp() != e.moved) {
