@@ -1,6 +1,7 @@
 #include "ads/AdsTypes.h"
 
 #include "ads/AdDialogUI.h"
+#include "ads/VideoPlayerUI.h"
 #include "ads/AdManager.h"
 #include "ads/ButtonAd.h"
 #include "ads/IAPDiamondAdButton.h"
@@ -18,6 +19,7 @@ void RegisterAdsTypes() {
     eng::RegisterType<ButtonAd>();
     eng::RegisterType<IAPDiamondAdButton>();
     eng::RegisterType<AdDialogUI>();
+    eng::RegisterType<VideoPlayerUI>();
     eng::RegisterType<UIInfiniteStack>();
 }
 
