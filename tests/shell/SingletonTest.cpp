@@ -29,6 +29,7 @@
 #include "support/Headless.h"
 #include "screens/DebugHandler.h"
 #include "data/ImageLoader.h"
+#include "ui/WebViewController.h"
 #include "ui/InputManager.h"
 #include "ui/MessageManager.h"
 #include "ui/UIFormMonitor.h"
@@ -187,6 +188,7 @@ TEST_F(GameServicesTest, TheLaunchMakesEveryManagerOnceAndAFreshPlayerStartsClea
         {"InputManager", &InputManager::HasInstance},
         {"Joystick", &Joystick::HasInstance},
         {"ImageLoader", &ImageLoader::HasInstance},
+        {"WebViewController", &WebViewController::HasInstance},
         {"RewardedPropsManager", &RewardedPropsManager::HasInstance},
         {"NewUserGuideManager", &NewUserGuideManager::HasInstance},
         {"AdManager", &AdManager::HasInstance},

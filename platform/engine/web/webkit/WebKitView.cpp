@@ -93,7 +93,16 @@ public:
         gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
         gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
         gtk_window_set_title(GTK_WINDOW(window_), "page");
-        gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+        // A spinner over the page while it loads.
+        GtkWidget* overlay = gtk_overlay_new();
+        gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view_));
+        spinner_ = gtk_spinner_new();
+        gtk_widget_set_size_request(spinner_, 64, 64);
+        gtk_widget_set_halign(spinner_, GTK_ALIGN_CENTER);
+        gtk_widget_set_valign(spinner_, GTK_ALIGN_CENTER);
+        gtk_widget_set_no_show_all(spinner_, TRUE);
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), spinner_);
+        gtk_container_add(GTK_CONTAINER(window_), overlay);
         g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), alive_);
         SetFrame({0, 0, Screen::width(), Screen::height()});
     }
@@ -209,7 +218,14 @@ private:
 
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         WebKitView* self = Of(data);
-        if (!self || event != WEBKIT_LOAD_FINISHED) return;
+        if (!self) return;
+        if (event == WEBKIT_LOAD_STARTED) {
+            gtk_widget_show(self->spinner_);
+            gtk_spinner_start(GTK_SPINNER(self->spinner_));
+        }
+        if (event != WEBKIT_LOAD_FINISHED) return;
+        gtk_spinner_stop(GTK_SPINNER(self->spinner_));
+        gtk_widget_hide(self->spinner_);
         const char* uri = webkit_web_view_get_uri(view);
         std::string url = uri ? uri : "";
         self->Queue([self, url] {
@@ -298,6 +314,7 @@ private:
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
     GtkWidget* window_ = nullptr;
+    GtkWidget* spinner_ = nullptr;
     bool shown_ = false;
     std::deque<std::function<void()>> events_;
 };
