@@ -18,16 +18,6 @@ namespace {
 
 using K = eng::java::KelboClasses;
 
-template <class Get>
-eng::AndroidJavaObject Take(const char* what, Get get) {
-    try {
-        return get();
-    } catch (const eng::AndroidJavaException& e) {
-        GameLog("AdsExt").Error("{0} failed: {1}", what, e.what());
-        return {};
-    }
-}
-
 }  // namespace
 
 AdsExt::CacheTuRequestStrategy::CacheTuRequestStrategy(int maxPid) : AndroidJavaProxy(kInterface), mMaxPid(maxPid) {
@@ -45,23 +35,17 @@ AdsExt::SplashAdListener::SplashAdListener(Action onShown, Action onShowFailed, 
     Bind("onClose", [a = mOnClose] { AdManager::PostAction(a); });
 }
 
-AdsExt::AdsExt() = default;
-
-const AdsExt::JavaHandles& AdsExt::Java() const {
-    if (!mJava) {
-        JavaHandles h;
-        h.nativeAds = Take("modules().pellum()", [] {
-            return Dravo::getNativeCore()
-                .CallStatic<eng::AndroidJavaObject>("modules")
-                .CallStatic<eng::AndroidJavaObject>("pellum");
-        });
-        eng::AndroidJavaClass player(eng::java::HostClasses::kPlayer);
-        h.activity =
-            Take("currentActivity", [&player] { return player.GetStatic<eng::AndroidJavaObject>("currentActivity"); });
-        mJava = std::move(h);
-    }
-    return *mJava;
-}
+AdsExt::AdsExt()
+    : mNativeAds("AdsExt", "modules().pellum()",
+                 [] {
+                     return Dravo::getNativeCore()
+                         .CallStatic<eng::AndroidJavaObject>("modules")
+                         .CallStatic<eng::AndroidJavaObject>("pellum");
+                 }),
+      mActivity("AdsExt", "currentActivity", [] {
+          return eng::AndroidJavaClass(eng::java::HostClasses::kPlayer)
+              .GetStatic<eng::AndroidJavaObject>("currentActivity");
+      }) {}
 
 void AdsExt::SetPrivacyPolicyState(bool hasAccepted) {
     eng::AndroidJavaClass(K::kKelbo).CallStatic("setPrivacyPolicyState", hasAccepted);
@@ -70,7 +54,7 @@ void AdsExt::SetPrivacyPolicyState(bool hasAccepted) {
 }
 
 eng::AndroidJavaObject AdsExt::MediationManager() const {
-    return Java().nativeAds.Call<eng::AndroidJavaObject>("getMediationManager");
+    return mNativeAds->Call<eng::AndroidJavaObject>("getMediationManager");
 }
 
 void AdsExt::CreateSources(const char* operation, const char* javaMethod, const char* errorPrefix,
@@ -133,7 +117,7 @@ void AdsExt::ShowSplashAd(int tu, Action onShown, Action onShowFail, Action onCl
     GameLog().Info("AdsExt ShowSplashAd called {0}", tu);
     auto listener = std::shared_ptr<eng::AndroidJavaProxy>(
         std::make_shared<SplashAdListener>(std::move(onShown), std::move(onShowFail), std::move(onClose)));
-    Java().activity.Call("showCutScreenAd", std::to_string(tu), listener);
+    mActivity->Call("showCutScreenAd", std::to_string(tu), listener);
 }
 
 bool AdsExt::IsTimeToShowSwitchAd() {

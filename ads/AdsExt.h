@@ -11,6 +11,7 @@
 
 #include "android/AndroidJava.h"
 #include "services/Dictionary.h"
+#include "services/SdkHandle.h"
 #include "shell/Singleton.h"
 
 namespace RKGame {
@@ -62,17 +63,13 @@ public:
 
 private:
     AdsExt();
-    struct JavaHandles {
-        eng::AndroidJavaObject nativeAds;
-        eng::AndroidJavaObject activity;
-    };
-    /// Fetched on first use: the manager is made at launch, before the Java side may be up.
-    const JavaHandles& Java() const;
     eng::AndroidJavaObject MediationManager() const;
     void CreateSources(const char* operation, const char* javaMethod, const char* errorPrefix,
                        const std::vector<int>& tuArray, bool embedded);
 
-    mutable std::optional<JavaHandles> mJava;
+    // Taken on first use: the manager is made at launch, before the Java side may be up.
+    SdkHandle mNativeAds;
+    SdkHandle mActivity;
 };
 
 }  // namespace RKGame

@@ -62,27 +62,36 @@ void ButtonAd::RefreshUI() {
     if (eng::Button* b = button.get()) b->set_interactable(ready);
 }
 
+void ButtonAd::Forget() {
+    ++m_request;
+    m_requesting = false;
+}
+
 void ButtonAd::OnClick() {
     if (m_requesting) return;
     ZNAdManager* ads = ZNAdManager::Instance();
     if (!ads) return;
     m_requesting = true;
+    m_paid = false;
+    const int request = ++m_request;
     eng::Ref<ButtonAd> self(this);
-    auto reward = [self](const std::string&, const std::string&) {
-        if (ButtonAd* me = self.get()) {
-            me->OnAdRewarded.Invoke();
-            me->RefreshUI();
-        }
+    // One payment per request: a repeated reward callback, or one for a dropped request, pays nothing.
+    auto reward = [self, request](const std::string&, const std::string&) {
+        ButtonAd* me = self.get();
+        if (!me || me->m_request != request || me->m_paid) return;
+        me->m_paid = true;
+        me->OnAdRewarded.Invoke();
+        me->RefreshUI();
     };
-    auto close = [self](const std::string&) {
-        if (ButtonAd* me = self.get()) {
-            me->m_requesting = false;
-            me->OnAdClosed.Invoke();
-            me->RefreshUI();
-        }
+    auto close = [self, request](const std::string&) {
+        ButtonAd* me = self.get();
+        if (!me || me->m_request != request) return;
+        me->m_requesting = false;
+        me->OnAdClosed.Invoke();
+        me->RefreshUI();
     };
-    auto fail = [self](const std::string&, int) {
-        if (ButtonAd* me = self.get()) me->m_requesting = false;
+    auto fail = [self, request](const std::string&, int) {
+        if (ButtonAd* me = self.get(); me && me->m_request == request) me->m_requesting = false;
     };
     ads->ShowRewardedAD(placement, nullptr, nullptr, close, reward, fail);
 }

@@ -41,6 +41,8 @@ public:
     void RefreshUI();
     /// A request of this button is under way; further clicks are ignored until it ends.
     bool IsRequesting() const { return m_requesting; }
+    /// Drops the request under way: its reward and close raise nothing.
+    void Forget();
 
 private:
     void OnAdLoaded(const EventArgs& args);
@@ -48,6 +50,8 @@ private:
     tween::Tween m_spin;
     bool m_listening = false;
     bool m_requesting = false;
+    int m_request = 0;  ///< the current request; a callback of an older one is stale
+    bool m_paid = false;
 };
 
 }  // namespace RKGame

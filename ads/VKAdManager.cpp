@@ -111,11 +111,6 @@ void LumaroAd::destroyLumaroCache(int adSlot) { Bridge().destroyLumaroCache(adSl
 
 // ---- the manager ----
 
-VKAdManager& VKAdManager::Instance() {
-    static VKAdManager instance;
-    return instance;
-}
-
 void VKAdManager::loadRewardedVideoAd(int adSlot, std::shared_ptr<VKAdLoadListener> listener) {
     RewardAd::loadRewardedVideoAd(adSlot, std::move(listener));
 }

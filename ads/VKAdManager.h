@@ -12,6 +12,7 @@
 #include "services/Ads.h"
 #include "ads/VKAdListener.h"
 #include "services/VKAdTypes.h"
+#include "shell/Singleton.h"
 
 namespace RKGame {
 
@@ -62,10 +63,10 @@ public:
     static void destroyLumaroCache(int adSlot);
 };
 
-class VKAdManager {
-public:
-    static VKAdManager& Instance();
+class VKAdManager : public Singleton<VKAdManager> {
+    friend class Singleton<VKAdManager>;
 
+public:
     void loadRewardedVideoAd(int adSlot, std::shared_ptr<VKAdLoadListener> listener);
     void showRewardedVideoAd(int adSlot, std::shared_ptr<VKRewardedVideoAdListener> listener,
                              const ExtInfo& extInfo = std::nullopt);

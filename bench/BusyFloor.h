@@ -15,6 +15,7 @@
 #include "engine/Transform.h"
 #include "framework/SettingComponent.h"
 #include "game/App.h"
+#include "shell/Constant.h"
 #include "shell/GameEntry.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
@@ -24,6 +25,8 @@
 #include "world/PriceFloor.h"
 #include "world/Treasury.h"
 #include "world/Worker.h"
+#include "screens/SkinButton.h"
+#include "screens/TransportButton.h"
 #include "screens/UIMainForm.h"
 
 namespace busyfloor {
@@ -80,6 +83,14 @@ inline bool BuildBusyFloor(eng::Player& player, int level = 3, size_t itemsPerBe
     if (!gm || !saved || !ProxyManager::UserProxy()) return false;
     ProxyManager::UserProxy()->SetLevel(level);
     gm->EnterNewLevel(false);
+    // The HUD as a player who has come this far sees it: the shop buttons the earlier floors unlocked.
+    if (auto* hud = dynamic_cast<UIMainForm*>(gm->mainform.get()); hud && level > 3) {
+        GameEntry::Setting()->SetBool(Constant::Setting::HasUnlockedTransportatioin, true);
+        GameEntry::Setting()->SetBool(Constant::Setting::HasUnlockedSkin, true);
+        for (eng::Component* button :
+             {static_cast<eng::Component*>(hud->btnTransport.get()), static_cast<eng::Component*>(hud->btnSkin.get())})
+            if (button) button->gameObject()->SetActive(true);
+    }
     for (int guard = 0; guard < 64 && saved->UnlockBuildings() && !saved->UnlockBuildings()->empty(); ++guard) {
         auto pad = saved->UnlockBuildings()->front();
         for (const auto& u : gm->allElements())

@@ -64,8 +64,8 @@ void BM_WriteAllRecords(benchmark::State& state) {
     auto* buildings = RKGame::ProxyManager::BuildingProxy();
     buildings->EnterNewLevel(floor);
     for (auto& b : *buildings->Buildings()) {
-        b->resourceType = {2, 3};
-        b->resourceCount = {17, 4};
+        buildings->ChangeResourceCount(*b, 2, 17);
+        buildings->ChangeResourceCount(*b, 3, 4);
     }
     RKGame::DataSavingHelper::FlushAll();
 

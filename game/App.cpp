@@ -7,6 +7,8 @@
 #include "ads/AdsTypes.h"
 #include "ads/DravoAdLoader.h"
 #include "ads/DravoTuCache.h"
+#include "ads/VKAdManager.h"
+#include "android/MainThreadQueue.h"
 #include "ads/ZNAdManager.h"
 #include "data/CsvConfigHelper.h"
 #include "data/CsvLocalizationHelper.h"
@@ -27,6 +29,8 @@
 #include "framework/Framework.h"
 #include "framework/LocalizationComponent.h"
 #include "framework/Log.h"
+#include "services/ABTestManager.h"
+#include "services/Dravo.h"
 #include "services/GameServer.h"
 #include "services/NativeSample.h"
 #include "services/RemoteConfigManager.h"
@@ -105,6 +109,8 @@ void App::StartServices() {
     // may still post to the bus or reach a proxy. Then the component managers, each after the ones it
     // reaches while it lives or goes (the joystick registers with the touch input). The player destroys
     // the components with the persistent objects, newest first, then the plain ones, newest first.
+    // The SDK wrapper comes before everything that reaches the SDK (A/B parameters, ads, tracking); it
+    // takes its Java objects on first use, so making it starts nothing on the Java side.
     EventManager::CreateInstance();
     AssetTable::CreateInstance();
     SpriteAtlasManager::CreateInstance();
@@ -117,11 +123,17 @@ void App::StartServices() {
     ThemeManager::CreateInstance();
     DebugHandler::CreateInstance();
     NativeSample::CreateInstance();
+    Dravo::CreateInstance();
+    ABTestManager::CreateInstance();
+    VKAdManager::CreateInstance();
     AdModuleManager::CreateInstance();
     DravoTuCache::CreateInstance();
     DravoAdLoader::CreateInstance();
     AdsExt::CreateInstance();
 
+    eng::MainThreadDispatcher::Create();  // Java callbacks and transfers land on its queue
+    RemoteConfigManager::CreateInstance();
+    GameServer::CreateInstance();
     DataSavingHelper::CreateInstance();
     EasyInput::CreateInstance();
     InputManager::CreateInstance();

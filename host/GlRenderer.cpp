@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/Texture2D.h"
 #include "host/GlApi.h"
 #include "host/GlyphAtlas.h"
+#include "shell/GameLog.h"
 
 namespace host {
 
@@ -494,7 +494,7 @@ RenderTarget* GlRenderer::TargetFor(const std::string& name) {
         t = std::make_unique<RenderTarget>();
         std::string error;
         if (!t->Init(kTargetSize, kTargetSize, error)) {
-            eng::Debug::LogError("host renderer: " + error + " (" + name + ")");
+            RKGame::GameLog("host renderer").Error("{0} ({1})", error, name);
             targets_.erase(name);
             return nullptr;
         }

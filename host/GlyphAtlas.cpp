@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Log.h"
+#include "shell/GameLog.h"
 
 namespace host {
 
@@ -20,7 +20,7 @@ struct GlyphAtlas::Face {
 GlyphAtlas::GlyphAtlas(int size) : size_(std::clamp(size, 64, 8192)) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {
-        eng::Debug::LogError("Host: FreeType did not start; text is not drawn");
+        RKGame::GameLog("Host").Error("FreeType did not start; text is not drawn");
         lib = nullptr;
     }
     library_ = lib;
@@ -58,7 +58,7 @@ GlyphAtlas::Face* GlyphAtlas::Open(const std::filesystem::path& file) {
     if (library_ && FT_New_Face(static_cast<FT_Library>(library_), key.c_str(), 0, &face) == 0) {
         f = new Face{face};
     } else {
-        eng::Debug::LogError(std::string("Host: cannot open the font file ").append(key));
+        RKGame::GameLog("Host").Error("cannot open the font file {0}", key);
     }
     faces_.emplace(key, f);
     return f;

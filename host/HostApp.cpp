@@ -12,7 +12,6 @@
 
 #include "android/HostActivity.h"
 #include "android/KelboAds.h"
-#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/QuitSignals.h"
 #include "engine/Screen.h"
@@ -34,12 +33,14 @@
 #include "game/App.h"
 #include "game/ProcedureLaunch.h"
 #include "shell/GameEntry.h"
+#include "shell/GameLog.h"
 #include "ui/UIComponentExtend.h"
 
 namespace host {
 
 namespace {
 
+constexpr RKGame::GameLog kLog("tarnwick");  // the run's own failures, under the command's name
 using Clock = std::chrono::steady_clock;
 
 double ThreadCpuMs() {
@@ -97,12 +98,12 @@ int HostApp::Run() {
         s.window = std::make_unique<HostWindow>();
         std::string error;
         if (!s.window->Open(o.width, o.height, error)) {
-            std::fprintf(stderr, "tarnwick: %s\n", error.c_str());
+            kLog.Error("{0}", error);
             return 1;
         }
         s.renderer = std::make_unique<GlRenderer>();
         if (!s.renderer->Init(error)) {
-            std::fprintf(stderr, "tarnwick: %s\n", error.c_str());
+            kLog.Error("{0}", error);
             return 1;
         }
     }
@@ -156,11 +157,11 @@ int HostApp::Run() {
         }
         s.preparing = false;
         if (!up) {
-            std::fprintf(stderr, "tarnwick: floor %d did not come up\n", o.floor);
+            kLog.Error("floor {0} did not come up", o.floor);
             return 1;
         }
     } else if (!RKGame::App::Launch()) {
-        std::fprintf(stderr, "tarnwick: the launch scene did not load\n");
+        kLog.Error("the launch scene did not load");
         return 1;
     }
     if (!o.video.empty()) ShowVideoPreview(o.video);
@@ -252,7 +253,7 @@ int HostApp::Run() {
                 return true;
             case ScriptedAction::Kind::Screenshot:
                 if (!takeScreenshot(a.target)) {
-                    std::fprintf(stderr, "tarnwick: cannot save the screenshot %s\n", a.target.c_str());
+                    kLog.Error("cannot save the screenshot {0}", a.target);
                     s.exitCode = kExitWriteFailed;
                 }
                 return true;
@@ -262,7 +263,7 @@ int HostApp::Run() {
                 return true;
             case ScriptedAction::Kind::DumpUi:
                 if (!WriteUiRecords(s.list, a.target)) {
-                    std::fprintf(stderr, "tarnwick: cannot write %s\n", a.target.c_str());
+                    kLog.Error("cannot write {0}", a.target);
                     s.exitCode = kExitWriteFailed;
                 }
                 return true;
@@ -330,7 +331,7 @@ int HostApp::Run() {
             if (runAction(o.actions[i])) {
                 s.done[i] = true;
             } else if (s.frame - at > clickPatience) {
-                std::fprintf(stderr, "tarnwick: nothing drawn matches %s\n", o.actions[i].target.c_str());
+                kLog.Error("nothing drawn matches {0}", o.actions[i].target);
                 s.exitCode = kExitTargetMissing;
                 s.done[i] = true;
             }
@@ -341,12 +342,12 @@ int HostApp::Run() {
             for (size_t i = 0; i < o.actions.size(); ++i)
                 if (o.actions[i].at.frame < 0) runAction(o.actions[i]);
             if (!o.untilUi.empty() && s.mark < 0) {
-                std::fprintf(stderr, "tarnwick: %s was not drawn within %d frames\n", o.untilUi.c_str(), s.frame);
+                kLog.Error("{0} was not drawn within {1} frames", o.untilUi, s.frame);
                 s.exitCode = kExitMarkMissed;
             }
             for (size_t i = 0; i < o.actions.size(); ++i)
                 if (!s.done[i] && o.actions[i].at.frame >= 0 && s.exitCode == 0) {
-                    std::fprintf(stderr, "tarnwick: a scripted action did not run within %d frames\n", s.frame);
+                    kLog.Error("a scripted action did not run within {0} frames", s.frame);
                     s.exitCode = kExitTargetMissing;
                 }
             s.quit = true;

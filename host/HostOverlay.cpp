@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "android/HostActivity.h"
+#include "engine/ui/ImmediateGui.h"
 #include "android/KelboAds.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
@@ -105,6 +106,30 @@ bool PressOnAd(eng::Vector2 p, int width, int height) {
     return true;  // a full-screen ad takes every press
 }
 
+namespace {
+
+// The game's immediate-mode labels of this frame, placed by their alignment in their rectangles.
+void DrawGuiLabels(UiLayer& layer, GlyphAtlas& atlas, float screenHeight) {
+    for (const eng::GUILabel& label : eng::GUI::FrameLabels()) {
+        if (label.text.empty()) continue;
+        const int size = std::max(1, label.style.fontSize);
+        UiLayer scratch;
+        const float textW = AddText(scratch, atlas, label.text, {0, 0}, size, label.style.textColor);
+        const eng::Rect& r = label.position;
+        const int a = static_cast<int>(label.style.alignment);
+        const int column = a % 3, row = a / 3;  // left, centre, right; upper, middle, lower
+        const float x = column == 0   ? r.x + textW * 0.5f
+                        : column == 1 ? r.x + r.width * 0.5f
+                                      : r.x + r.width - textW * 0.5f;
+        const float yTop = row == 0   ? r.y + size * 0.5f
+                           : row == 1 ? r.y + r.height * 0.5f
+                                      : r.y + r.height - size * 0.5f;
+        AddText(layer, atlas, label.text, {x, screenHeight - yTop}, size, label.style.textColor);
+    }
+}
+
+}  // namespace
+
 void BuildHostOverlay(UiLayer& layer, GlyphAtlas& atlas, int width, int height) {
     const int textSize = std::max(12, int(float(width) / 1080.0f * 40.0f));
     const float w = float(width), h = float(height);
@@ -142,6 +167,7 @@ void BuildHostOverlay(UiLayer& layer, GlyphAtlas& atlas, int width, int height) 
         AddBox(layer, eng::Rect(centre.x - boxW * 0.5f, centre.y - boxH * 0.5f, boxW, boxH), {0.1f, 0.1f, 0.1f, 0.85f});
         AddText(layer, atlas, *toast, centre, textSize, eng::Color::white());
     }
+    DrawGuiLabels(layer, atlas, h);
     if (eng::java::HostActivity::LoadingShown()) {
         AddBox(layer, eng::Rect(0, 0, w, h), {0, 0, 0, 0.35f});
         AddText(layer, atlas, "...", {w * 0.5f, h * 0.5f}, textSize * 2, eng::Color::white());

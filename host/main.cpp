@@ -7,12 +7,13 @@
 
 #include "host/HostApp.h"
 #include "host/HostOptions.h"
+#include "shell/GameLog.h"
 
 int main(int argc, char** argv) {
     std::string error;
     auto options = host::ParseHostOptions(argc, argv, error);
     if (!options) {
-        if (!error.empty()) std::fprintf(stderr, "tarnwick: %s\n", error.c_str());
+        if (!error.empty()) RKGame::GameLog("tarnwick").Error("{0}", error);
         std::fputs(std::string(host::HostUsage()).c_str(), error.empty() ? stdout : stderr);
         return error.empty() ? 0 : host::kExitUsage;
     }

@@ -19,9 +19,10 @@
 #include "screens/DebugHandler.h"
 #include "screens/DoubleRevenueButton.h"
 #include "ui/SuccessDialog.h"
-#include "ui/SkinButton.h"
-#include "ui/TransportButton.h"
-#include "ui/TransportGuideUI.h"
+#include "screens/ShopCards.h"
+#include "screens/SkinButton.h"
+#include "screens/TransportButton.h"
+#include "screens/TransportGuideUI.h"
 #include "ui/UIComponentExtend.h"
 #include "screens/UIFloatForm.h"
 #include "screens/UINormalGuide.h"
@@ -179,10 +180,12 @@ void RegisterHudTypes() {
     eng::RegisterType<CurrencyCell>();
     eng::RegisterType<DiamondCell>();
     eng::RegisterType<CurrencyGroup>();
+    eng::RegisterType<ShopButton>();
     eng::RegisterType<TransportButton>();
     eng::RegisterType<SkinButton>();
     eng::RegisterType<DoubleRevenueButton>();
     eng::RegisterType<TransportGuideUI>();
+    RegisterShopTypes();
 }
 
 void RegisterStartupFormTypes() { RegisterHudTypes(); }

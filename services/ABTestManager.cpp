@@ -69,11 +69,6 @@ bool ParseDecimalFloat(const std::string& text, float& out) {
     return true;
 }
 
-ABTestManager& ABTestManager::Instance() {
-    static ABTestManager instance;
-    return instance;
-}
-
 void ABTestManager::Init() {
     for (const char* d : kDiversions) Dravo::Instance().abtest.triggerDiversion(d);
 }

@@ -3,12 +3,12 @@
 // asks the SDK anew; a text that does not parse gives the default (or the stated value).
 #include <string>
 
+#include "shell/Singleton.h"
+
 namespace RKGame {
 
-class ABTestManager {
+class ABTestManager : public Singleton<ABTestManager> {
 public:
-    static ABTestManager& Instance();
-
     /// Enters the user into the game's diversions, once per launch after consent.
     void Init();
     /// The parameter read as a decimal integer (sign and surrounding blanks allowed), else the default.

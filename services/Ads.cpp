@@ -16,17 +16,6 @@ using Proxy = std::shared_ptr<eng::AndroidJavaProxy>;
 
 Proxy AsProxy(Proxy p) { return p; }
 
-// The Java handles the bridge takes at start; a missing one stays null and its calls fail later.
-template <class Get>
-eng::AndroidJavaObject Take(const char* what, Get get) {
-    try {
-        return get();
-    } catch (const eng::AndroidJavaException& e) {
-        GameLog("Ads").Error("{0} failed: {1}", what, e.what());
-        return {};
-    }
-}
-
 template <class Callback, class Call>
 void Queue(const std::shared_ptr<Callback>& callback, Call call) {
     if (!callback) return;
@@ -140,26 +129,26 @@ Ads::VKNativeAdListener::VKNativeAdListener(ShownCallback shown, ClickCallback c
 // ---- the bridge ----
 
 Ads::Ads()
-    : mPellum(Take("modules().pellum()",
-                   [] {
-                       auto modules = Dravo::getNativeCore().CallStatic<eng::AndroidJavaObject>("modules");
-                       return modules.CallStatic<eng::AndroidJavaObject>("pellum");
-                   })),
+    : mPellum("Ads", "modules().pellum()",
+              [] {
+                  auto modules = Dravo::getNativeCore().CallStatic<eng::AndroidJavaObject>("modules");
+                  return modules.CallStatic<eng::AndroidJavaObject>("pellum");
+              }),
       mPlinthPlayer(eng::java::HostClasses::kPlayer),
-      mActivity(Take("currentActivity",
-                     [this] { return mPlinthPlayer.GetStatic<eng::AndroidJavaObject>("currentActivity"); })),
-      mPlinthAdHelper(Take("new PlinthAdHelper()", [] { return eng::AndroidJavaObject(kPlinthAdHelper); })),
-      mExecutorService(Take("Executors.newSingleThreadExecutor()", [] {
+      mActivity("Ads", "currentActivity",
+                [this] { return mPlinthPlayer.GetStatic<eng::AndroidJavaObject>("currentActivity"); }),
+      mPlinthAdHelper("Ads", "new PlinthAdHelper()", [] { return eng::AndroidJavaObject(kPlinthAdHelper); }),
+      mExecutorService("Ads", "Executors.newSingleThreadExecutor()", [] {
           return eng::AndroidJavaClass("java.util.concurrent.Executors")
               .CallStatic<eng::AndroidJavaObject>("newSingleThreadExecutor");
-      })) {}
+      }) {}
 
 void Ads::runInWorkThread(std::function<void()> action) {
-    mExecutorService.Call("execute", eng::Runnable(std::move(action)));
+    mExecutorService->Call("execute", eng::Runnable(std::move(action)));
 }
 
 void Ads::runInUiThread(std::function<void()> action) {
-    mActivity.Call("runOnUiThread", eng::Runnable(std::move(action)));
+    mActivity->Call("runOnUiThread", eng::Runnable(std::move(action)));
 }
 
 eng::AndroidJavaObject Ads::ExtMap(const ExtInfo& extInfo) const {
@@ -186,7 +175,7 @@ std::pair<int32_t, int32_t> Ads::ViewSize(const std::optional<VKSizeModel>& size
 template <class Callback>
 void Ads::FetchOnWorker(const char* javaMethod, int tesmarId, FetchCallback onFetchCallback) {
     auto proxy = AsProxy(std::make_shared<Callback>(std::move(onFetchCallback)));
-    runInWorkThread([module = mPellum, javaMethod, tesmarId, proxy] { module.Call(javaMethod, tesmarId, proxy); });
+    runInWorkThread([module = *mPellum, javaMethod, tesmarId, proxy] { module.Call(javaMethod, tesmarId, proxy); });
 }
 
 void Ads::Request_With_Callback(int tesmarId, FetchCallback onFetchCallback) {
@@ -195,7 +184,7 @@ void Ads::Request_With_Callback(int tesmarId, FetchCallback onFetchCallback) {
 
 void Ads::requestAdsByNative(int tesmar_id, const std::optional<VKSizeModel>& size, FetchCallback onFetchCallback) {
     const VKSizeModel s = size ? *size : VKSizeModel(960, 0);
-    mPellum.Call("setTemplateSize", tesmar_id, s.width, s.height);
+    mPellum->Call("setTemplateSize", tesmar_id, s.width, s.height);
     Request_With_Callback(tesmar_id, std::move(onFetchCallback));
 }
 
@@ -204,7 +193,7 @@ void Ads::requestAdsByBanner(int tesmar_id, const std::optional<VKSizeModel>&, F
 }
 
 void Ads::Request(int tesmarId) {
-    runInWorkThread([module = mPellum, tesmarId] { module.Call("requestMaterialBySourceName", tesmarId); });
+    runInWorkThread([module = *mPellum, tesmarId] { module.Call("requestMaterialBySourceName", tesmarId); });
 }
 
 void Ads::Request(int tesmarId, int) { Request(tesmarId); }
@@ -229,12 +218,12 @@ void Ads::fetchBannerAdByNet(int tesmarId, FetchCallback onFetchCallback) {
 void Ads::fetchIconAdByNet(int tesmar_id, FetchCallback onFetchCallback) {
     auto proxy = AsProxy(std::make_shared<OnNativeAdFetchCallback>(std::move(onFetchCallback)));
     runInWorkThread(
-        [helper = mPlinthAdHelper, tesmar_id, proxy] { helper.CallStatic("fetchIconAdByNet", tesmar_id, proxy); });
+        [helper = *mPlinthAdHelper, tesmar_id, proxy] { helper.CallStatic("fetchIconAdByNet", tesmar_id, proxy); });
 }
 
 void Ads::loadLumaorAd(int adSlot, FetchCallback onFetchCallback) {
     auto proxy = AsProxy(std::make_shared<LoadMaterialCallBack>(std::move(onFetchCallback)));
-    runInWorkThread([helper = mPlinthAdHelper, adSlot, proxy] { helper.CallStatic("loadLumaroAd", adSlot, proxy); });
+    runInWorkThread([helper = *mPlinthAdHelper, adSlot, proxy] { helper.CallStatic("loadLumaroAd", adSlot, proxy); });
 }
 
 // Shows.
@@ -244,7 +233,7 @@ void Ads::showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click,
     auto p = MakeShowProxies<OnRewardAdFetchCallback>(std::move(fetch), std::move(click), std::move(close),
                                                       std::move(reward));
     auto map = ExtMap(extInfo);
-    runInUiThread([module = mPellum, activity = mActivity, tesmarId, p, record, map] {
+    runInUiThread([module = *mPellum, activity = *mActivity, tesmarId, p, record, map] {
         module.Call("showIncentive", activity, tesmarId, p.reward, p.click, p.close, p.fetch, record, map, map);
     });
 }
@@ -253,7 +242,7 @@ void Ads::showAdByReward(int tesmarId, FetchCallback fetch, ClickCallback click,
                          RewardCallback reward) {
     auto p = MakeShowProxies<OnRewardAdFetchCallback>(std::move(fetch), std::move(click), std::move(close),
                                                       std::move(reward));
-    runInUiThread([module = mPellum, tesmarId, p] {
+    runInUiThread([module = *mPellum, tesmarId, p] {
         module.Call("showIncentive", tesmarId, p.reward, p.click, p.close, p.fetch, true);
     });
 }
@@ -263,7 +252,7 @@ void Ads::showAdByInterstitial(int tesmarId, FetchCallback fetch, ClickCallback 
     auto p = MakeShowProxies<OnInterstitialAdFetchCallback>(std::move(fetch), std::move(click), std::move(close),
                                                             std::move(reward));
     auto map = ExtMap(extInfo);
-    runInUiThread([module = mPellum, tesmarId, p, record, map] {
+    runInUiThread([module = *mPellum, tesmarId, p, record, map] {
         module.Call("showMaterialByPopup", tesmarId, p.click, p.close, p.fetch, p.reward, record, map, map);
     });
 }
@@ -272,7 +261,7 @@ void Ads::showAdByInterstitial(int tesmarId, FetchCallback fetch, ClickCallback 
                                RewardCallback reward) {
     auto p = MakeShowProxies<OnInterstitialAdFetchCallback>(std::move(fetch), std::move(click), std::move(close),
                                                             std::move(reward));
-    runInUiThread([module = mPellum, tesmarId, p] {
+    runInUiThread([module = *mPellum, tesmarId, p] {
         module.Call("showMaterialByPopup", tesmarId, p.click, p.close, p.fetch, p.reward, true, nullptr, nullptr);
     });
 }
@@ -281,13 +270,14 @@ void Ads::showAdsByBanner(int tesmar_id, int type, const std::optional<VKSizeMod
                           ClickCallback click, const ExtInfo&, ShowFailedCallback failed) {
     auto proxy =
         AsProxy(std::make_shared<VKBannerAdListener>(std::move(shown), std::move(click), nullptr, std::move(failed)));
-    runInUiThread([helper = mPlinthAdHelper, activity = mActivity, tesmar_id, type, proxy] {
+    runInUiThread([helper = *mPlinthAdHelper, activity = *mActivity, tesmar_id, type, proxy] {
         helper.CallStatic("showBannerAd", tesmar_id, activity, type, 0, proxy);
     });
 }
 
 void Ads::removeAdsByBanner() {
-    runInUiThread([helper = mPlinthAdHelper, activity = mActivity] { helper.CallStatic("removeBannerAd", activity); });
+    runInUiThread(
+        [helper = *mPlinthAdHelper, activity = *mActivity] { helper.CallStatic("removeBannerAd", activity); });
 }
 
 void Ads::showAdsByNative(const std::string& uniqueId, int tesmar_id, const std::string& customLayoutName, float left,
@@ -296,7 +286,7 @@ void Ads::showAdsByNative(const std::string& uniqueId, int tesmar_id, const std:
     auto proxy = AsProxy(
         std::make_shared<VKNativeAdListener>(std::move(shown), std::move(click), std::move(close), std::move(failed)));
     auto map = ExtMap(extInfo);
-    runInUiThread([helper = mPlinthAdHelper, activity = mActivity, uniqueId, tesmar_id, customLayoutName, left, top,
+    runInUiThread([helper = *mPlinthAdHelper, activity = *mActivity, uniqueId, tesmar_id, customLayoutName, left, top,
                    size, proxy, map] {
         auto [width, height] = ViewSize(size);
         helper.CallStatic("showNativeAd", uniqueId, tesmar_id, activity, customLayoutName, Truncate(left),
@@ -311,7 +301,7 @@ void Ads::showAdsByNative(const std::string& uniqueId, int tesmar_id, int style,
     auto proxy = AsProxy(
         std::make_shared<VKNativeAdListener>(std::move(shown), std::move(click), std::move(close), std::move(failed)));
     auto map = ExtMap(extInfo);
-    runInUiThread([helper = mPlinthAdHelper, activity = mActivity, uniqueId, tesmar_id, style, left, top, size, proxy,
+    runInUiThread([helper = *mPlinthAdHelper, activity = *mActivity, uniqueId, tesmar_id, style, left, top, size, proxy,
                    borderBackground, borderPadding, borderCorner, map] {
         auto [width, height] = ViewSize(size);
         helper.CallStatic("showNativeAd", uniqueId, tesmar_id, activity, Truncate(left), Truncate(top), width, height,
@@ -325,67 +315,68 @@ void Ads::showAdsByNativeAsPopup(int tesmar_id, const std::string& customLayoutN
     auto proxy = AsProxy(
         std::make_shared<VKNativeAdListener>(std::move(shown), std::move(click), std::move(close), std::move(failed)));
     auto map = ExtMap(extInfo);
-    runInUiThread([helper = mPlinthAdHelper, activity = mActivity, tesmar_id, customLayoutName, proxy, map] {
+    runInUiThread([helper = *mPlinthAdHelper, activity = *mActivity, tesmar_id, customLayoutName, proxy, map] {
         helper.CallStatic("showNativeAdByPopup", tesmar_id, activity, customLayoutName, proxy, map);
     });
 }
 
 void Ads::removeAdsByNative() {
-    runInUiThread([helper = mPlinthAdHelper, activity = mActivity] { helper.CallStatic("removeNativeAd", activity); });
+    runInUiThread(
+        [helper = *mPlinthAdHelper, activity = *mActivity] { helper.CallStatic("removeNativeAd", activity); });
 }
 
 void Ads::onNativeAdViewShown(const std::string& uniqueId) {
-    runInUiThread([helper = mPlinthAdHelper, uniqueId] { helper.CallStatic("onNativeAdViewShown", uniqueId); });
+    runInUiThread([helper = *mPlinthAdHelper, uniqueId] { helper.CallStatic("onNativeAdViewShown", uniqueId); });
 }
 
 void Ads::onNativeAdViewHidden(const std::string& uniqueId) {
-    runInUiThread([helper = mPlinthAdHelper, activity = mActivity, uniqueId] {
+    runInUiThread([helper = *mPlinthAdHelper, activity = *mActivity, uniqueId] {
         helper.CallStatic("onNativeAdViewHidden", uniqueId, activity);
     });
 }
 
 void Ads::clickOnCurrentIconAd(int tesmar_id) {
-    runInUiThread([helper = mPlinthAdHelper, activity = mActivity, tesmar_id] {
+    runInUiThread([helper = *mPlinthAdHelper, activity = *mActivity, tesmar_id] {
         helper.CallStatic("clickOnCurrentIconAd", tesmar_id, activity);
     });
 }
 
 // Direct queries.
 
-bool Ads::HasCache(int tesmarId) { return mPellum.Call<bool>("hasCache", tesmarId); }
+bool Ads::HasCache(int tesmarId) { return mPellum->Call<bool>("hasCache", tesmarId); }
 
 int Ads::getHighestEcpmMaterialSpace(const std::vector<int>* candidateTu) {
     if (!candidateTu) return 0;
-    return mPellum.Call<int>("getHighestEcpmMaterialSpace", Utility::ToJavaAnyList(*candidateTu));
+    return mPellum->Call<int>("getHighestEcpmMaterialSpace", Utility::ToJavaAnyList(*candidateTu));
 }
 
-bool Ads::allowRequestMaterial(int tesmarId) { return mPellum.Call<bool>("allowRequestMaterial", tesmarId); }
+bool Ads::allowRequestMaterial(int tesmarId) { return mPellum->Call<bool>("allowRequestMaterial", tesmarId); }
 
 double Ads::getEcpmWithTu(int tesmarId) {
     auto manager = eng::AndroidJavaClass(kMediationHolder).GetStatic<eng::AndroidJavaObject>("mediationManager");
     return manager.Call<double>("peekMaterialEcpm", tesmarId);
 }
 
-void Ads::destroyIconAd(int tesmar_id) { mPlinthAdHelper.CallStatic("destroyIconAd", tesmar_id); }
+void Ads::destroyIconAd(int tesmar_id) { mPlinthAdHelper->CallStatic("destroyIconAd", tesmar_id); }
 std::string Ads::getCurrentIconAdImageUrl(int tesmar_id) {
-    return mPlinthAdHelper.CallStatic<std::string>("getCurrentIconAdImageUrl", tesmar_id);
+    return mPlinthAdHelper->CallStatic<std::string>("getCurrentIconAdImageUrl", tesmar_id);
 }
-bool Ads::hasLumaroCache(int adSlot) { return mPlinthAdHelper.CallStatic<bool>("hasLumaroCache", adSlot); }
-void Ads::destroyLumaroCache(int adSlot) { mPlinthAdHelper.CallStatic("destroyLumaroCache", adSlot); }
-void Ads::recordLumaroAdImpression(int adSlot) { mPlinthAdHelper.CallStatic("recordLumaroAdImpression", adSlot); }
+bool Ads::hasLumaroCache(int adSlot) { return mPlinthAdHelper->CallStatic<bool>("hasLumaroCache", adSlot); }
+void Ads::destroyLumaroCache(int adSlot) { mPlinthAdHelper->CallStatic("destroyLumaroCache", adSlot); }
+void Ads::recordLumaroAdImpression(int adSlot) { mPlinthAdHelper->CallStatic("recordLumaroAdImpression", adSlot); }
 std::string Ads::getLumaroIconUrl(int adSlot) {
-    return mPlinthAdHelper.CallStatic<std::string>("getLumaroIconUrl", adSlot);
+    return mPlinthAdHelper->CallStatic<std::string>("getLumaroIconUrl", adSlot);
 }
 std::string Ads::getLumaroAppName(int adSlot) {
-    return mPlinthAdHelper.CallStatic<std::string>("getLumaroAppName", adSlot);
+    return mPlinthAdHelper->CallStatic<std::string>("getLumaroAppName", adSlot);
 }
 std::string Ads::getLumaroPkgName(int adSlot) {
-    return mPlinthAdHelper.CallStatic<std::string>("getLumaroPkgName", adSlot);
+    return mPlinthAdHelper->CallStatic<std::string>("getLumaroPkgName", adSlot);
 }
-void Ads::clickLumaroAd(int adSlot) { mPlinthAdHelper.CallStatic("clickLumaroAd", adSlot); }
-int Ads::getLumaroSSPId(int adSlot) { return mPlinthAdHelper.CallStatic<int>("getLumaroSSPId", adSlot); }
-int Ads::getLumaroMediaType(int adSlot) { return mPlinthAdHelper.CallStatic<int>("getLumaroMediaType", adSlot); }
-double Ads::getLumaroEcpm(int adSlot) { return mPlinthAdHelper.CallStatic<double>("getLumaroEcpm", adSlot); }
-std::string Ads::getLumaroPID(int adSlot) { return mPlinthAdHelper.CallStatic<std::string>("getLumaroPID", adSlot); }
+void Ads::clickLumaroAd(int adSlot) { mPlinthAdHelper->CallStatic("clickLumaroAd", adSlot); }
+int Ads::getLumaroSSPId(int adSlot) { return mPlinthAdHelper->CallStatic<int>("getLumaroSSPId", adSlot); }
+int Ads::getLumaroMediaType(int adSlot) { return mPlinthAdHelper->CallStatic<int>("getLumaroMediaType", adSlot); }
+double Ads::getLumaroEcpm(int adSlot) { return mPlinthAdHelper->CallStatic<double>("getLumaroEcpm", adSlot); }
+std::string Ads::getLumaroPID(int adSlot) { return mPlinthAdHelper->CallStatic<std::string>("getLumaroPID", adSlot); }
 
 }  // namespace RKGame

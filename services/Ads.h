@@ -19,6 +19,7 @@
 #include "services/VKAdTypes.h"
 #include "android/AndroidJava.h"
 #include "services/Dictionary.h"
+#include "services/SdkHandle.h"
 
 namespace RKGame {
 
@@ -234,11 +235,12 @@ private:
     void FetchOnWorker(const char* javaMethod, int tesmarId, FetchCallback onFetchCallback);
     eng::AndroidJavaObject ExtMap(const ExtInfo& extInfo) const;
 
-    eng::AndroidJavaObject mPellum;
+    // Taken on first use, so the bridge can be made before the Java side runs.
+    SdkHandle mPellum;
     eng::AndroidJavaClass mPlinthPlayer;
-    eng::AndroidJavaObject mActivity;
-    eng::AndroidJavaObject mPlinthAdHelper;
-    eng::AndroidJavaObject mExecutorService;
+    SdkHandle mActivity;
+    SdkHandle mPlinthAdHelper;
+    SdkHandle mExecutorService;
 };
 
 }  // namespace RKGame

@@ -3,14 +3,17 @@
 // launch scene's object that the host addresses (HostReceivers::kGameMain).
 #include <string>
 
+#include "android/HostActivity.h"
 #include "engine/Component.h"
 
 namespace RKGame {
 
-/// The scene objects the host sends its messages to; the launch scene carries them.
+/// The scene objects the host sends its messages to, by the names the host uses.
 struct HostReceivers {
-    static constexpr const char* kGameMain = "GameMain";  ///< `BridgeHelper` and `AttributionManager`
-    static constexpr const char* kCallHelper = "AndroidCallHelper";
+    /// On the launch scene: `BridgeHelper` and `AttributionManager`.
+    static constexpr const char* kGameMain = eng::java::HostActivity::kGameMainReceiver;
+    /// The persistent object of `AndroidCallHelper`, named after its type.
+    static constexpr const char* kCallHelper = eng::java::HostActivity::kCallHelperReceiver;
 };
 
 class BridgeHelper : public eng::Component {

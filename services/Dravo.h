@@ -5,9 +5,11 @@
 // A failing SDK call is logged and answered with the empty value or the caller's default.
 #include <string>
 
-#include "services/Ads.h"
 #include "android/AndroidJava.h"
+#include "services/Ads.h"
 #include "services/Dictionary.h"
+#include "services/SdkHandle.h"
+#include "shell/Singleton.h"
 
 namespace RKGame {
 
@@ -22,9 +24,9 @@ public:
     void send();
 
 private:
-    eng::AndroidJavaObject mUsageManager;
-    eng::AndroidJavaObject mPellumManager;  ///< the ad-material module, held for the ad bridge
-    eng::AndroidJavaObject mTokenManager;   ///< kept, as the SDK expects one to exist
+    SdkHandle mUsageManager;
+    SdkHandle mPellumManager;  ///< the ad-material module, held for the ad bridge
+    SdkHandle mTokenManager;   ///< kept, as the SDK expects one to exist
 };
 
 class ABTest {
@@ -36,14 +38,15 @@ public:
     void triggerDiversion(const std::string& diversion);
 
 private:
-    eng::AndroidJavaObject mABTestManager;
+    SdkHandle mABTestManager;
 };
 
-class Dravo {
+/// The root object, made at launch; its bridges take their SDK objects on first use. Java callbacks
+/// land on the main-thread queue, which the launch's dispatcher drains.
+class Dravo : public Singleton<Dravo> {
+    friend class Singleton<Dravo>;
+
 public:
-    /// The root object, made on first use. Each use also makes sure the current player has the
-    /// main-thread queue's dispatcher, on which Java callbacks land.
-    static Dravo& Instance();
     /// The Java class handle of the SDK's core.
     static const eng::AndroidJavaClass& getNativeCore();
 

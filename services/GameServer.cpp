@@ -29,8 +29,6 @@ Settings& TheSettings() {
     return s;
 }
 
-eng::Ref<GameServer> g_instance;
-
 bool Unreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~';
@@ -123,15 +121,6 @@ struct GameServer::Request {
     bool done = false;  ///< under the component's mutex
     std::thread thread;
 };
-
-GameServer& GameServer::Instance() {
-    if (auto* existing = g_instance.get()) return *existing;
-    auto* go = eng::GameObject::Create("GameServer");
-    eng::DontDestroyOnLoad(go);
-    auto* c = go->AddComponent<GameServer>();
-    g_instance = c;
-    return *c;
-}
 
 namespace {
 // Empty, or an https address without trailing slashes; anything else is refused with an error.
@@ -368,7 +357,10 @@ void GameServer::StopAll() {
         if (r->thread.joinable()) r->thread.join();
 }
 
-void GameServer::OnDestroy() { StopAll(); }
+void GameServer::OnDestroy() {
+    StopAll();
+    MonoSingleton<GameServer>::OnDestroy();
+}
 
 GameServer::~GameServer() { StopAll(); }
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/Json.h"
 #include "engine/Routine.h"
+#include "shell/MonoSingleton.h"
 
 namespace RKGame {
 
@@ -27,14 +27,11 @@ struct ServerDef {
     static constexpr int TimeOut = 15;  ///< seconds
 };
 
-class GameServer : public eng::Component {
-    ENG_TYPE(GameServer, eng::Component)
+class GameServer : public MonoSingleton<GameServer> {
+    ENG_TYPE(GameServer, MonoSingleton<GameServer>)
 public:
     /// Called with whether the request succeeded and, on success, the answer's "result".
     using ResponseCallback = std::function<void(bool success, const eng::Json& data)>;
-
-    /// The component on its own persistent object, made on first use (and again after it was destroyed).
-    static GameServer& Instance();
 
     /// The global configuration's name of the tracking server's address.
     static constexpr std::string_view ServerAddressConfig = "Server.Address";

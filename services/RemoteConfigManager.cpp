@@ -9,19 +9,9 @@
 
 namespace RKGame {
 namespace {
-eng::Ref<RemoteConfigManager> g_instance;
 std::mutex g_sourceMutex;
 std::function<eng::Json()> g_videoRows;
 }  // namespace
-
-RemoteConfigManager& RemoteConfigManager::Instance() {
-    if (auto* existing = g_instance.get()) return *existing;
-    auto* go = eng::GameObject::Create("RemoteConfigManager");
-    eng::DontDestroyOnLoad(go);
-    auto* c = go->AddComponent<RemoteConfigManager>();
-    g_instance = c;
-    return *c;
-}
 
 void RemoteConfigManager::SetVideoConfigSource(std::function<eng::Json()> rows) {
     std::lock_guard lock(g_sourceMutex);

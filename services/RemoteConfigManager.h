@@ -5,22 +5,20 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
 #include "engine/Json.h"
 #include "services/Dictionary.h"
+#include "shell/MonoSingleton.h"
 
 namespace RKGame {
 
-class RemoteConfigManager : public eng::Component {
-    ENG_TYPE(RemoteConfigManager, eng::Component)
+class RemoteConfigManager : public MonoSingleton<RemoteConfigManager> {
+    ENG_TYPE(RemoteConfigManager, MonoSingleton<RemoteConfigManager>)
 public:
     static constexpr const char* kEvaluationShouldShow = "kEvaluationShouldShow";
     static constexpr const char* kDefaultPower = "kDefaultPower";
     static constexpr const char* kInterstitialAdsInterval = "kInterstitialAdsInterval";
     static constexpr const char* kSelfAdVideo = "kSelfAdVideo";
 
-    /// The component on its own persistent object, made on first use (and again after it was destroyed).
-    static RemoteConfigManager& Instance();
     /// The rows of the "VideoConfig" table as JSON, for InitializeFirebase; none until the data layer sets it.
     static void SetVideoConfigSource(std::function<eng::Json()> rows);
 

@@ -81,7 +81,8 @@ bool ScoreGuideUI::IsFirstOpenScoreGuide() { return SubmitCnt() <= 0 && LaterCnt
 int ScoreGuideUI::ShowCount() { return SubmitCnt() + LaterCnt(); }
 
 void ScoreGuideUI::Show(std::function<void()> closeAction) {
-    const std::string& remote = RemoteConfigManager::Instance().evaluationShouldShow;
+    const RemoteConfigManager* remoteConfig = RemoteConfigManager::Instance();
+    const std::string remote = remoteConfig ? remoteConfig->evaluationShouldShow : std::string();
     if (remote.empty()) {
         kLog.Warning(" 远程配置为为空,请检测配置！！！");
         return;

@@ -8,6 +8,7 @@
 #include "ui/InputManager.h"
 #include "ui/PageView.h"
 #include "ui/RebuildLayoutOnEnable.h"
+#include "ui/ShowFPS.h"
 #include "ui/ThemeManager.h"
 #include "ui/UIImageLocalization.h"
 #include "ui/UGUIEventListener.h"
@@ -41,6 +42,7 @@ void RegisterUiFrameworkTypes() {
     eng::RegisterType<ThemeText>();
     eng::RegisterType<UIImageLocalization>();
     eng::RegisterType<LocalizationForUndeal>();
+    eng::RegisterType<ShowFPS>();
 }
 
 }  // namespace RKGame

@@ -236,7 +236,7 @@ void GameManager::EnterNewLevel(bool addLevel) {
     BuildFreshFloor();
     EventManager::Instance().NotifyEvent(Constant::Event::GameManagerInitiated, EventManager::EmptyArgs());
     if (FloorHud* hud = Hud()) hud->RefreshTransportButtonState();
-    GameServer::Instance().SendKeyAction();
+    if (GameServer* server = GameServer::Instance()) server->SendKeyAction();
 }
 
 void GameManager::BuildFreshFloor() {

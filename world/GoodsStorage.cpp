@@ -203,7 +203,7 @@ void GoodsStorage::ReceiveItem(ResourceItem& item) {
 int GoodsStorage::GetResourceItemsCount() const {
     int sum = 0;
     if (buildingData)
-        for (int c : buildingData->resourceCount) sum += c;
+        for (int c : buildingData->resourceCount()) sum += c;
     return sum;
 }
 

@@ -185,8 +185,8 @@ eng::Routine FlyPileToBoss(std::vector<SpawnRef<ReceiveItem>> pile, std::functio
 void InitCoinPlace::Reflect(eng::Reflector<InitCoinPlace>& r) { r.Field("restoreArea", &InitCoinPlace::restoreArea); }
 
 int InitCoinPlace::SavedCount() const {
-    if (!buildingData || buildingData->resourceCount.empty()) return 0;
-    return buildingData->resourceCount[0];
+    if (!buildingData || buildingData->resourceCount().empty()) return 0;
+    return buildingData->resourceCount()[0];
 }
 
 eng::Vector3 InitCoinPlace::GetCoinPosition(int index) const {
@@ -215,9 +215,9 @@ void InitCoinPlace::OnDeSpawn(PrefabPoolManager& ppm) {
 void InitCoinPlace::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransform& config) {
     Building::Init(std::move(data), config);
     ClearCoins();
-    if (!buildingData || buildingData->resourceCount.empty()) return;
-    const int count = buildingData->resourceCount[0];
-    const int itemId = buildingData->resourceType.empty() ? CoinItemId : buildingData->resourceType[0];
+    if (!buildingData || buildingData->resourceCount().empty()) return;
+    const int count = buildingData->resourceCount()[0];
+    const int itemId = buildingData->resourceType().empty() ? CoinItemId : buildingData->resourceType()[0];
     if (count > 0) {
         auto* tables = GameEntry::DataTable();
         auto* items = tables ? tables->GetDataTable<DRItem>() : nullptr;

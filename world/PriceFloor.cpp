@@ -42,8 +42,6 @@ namespace {
 constexpr int TutorialLevel = 1;
 constexpr float BoxOfCashSpotDistance = 3.0f;
 
-std::string Num(int n) { return std::to_string(n); }
-
 int PlayerLevel() {
     UserProxy* user = ProxyManager::UserProxy();
     return user ? user->Level() : 0;

@@ -17,18 +17,11 @@
 #include "world/ResourceItem.h"
 #include "world/UnitCreator.h"
 #include "world/actors/Porter.h"
-#include "ads/ZNAdManager.h"
 #include "services/TLog.h"
 #include "world/GameManager.h"
 #include "world/RewardedPropsManager.h"
 
 namespace RKGame {
-
-namespace {
-void ShowInterstitial(const std::string& placement) {
-    if (auto* ads = ZNAdManager::Instance()) ads->showInterstitialAD(placement, nullptr);
-}
-}  // namespace
 
 void Producer::Reflect(eng::Reflector<Producer>& r) {
     r.Field("baseCapacity", &Producer::baseCapacity)
@@ -57,8 +50,8 @@ void Producer::Init(std::shared_ptr<BuildingData> data, const BuildingPoolTransf
     Building::Init(std::move(data), config);
     resourceItems.clear();
     if (buildingData) {
-        const auto& types = buildingData->resourceType;
-        const auto& counts = buildingData->resourceCount;
+        const auto& types = buildingData->resourceType();
+        const auto& counts = buildingData->resourceCount();
         if (types.size() != counts.size())
             GameLog("Producer").Error("mismatched saved counts of building {0}", buildingId);
         auto* tables = GameEntry::DataTable();

@@ -56,8 +56,8 @@ void Treasury::Reflect(eng::Reflector<Treasury>& r) {
 }
 
 int Treasury::SavedAmount() const {
-    if (!buildingData || index < 0 || static_cast<size_t>(index) >= buildingData->resourceCount.size()) return 0;
-    return buildingData->resourceCount[static_cast<size_t>(index)];
+    if (!buildingData || index < 0 || static_cast<size_t>(index) >= buildingData->resourceCount().size()) return 0;
+    return buildingData->resourceCount()[static_cast<size_t>(index)];
 }
 
 eng::Vector3 Treasury::GetCoinPosition(int i) const {

@@ -18,17 +18,17 @@ std::shared_ptr<BuildingData> BuildingData::Create(int id, std::optional<std::ve
     auto d = std::make_shared<BuildingData>();
     d->id = id;
     d->level = 1;
-    d->resourceCount = counts ? std::move(*counts) : std::vector<int>{};
-    d->resourceType = types ? std::move(*types) : std::vector<int>{};
+    d->resourceCount_ = counts ? std::move(*counts) : std::vector<int>{};
+    d->resourceType_ = types ? std::move(*types) : std::vector<int>{};
     return d;
 }
 
 std::string BuildingData::ToString() const {
     std::string s = "id:";
     s.append(std::to_string(id)).append(",level:").append(std::to_string(level)).append(",count:[");
-    for (size_t i = 0; i < resourceCount.size(); ++i) {
+    for (size_t i = 0; i < resourceCount_.size(); ++i) {
         if (i) s.append(",");
-        s.append(std::to_string(resourceCount[i]));
+        s.append(std::to_string(resourceCount_[i]));
     }
     s.append("]");
     return s;
@@ -58,11 +58,11 @@ void BuildingProxy::BoundStoredValues() {
     if (m_model.m_buildings) {
         fixed |= std::erase(*m_model.m_buildings, nullptr) != 0;
         for (auto& b : *m_model.m_buildings) {
-            if (b->resourceCount.size() != b->resourceType.size()) {
-                b->resourceCount.resize(b->resourceType.size(), 0);
+            if (b->resourceCount_.size() != b->resourceType_.size()) {
+                b->resourceCount_.resize(b->resourceType_.size(), 0);
                 fixed = true;
             }
-            for (int& c : b->resourceCount)
+            for (int& c : b->resourceCount_)
                 if (c < 0) c = 0, fixed = true;
         }
     }
@@ -148,17 +148,17 @@ void BuildingProxy::AddUnlockBuilding(std::shared_ptr<UnlockBuildingData> data) 
 }
 
 void BuildingProxy::SetResourceCount(BuildingData& data, size_t slot, int count) {
-    if (slot >= data.resourceCount.size()) {
+    if (slot >= data.resourceCount_.size()) {
         GameLog("BuildingProxy").Error("building {0} has no count {1}; nothing is set.", data.id, slot);
         return;
     }
-    data.resourceCount[slot] = count;
+    data.resourceCount_[slot] = count;
     Save();
 }
 
 void BuildingProxy::ReserveSlots(BuildingData& data, size_t slots, int itemId) {
-    auto& counts = data.resourceCount;
-    auto& types = data.resourceType;
+    auto& counts = data.resourceCount_;
+    auto& types = data.resourceType_;
     if (counts.size() >= slots && types.size() >= slots) return;
     if (counts.size() < slots) counts.resize(slots, 0);
     if (types.size() < slots) types.resize(slots, itemId);
@@ -166,8 +166,8 @@ void BuildingProxy::ReserveSlots(BuildingData& data, size_t slots, int itemId) {
 }
 
 void BuildingProxy::ChangeResourceCount(BuildingData& data, int itemId, int change) {
-    auto& types = data.resourceType;
-    auto& counts = data.resourceCount;
+    auto& types = data.resourceType_;
+    auto& counts = data.resourceCount_;
     if (counts.size() < types.size()) counts.resize(types.size(), 0);
     auto it = std::find(types.begin(), types.end(), itemId);
     if (it == types.end()) {

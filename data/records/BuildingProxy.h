@@ -14,20 +14,28 @@ namespace RKGame {
 struct BuildingData {
     int id = 0;  ///< the building's id in the level layout
     int level = 1;
-    std::vector<int> resourceType;   ///< item ids held (1: coins)
-    std::vector<int> resourceCount;  ///< count of each, at the same positions
 
     static std::shared_ptr<BuildingData> Create(int id, std::optional<std::vector<int>> counts = std::nullopt,
                                                 std::optional<std::vector<int>> types = std::nullopt);
     std::string ToString() const;  ///< "id:5,level:1,count:[300]"
 
+    /// Item ids held (1: coins), and the count of each at the same positions. They change only through
+    /// the building record, which saves them.
+    const std::vector<int>& resourceType() const { return resourceType_; }
+    const std::vector<int>& resourceCount() const { return resourceCount_; }
+
     template <class S, class V>
     static void Members(S& self, V&& v) {
         v("id", self.id);
         v("level", self.level);
-        v("resourceType", self.resourceType);
-        v("resourceCount", self.resourceCount);
+        v("resourceType", self.resourceType_);
+        v("resourceCount", self.resourceCount_);
     }
+
+private:
+    friend class BuildingProxy;
+    std::vector<int> resourceType_;
+    std::vector<int> resourceCount_;
 };
 
 struct UnlockBuildingData {

@@ -246,8 +246,4 @@ struct ArgTraits<AndroidJavaObject> {
     static int Match(const JavaValue& v) { return v.IsNull() ? 2 : v.object() ? 1 : -1; }
     static AndroidJavaObject From(const JavaValue& v) { return AndroidJavaObject(v.object() ? *v.object() : nullptr); }
 };
-template <>
-struct RetTraits<AndroidJavaObject> {
-    static constexpr JavaKind kind = JavaKind::Object;
-};
 }  // namespace eng::java

@@ -160,7 +160,6 @@ void HostActivity::SendMessageToScene(std::string objectName, std::string method
 
 namespace {
 void SendAppState(bool foreground, int64_t seconds) {
-    MainThreadDispatcher::Ensure();
     std::string json = std::string(R"({"isForeground": )").append(foreground ? "true" : "false");
     json.append(R"(, "duration": )").append(std::to_string(seconds)).append("}");
     HostActivity::SendMessageToScene(HostActivity::kForegroundReceiver, HostActivity::kForegroundMessage,

@@ -82,6 +82,9 @@ public:
     static void OnPause();
     static void OnResume();
     static constexpr const char* kForegroundReceiver = "AdManager";
+    /// The launch scene's objects the host sends its other messages to.
+    static constexpr const char* kGameMainReceiver = "GameMain";             ///< campaign, media source, push
+    static constexpr const char* kCallHelperReceiver = "AndroidCallHelper";  ///< launch-ad results
     static constexpr const char* kForegroundMessage = "OnAppForeground";
 };
 

@@ -98,44 +98,14 @@ struct ArgTraits<std::shared_ptr<T>> {
     }
 };
 
+/// The kind of a result: that of a parameter of the same type, or Void.
 template <class R>
-struct RetTraits;
+struct RetTraits {
+    static constexpr JavaKind kind = ArgTraits<R>::kind;
+};
 template <>
 struct RetTraits<void> {
     static constexpr JavaKind kind = JavaKind::Void;
-};
-template <>
-struct RetTraits<bool> {
-    static constexpr JavaKind kind = JavaKind::Boolean;
-};
-template <>
-struct RetTraits<int32_t> {
-    static constexpr JavaKind kind = JavaKind::Int;
-};
-template <>
-struct RetTraits<int64_t> {
-    static constexpr JavaKind kind = JavaKind::Long;
-};
-template <>
-struct RetTraits<float> {
-    static constexpr JavaKind kind = JavaKind::Float;
-};
-template <>
-struct RetTraits<double> {
-    static constexpr JavaKind kind = JavaKind::Double;
-};
-template <>
-struct RetTraits<std::string> {
-    static constexpr JavaKind kind = JavaKind::String;
-};
-template <>
-struct RetTraits<JavaValue> {
-    static constexpr JavaKind kind = JavaKind::Object;
-};
-template <class T>
-requires std::derived_from<T, JObject>
-struct RetTraits<std::shared_ptr<T>> {
-    static constexpr JavaKind kind = JavaKind::Object;
 };
 
 /// One callable member: its signature and how to run it. `self` is null for statics and handlers.

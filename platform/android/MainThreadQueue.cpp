@@ -12,7 +12,10 @@ namespace eng {
 namespace {
 std::mutex g_mutex;
 std::vector<std::function<void()>> g_queue;
-Ref<MainThreadDispatcher> g_dispatcher;
+
+struct DispatcherOfPlayer : PlayerService {
+    Ref<MainThreadDispatcher> dispatcher;
+};
 }  // namespace
 
 void MainThreadQueue::Post(std::function<void()> action) {
@@ -46,14 +49,22 @@ void MainThreadDispatcher::Update() {
     java::KelboAds::Advance(Time::unscaledDeltaTime());
 }
 
-MainThreadDispatcher* MainThreadDispatcher::Ensure() {
-    if (auto* d = g_dispatcher.get()) return d;
-    if (!Player::Current()) return nullptr;
+MainThreadDispatcher* MainThreadDispatcher::Create() {
+    Player* player = Player::Current();
+    if (!player) return nullptr;
+    auto& slot = player->Service<DispatcherOfPlayer>();
+    if (auto* d = slot.dispatcher.get()) return d;
     auto* go = GameObject::Create("MainThreadDispatcher");
     DontDestroyOnLoad(go);
     auto* d = go->AddComponent<MainThreadDispatcher>();
-    g_dispatcher = d;
+    slot.dispatcher = d;
     return d;
+}
+
+MainThreadDispatcher* MainThreadDispatcher::Current() {
+    Player* player = Player::Current();
+    auto* slot = player ? player->FindService<DispatcherOfPlayer>() : nullptr;
+    return slot ? slot->dispatcher.get() : nullptr;
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // Actions posted from any thread (Java callbacks, transfers) and run on the main thread, once per
-// frame, by the dispatcher component that the first user puts into the scene.
+// frame, by the player's dispatcher component. The game's launch makes the dispatcher (a test of the
+// Java side makes its own); until one is made, posted actions wait in the queue.
 #include <cstddef>
 #include <functional>
 
@@ -25,9 +26,11 @@ class MainThreadDispatcher : public Component {
     ENG_TYPE(MainThreadDispatcher, Component)
 public:
     void Update() override;
-    /// The dispatcher of the current player, made on a persistent object on first use; null when
-    /// no player runs.
-    static MainThreadDispatcher* Ensure();
+    /// Makes the current player's dispatcher on a persistent object; an existing one is kept. Null
+    /// when no player runs.
+    static MainThreadDispatcher* Create();
+    /// The current player's dispatcher; null before it is made, after it is destroyed or without a player.
+    static MainThreadDispatcher* Current();
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "tween/Packed.h"
 #include "tween/TweenEngine.h"
 
 namespace tween {
@@ -305,28 +306,8 @@ Tween MaterialOffset(const std::shared_ptr<eng::Material>& m, eng::Vector2 to, f
 
 // ---- getter and setter ----
 
-namespace {
-void Unpack(const float* v, float& out) { out = v[0]; }
-void Unpack(const float* v, eng::Vector2& out) { out = {v[0], v[1]}; }
-void Unpack(const float* v, eng::Vector3& out) { out = {v[0], v[1], v[2]}; }
-void Unpack(const float* v, eng::Color& out) { out = {v[0], v[1], v[2], v[3]}; }
-void Pack(float* v, float x) { v[0] = x; }
-void Pack(float* v, eng::Vector2 x) {
-    v[0] = x.x;
-    v[1] = x.y;
-}
-void Pack(float* v, eng::Vector3 x) {
-    v[0] = x.x;
-    v[1] = x.y;
-    v[2] = x.z;
-}
-void Pack(float* v, eng::Color x) {
-    v[0] = x.r;
-    v[1] = x.g;
-    v[2] = x.b;
-    v[3] = x.a;
-}
-}  // namespace
+using packed::Pack;
+using packed::Unpack;
 
 template <TweenValue T>
 Tween To(std::type_identity_t<std::function<T()>> getter, std::type_identity_t<std::function<void(T)>> setter, T to,

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "tween/Packed.h"
 
 namespace tween {
 namespace {
@@ -38,28 +39,8 @@ uint64_t OwnerKey(eng::Object* o) {
     return eng::Ref<eng::Object>(o).key();
 }
 
+using packed::Pack;
 eng::Vector3 V3(const float* v) { return {v[0], v[1], v[2]}; }
-void Put(float* out, eng::Vector3 v) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-void Put(float* out, eng::Vector2 v) {
-    out[0] = v.x;
-    out[1] = v.y;
-}
-void Put(float* out, eng::Color c) {
-    out[0] = c.r;
-    out[1] = c.g;
-    out[2] = c.b;
-    out[3] = c.a;
-}
-void Put(float* out, eng::Quaternion q) {
-    out[0] = q.x;
-    out[1] = q.y;
-    out[2] = q.z;
-    out[3] = q.w;
-}
 eng::Quaternion Q(const float* v) { return {v[0], v[1], v[2], v[3]}; }
 
 // Unlike Quaternion::Slerp this does not clamp, so overshooting eases overshoot the turn too.
@@ -440,16 +421,16 @@ void TweenEngine::Capture(Node& n) {
     eng::Object* o = n.target.get();
     switch (n.kind) {
         case Kind::Position:
-        case Kind::Jump: Put(n.from, AsTransform(o)->position()); break;
+        case Kind::Jump: Pack(n.from, AsTransform(o)->position()); break;
         case Kind::LocalPosition:
-        case Kind::LocalJump: Put(n.from, AsTransform(o)->localPosition()); break;
+        case Kind::LocalJump: Pack(n.from, AsTransform(o)->localPosition()); break;
         case Kind::PositionAxis: n.from[0] = AsTransform(o)->position()[n.axis]; break;
         case Kind::LocalPositionAxis: n.from[0] = AsTransform(o)->localPosition()[n.axis]; break;
         case Kind::Rotation:
         case Kind::LocalRotation: {
             eng::Vector3 e =
                 n.kind == Kind::Rotation ? AsTransform(o)->eulerAngles() : AsTransform(o)->localEulerAngles();
-            Put(n.from, e);
+            Pack(n.from, e);
             for (int i = 0; i < 3; ++i)
                 n.to[i] = n.relative ? n.from[i] + n.to[i] : n.from[i] + eng::Mathf::DeltaAngle(n.from[i], n.to[i]);
             break;
@@ -460,16 +441,16 @@ void TweenEngine::Capture(Node& n) {
             eng::Quaternion start = t->rotation();
             eng::Vector3 dir = V3(n.to) - t->position();
             eng::Quaternion end = dir.sqrMagnitude() < 1e-12f ? start : eng::Quaternion::LookRotation(dir, V3(n.extra));
-            Put(n.from, start);
-            Put(n.to, end);
+            Pack(n.from, start);
+            Pack(n.to, end);
             break;
         }
-        case Kind::Scale: Put(n.from, AsTransform(o)->localScale()); break;
+        case Kind::Scale: Pack(n.from, AsTransform(o)->localScale()); break;
         case Kind::GroupAlpha: n.from[0] = static_cast<eng::CanvasGroup*>(o)->alpha(); break;
         case Kind::GraphicAlpha: n.from[0] = static_cast<eng::Graphic*>(o)->color().a; break;
-        case Kind::GraphicColor: Put(n.from, static_cast<eng::Graphic*>(o)->color()); break;
-        case Kind::SizeDelta: Put(n.from, AsRect(o)->sizeDelta()); break;
-        case Kind::AnchorPos: Put(n.from, AsRect(o)->anchoredPosition()); break;
+        case Kind::GraphicColor: Pack(n.from, static_cast<eng::Graphic*>(o)->color()); break;
+        case Kind::SizeDelta: Pack(n.from, AsRect(o)->sizeDelta()); break;
+        case Kind::AnchorPos: Pack(n.from, AsRect(o)->anchoredPosition()); break;
         case Kind::MaterialFloat:
         case Kind::MaterialColor:
         case Kind::MaterialOffset: {
@@ -478,9 +459,9 @@ void TweenEngine::Capture(Node& n) {
             if (n.kind == Kind::MaterialFloat)
                 n.from[0] = m->GetFloat(n.property);
             else if (n.kind == Kind::MaterialColor)
-                Put(n.from, m->GetColor(n.property));
+                Pack(n.from, m->GetColor(n.property));
             else
-                Put(n.from, m->GetTextureOffset(n.property));
+                Pack(n.from, m->GetTextureOffset(n.property));
             break;
         }
         case Kind::Custom:

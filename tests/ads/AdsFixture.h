@@ -39,7 +39,6 @@ protected:
         CommitContent();
         ResetAdsState();
         StartSdk();
-        eng::MainThreadDispatcher::Ensure();  // SDK callbacks land here, and the SDK's time moves with it
         RKGame::ProxyManager::Instance().RegisterProxy(std::make_shared<RKGame::UserProxy>());
         SetLevel(3);
         RKGame::AdManager::Instance()->Init();

@@ -21,7 +21,7 @@ protected:
     }
     DravoTuCache& Start() {
         DravoTuCache& cache = DravoTuCache::Instance();
-        cache.Init(eng::MainThreadDispatcher::Ensure());
+        cache.Init(eng::MainThreadDispatcher::Current());
         eng::java::KelboAds::WaitIdle();
         return cache;
     }

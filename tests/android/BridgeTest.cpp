@@ -131,7 +131,7 @@ private:
 };
 
 TEST_F(Bridge, ProxyCalledOnTheJavaWorkerReachesTheMainThread) {
-    MainThreadDispatcher::Ensure();
+    MainThreadDispatcher::Create();
     auto listener = std::make_shared<DoneListener>();
     AndroidJavaClass(kCounter).CallStatic("notifyLater", listener);
     JavaRuntime::Get().sdkWorker().WaitIdle();
@@ -141,6 +141,26 @@ TEST_F(Bridge, ProxyCalledOnTheJavaWorkerReachesTheMainThread) {
     EXPECT_TRUE(listener->received.empty()) << "results wait for the main thread";
     RunFrames(1);
     EXPECT_EQ(listener->received, (std::vector<std::string>{"text ready", "number 7"}));
+}
+
+TEST_F(Bridge, PostedActionsWaitForThePlayersOwnDispatcher) {
+    int ran = 0;
+    MainThreadQueue::Post([&] { ++ran; });
+    RunFrames(1);
+    EXPECT_EQ(MainThreadDispatcher::Current(), nullptr) << "a lookup makes none";
+    EXPECT_EQ(ran, 0);
+
+    MainThreadDispatcher* dispatcher = MainThreadDispatcher::Create();
+    ASSERT_NE(dispatcher, nullptr);
+    EXPECT_EQ(MainThreadDispatcher::Create(), dispatcher);
+    EXPECT_EQ(MainThreadDispatcher::Current(), dispatcher);
+    RunFrames(1);
+    EXPECT_EQ(ran, 1);
+
+    StartPlayer();  // a fresh player has none of the last one's
+    EXPECT_EQ(MainThreadDispatcher::Current(), nullptr);
+    StopPlayer();
+    EXPECT_EQ(MainThreadDispatcher::Create(), nullptr) << "no player runs";
 }
 
 TEST_F(Bridge, ProxyWithoutAMatchingHandlerAnswersNoSuchMethod) {

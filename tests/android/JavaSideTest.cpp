@@ -178,7 +178,7 @@ TEST_F(Host, BridgeClassStaticsAndMessagesToTheScene) {
     EXPECT_TRUE(bridge.CallStatic<bool>("isOstrelTurnedOn"));
 
     auto* receiver = GameObject::Create("AttributionManager")->AddComponent<Receiver>();
-    MainThreadDispatcher::Ensure();
+    MainThreadDispatcher::Create();
     HostActivity::SendMessageToScene("AttributionManager", "SetMediaSource", "organic");
     EXPECT_EQ(receiver->got, "");
     RunFrames(1);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "support/Headless.h"
 #include "tools/content-validator/ContentValidator.h"
@@ -41,10 +42,12 @@ TEST_F(ContentValidatorTest, PackagedContentPasses) {
 }
 
 TEST_F(ContentValidatorTest, BrokenContentReportsEveryRule) {
-    Write(root / "DataTables" / "Skin.txt", "|0|0|a|-1|0|1\n|2|10|b|-1|0|1\n|1|10|c|-1|0|1\n");
+    Write(root / "DataTables" / "Skin.txt", "|0|0|a|-1|0|1\n|2|10|b|-1|0|1\n|1|10|c|1|95|1\n");
+    Write(root / "DataTables" / "Transportation.txt", "|0|0|0|-1|0|1|a|-1\n|1|0|10|2,0|3,10|2|b|25001\n");
     Write(root / "DataTables" / "RewardRnd.txt",
           "|1|1|1001|5|1|g\n|2|1|1001|5|1|g\n|3|1|1|5|100|c\n|4|1|1|5|100|c\n"
-          "|5|1|1|5|100|c\n|6|1|1|5|100|c\n|7|1|1|5|100|c\n|8|1|77|5|100|c\n");
+          "|5|1|1|5|100|c\n|6|1|1|5|100|c\n|7|1|1|5|100|c\n|8|1|77|5|100|c\n"
+          "|9|2|1|5|100|c\n|10|5|1|5|100|c\n|11|5|1|5|100|c\n|12|6|1|5|100|c\n");
     Write(root / "DataTables" / "Sound.txt", "|1|30001|Ambient|0|0|1|64|0|0|1|True\n");
     Write(root / "DataTables" / "UIForm.txt",
           "|10000|Main|Normal|0|False|False|False\n|9999|Bad|Normal|0|False|False|False\n");
@@ -56,6 +59,8 @@ TEST_F(ContentValidatorTest, BrokenContentReportsEveryRule) {
     const auto v = RKGame::ValidateContent(root);
     const char* expected[] = {
         "Skin: row 2 is where id 1 belongs",
+        "Skin: row 1 has a cash buff of 95, below 100 percent",
+        "Transportation: row 1 has a speed buff of 10, below 100 percent",
         "lucky spin has 2 rows of item 1001",
         "gives item 77, which has no Item row",
         "unknown group 'Ambient'",
@@ -64,8 +69,28 @@ TEST_F(ContentValidatorTest, BrokenContentReportsEveryRule) {
         "Already exist '1'",
         "VideoConfig.txt: table file is missing",
         "AdModule: table has no rows",
+        "the nine-box has 1 prizes, fewer than its 9 chests",
+        "the open chest has 2 prizes, fewer than the 3 it shows and pays",
     };
     for (const char* text : expected) EXPECT_TRUE(Mentions(v, text)) << "no violation mentions: " << text;
+}
+
+TEST_F(ContentValidatorTest, AdModuleRowsMatchTheirFormsAndTheChestsHaveEnoughPrizes) {
+    Write(root / "DataTables" / "AdModule.txt",
+          "|1|1|LuckySpin|2|1|0|0|p|10101\n|2|9|Odd|2|2|0|0|p|10102\n|3|1|Again|2|3|0|0|p|10102\n"
+          "|4|5|OpenChest|2|4|0|0|p|10106\n|5|2|NineBox|2|5|0|0|p|10101\n");
+    std::stringstream rewards;
+    rewards << std::ifstream(root / "DataTables" / "RewardRnd.txt").rdbuf() << "|90|6|1|5|10|c\n";
+    Write(root / "DataTables" / "RewardRnd.txt", rewards.str());
+    // Six chests to open per showing: the five packaged open-chest rows are too few.
+    Write(root / "Prefabs" / "UI" / "OpenChestUI#10106.prefab",
+          R"({"name": "OpenChestDialog", "components": [{"type": "OpenChestDialog", "OpenNum": 6}]})");
+    const auto v = RKGame::ValidateContent(root);
+    for (const char* text :
+         {"row 1 of module type 1 opens form 10101, not 10102", "row 2 has unknown module type 9",
+          "row 3 repeats module type 1", "row 90 belongs to module type 6", "fewer than the 6 it shows and pays"})
+        EXPECT_TRUE(Mentions(v, text)) << "no violation mentions: " << text;
+    EXPECT_FALSE(Mentions(v, "the nine-box has"));
 }
 
 TEST_F(ContentValidatorTest, MissingFloorKindAndBadConfigAreReported) {

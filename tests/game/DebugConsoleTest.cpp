@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameBoot.h"
+#include "android/HostActivity.h"
 #include "data/MathTool.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/ItemProxy.h"
@@ -151,6 +152,23 @@ TEST_F(DebugConsoleTest, TheToggleLabelFollowsTheStoredFlagAcrossOpenings) {
     EXPECT_EQ(label(), "跳过激励广告");
     console->OnStatusBtnClick(console->StatusButtons()[0]->statusData);
     EXPECT_EQ(label(), "不跳过激励广告");
+}
+
+TEST_F(DebugConsoleTest, TheAdButtonsAskForTheirAdsAndLogWhatCameBack) {
+    Play();
+    DebugDialog* console = OpenConsole();
+    ASSERT_NE(console, nullptr);
+    console->OnSplashAd();  // the field's 0 names the default splash unit
+    EXPECT_TRUE(
+        RunUntil([&] { return logs->Contains("DravoTuCache debug dialog splash ad close callback"); }, 900, kDt));
+    ASSERT_FALSE(eng::java::HostActivity::Snapshot().cutScreenAds.empty());
+    EXPECT_EQ(eng::java::HostActivity::Snapshot().cutScreenAds.back().adUnit, "884015");
+
+    console->OnRewardAd();
+    EXPECT_TRUE(
+        RunUntil([&] { return logs->Contains("DravoTuCache debug dialog reward ad close callback"); }, 1800, kDt));
+    EXPECT_TRUE(logs->Contains("DravoTuCache debug dialog reward ad reward callback"));
+    console->Dump();
 }
 
 TEST_F(DebugConsoleTest, ShowUIOpensAFormById) {

@@ -10,6 +10,7 @@
 #include "framework/SettingComponent.h"
 #include "game/App.h"
 #include "shell/GameEntry.h"
+#include "ui/UGuiForm.h"
 #include "world/GameManager.h"
 #include "support/Headless.h"
 

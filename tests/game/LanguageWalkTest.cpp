@@ -133,9 +133,11 @@ protected:
                 ASSERT_TRUE(dictionary.count(s.key)) << s.key;
                 EXPECT_EQ(s.text, dictionary.at(s.key));
             }
-            if (!eastAsian)
-                for (char32_t c : eng::DecodeUtf8(s.text))
+            if (!eastAsian) {
+                for (char32_t c : eng::DecodeUtf8(s.text)) {
                     ASSERT_FALSE(IsEastAsianScript(c)) << std::hex << uint32_t(c);
+                }
+            }
         }
     }
 

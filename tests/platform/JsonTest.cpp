@@ -54,7 +54,9 @@ TEST(Json, NumbersAreTakenOnlyWhenTheyFit) {
         EXPECT_EQ(JsonToNumber(j, l), c.asInt64);
         EXPECT_EQ(JsonToNumber(j, u), c.asUint8);
         EXPECT_EQ(JsonToNumber(j, f), c.asFloat);
-        if (!c.asInt) EXPECT_EQ(i, -7);  // a refused number leaves the target alone
+        if (!c.asInt) {
+            EXPECT_EQ(i, -7);  // a refused number leaves the target alone
+        }
     }
     int64_t min = 0;
     ASSERT_TRUE(JsonToNumber(Json::parse("-9223372036854775808"), min));

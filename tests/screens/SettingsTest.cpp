@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "services/Utility.h"
 #include "shell/GameEntry.h"
 #include "screens/UIMainForm.h"
+#include "ui/GlobalToast.h"
 #include "ui/UIComponentExtend.h"
 #include "world/PlaythroughDriver.h"
 
@@ -238,6 +240,26 @@ TEST_F(SettingsTest, PermissionRowsFollowTheHostAndLeadToTheAppsSystemPage) {
     ASSERT_GE(opened.size(), 2u);
     EXPECT_EQ(opened[opened.size() - 2], "https://www.merrowlin.com/merrowlin/other_sdks.html");
     EXPECT_EQ(opened.back(), "https://www.merrowlin.com/merrowlin/privacy_policy.html");
+}
+
+TEST_F(SettingsTest, WithoutAnOpenerAToastSaysWhereToGo) {
+    LaunchAndTapPlay();
+    SettingDialog* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    test::TempDir emptyBin;
+    setenv("PATH", emptyBin.path().c_str(), 1);  // a desktop without xdg-open
+    eng::SystemOpener::UseDesktop(true);
+    auto toastText = [this] {
+        auto* toast = WaitForm<GlobalToast>(UIFormType::GlobalToast);
+        return toast && toast->TextLab() ? toast->TextLab()->text() : std::string("<no toast>");
+    };
+    TapIn(settings, "Panel/PpButton", 2);
+    EXPECT_EQ(toastText(), "Open https://www.merrowlin.com/merrowlin/user_agreement.html in your browser.");
+    UIComponentExtend::CloseUIForm(GameEntry::UI(), UIFormType::GlobalToast);
+    TapIn(settings, "Panel/FeedbackButton", 2);
+    EXPECT_EQ(toastText(), "Write to us at service@merrowlin.com.");
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

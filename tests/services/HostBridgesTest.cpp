@@ -37,7 +37,6 @@ protected:
     void SetUp() override {
         Services::SetUp();
         RegisterServiceTypes();
-        eng::MainThreadDispatcher::Ensure();
         eng::SystemOpener::Reset();
     }
     void TearDown() override {

@@ -33,7 +33,7 @@ protected:
 
     /// Reports one floor and runs frames until the answer is handled on the main thread.
     void Report() {
-        auto& gs = GameServer::Instance();
+        auto& gs = *GameServer::Instance();
         gs.SendKeyAction();
         ASSERT_TRUE(gs.WaitForTransfers(std::chrono::seconds(20)));
         RunFrames(1);
@@ -165,7 +165,7 @@ TEST_F(LevelReport, RequestShapesAndQueryText) {
     EXPECT_EQ(GameServer::ParseUrlGetParam({"a", "1", "b"}), "a=1");
     EXPECT_EQ(GameServer::ParseUrlGetParam({"q", "a b~ü"}), "q=a%20b~%C3%BC");
 
-    auto& gs = GameServer::Instance();
+    auto& gs = *GameServer::Instance();
     std::vector<bool> results;
     auto note = [&](bool ok, const eng::Json&) { results.push_back(ok); };
     gs.CoWebRequest(server.address() + "/x", "GET", eng::Json{{"a", 1}}, note);

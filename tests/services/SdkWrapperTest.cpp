@@ -176,7 +176,7 @@ TEST_F(SdkWrapper, SdkFailuresEndAtTheWrapper) {
 }
 
 TEST_F(SdkWrapper, RemoteConfigKeepsItsDefaultsAndTheRatingPromptClosed) {
-    auto& rc = RemoteConfigManager::Instance();
+    auto& rc = *RemoteConfigManager::Instance();
     EXPECT_EQ(rc.evaluationShouldShow, "") << "filled when the component starts, the next frame";
     RunFrames(1);
     EXPECT_EQ(rc.evaluationShouldShow,

@@ -1,10 +1,14 @@
 #pragma once
-// A headless player, a fresh simulated Java side on its user folder, and the player's level and
-// coins as tracking records read them.
+// A headless player with this layer's managers, made in the launch's order, a fresh simulated Java
+// side on its user folder, and the player's level and coins as tracking records read them.
 #include "android/AndroidJava.h"
 #include "android/JavaRuntime.h"
 #include "android/Kelbo.h"
 #include "android/MainThreadQueue.h"
+#include "services/ABTestManager.h"
+#include "services/Dravo.h"
+#include "services/GameServer.h"
+#include "services/RemoteConfigManager.h"
 #include "services/TLog.h"
 #include "support/Headless.h"
 
@@ -25,6 +29,14 @@ protected:
         eng::java::JavaRuntime::Shutdown();
         eng::MainThreadQueue::Clear();
         Headless::TearDown();
+    }
+    void PlayerStarted() override {
+        Headless::PlayerStarted();
+        RKGame::Dravo::CreateInstance();
+        RKGame::ABTestManager::CreateInstance();
+        eng::MainThreadDispatcher::Create();
+        RKGame::RemoteConfigManager::CreateInstance();
+        RKGame::GameServer::CreateInstance();
     }
     /// A new launch of the Java side (its files are read again).
     void Relaunch() { eng::java::JavaRuntime::Start({userDir.path(), "com.tarnwick.test"}); }

@@ -5,7 +5,7 @@
 #include "shell/AssetTableXMLProvider.h"
 #include "shell/UtilityParse.h"
 #include "shell/XMLParser.h"
-#include "support/GameServices.h"
+#include "ShellServices.h"
 #include "support/Headless.h"
 
 namespace RKGame {
@@ -141,7 +141,7 @@ TEST(UtilityParse, ParsesOrFallsBack) {
     EXPECT_TRUE(Utility::Bitwise::IsByteBit(b, 0x80));
 }
 
-class AssetTableTest : public test::WithGameServices<test::Headless> {};
+class AssetTableTest : public test::WithShellServices<test::Headless> {};
 
 TEST_F(AssetTableTest, ProviderReadsRecordsAsTheGameExpects) {
     AssetTableXMLProvider::Init(

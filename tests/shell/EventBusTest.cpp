@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
-#include "support/GameServices.h"
+#include "ShellServices.h"
 #include "support/Headless.h"
 #include "framework/UIFormLogic.h"
 
@@ -30,7 +30,7 @@ struct Listener {
 
 void FreeListener(const EventArgs& args) { g_calls.push_back("free:" + std::to_string(args.size())); }
 
-class EventBusTest : public test::WithGameServices<test::Headless> {
+class EventBusTest : public test::WithShellServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();

@@ -11,7 +11,7 @@
 #include "engine/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "support/GameServices.h"
+#include "ShellServices.h"
 #include "framework/Framework.h"
 #include "shell/AssetTable.h"
 #include "shell/AssetTableXMLProvider.h"
@@ -55,7 +55,7 @@ constexpr const char* kTable = R"(<?xml version="1.0" encoding="utf-8"?>
 </AssetTable>
 )";
 
-class PoolTest : public test::WithGameServices<test::Headless> {
+class PoolTest : public test::WithShellServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();

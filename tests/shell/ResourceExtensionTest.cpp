@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "support/GameServices.h"
+#include "ShellServices.h"
 #include "framework/Framework.h"
 #include "framework/ResourceComponent.h"
 #include "shell/AssetTable.h"
@@ -31,7 +31,7 @@ constexpr const char* kTable = R"(<?xml version="1.0" encoding="utf-8"?>
 
 constexpr const char* kAtlas = R"({"texture": "none.png", "sprites": [{"name": "car", "rect": [0, 0, 4, 4]}]})";
 
-class ResourceExtensionTest : public test::WithGameServices<test::Headless> {
+class ResourceExtensionTest : public test::WithShellServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();

@@ -10,7 +10,7 @@
 #include "framework/Framework.h"
 #include "framework/ResourceComponent.h"
 #include "shell/PlinthResourceComponent.h"
-#include "support/GameServices.h"
+#include "ShellServices.h"
 #include "support/Headless.h"
 
 namespace RKGame {
@@ -26,7 +26,7 @@ struct Report {
     std::any userData;
 };
 
-class ResourceManagerTest : public test::WithGameServices<test::Headless> {
+class ResourceManagerTest : public test::WithShellServices<test::Headless> {
 protected:
     void SetUp() override {
         Headless::SetUp();

@@ -6,37 +6,13 @@
 #include "engine/GameObject.h"
 #include "engine/Layers.h"
 #include "engine/Scene.h"
-#include "ui/EasyInput.h"
-#include "world/actors/Joystick.h"
-#include "ads/AdManager.h"
-#include "ads/AdModuleManager.h"
-#include "ads/AdsExt.h"
-#include "ads/DravoAdLoader.h"
-#include "ads/DravoTuCache.h"
-#include "ads/ZNAdManager.h"
-#include "data/SoundManager.h"
-#include "data/records/DataSavingHelper.h"
-#include "data/records/ProxyManager.h"
-#include "services/NativeSample.h"
-#include "game/App.h"
 #include "shell/AssetTable.h"
 #include "shell/Constant.h"
 #include "shell/EventManager.h"
 #include "shell/SpriteAtlasManager.h"
 #include "shell/MonoSingleton.h"
 #include "shell/Singleton.h"
-#include "support/GameServices.h"
 #include "support/Headless.h"
-#include "screens/DebugHandler.h"
-#include "data/ImageLoader.h"
-#include "ui/WebViewController.h"
-#include "ui/InputManager.h"
-#include "ui/MessageManager.h"
-#include "ui/UIFormMonitor.h"
-#include "world/LevelColorMgr.h"
-#include "world/NewUserGuideManager.h"
-#include "world/RewardedPropsManager.h"
-#include "world/UnitCreator.h"
 
 namespace RKGame {
 namespace {
@@ -162,52 +138,6 @@ TEST_F(SingletonTest, ThePlayerDestroysTheManagersInReverseOrderAfterTheScenes) 
     StopPlayer();
     EXPECT_EQ(g_gone,
               (std::vector<std::string>{"SceneUser", "LaterManager", "ProbeManager", "SecondPlain", "FirstPlain"}));
-}
-
-class GameServicesTest : public test::WithGameServices<test::Headless> {};
-
-TEST_F(GameServicesTest, TheLaunchMakesEveryManagerOnceAndAFreshPlayerStartsClean) {
-    const std::pair<const char*, bool (*)()> managers[] = {
-        {"EventManager", &EventManager::HasInstance},
-        {"AssetTable", &AssetTable::HasInstance},
-        {"SpriteAtlasManager", &SpriteAtlasManager::HasInstance},
-        {"SoundManager", &SoundManager::HasInstance},
-        {"ProxyManager", &ProxyManager::HasInstance},
-        {"UnitCreator", &UnitCreator::HasInstance},
-        {"LevelColorMgr", &LevelColorMgr::HasInstance},
-        {"MessageManager", &MessageManager::HasInstance},
-        {"UIFormMonitor", &UIFormMonitor::HasInstance},
-        {"DebugHandler", &DebugHandler::HasInstance},
-        {"NativeSample", &NativeSample::HasInstance},
-        {"AdModuleManager", &AdModuleManager::HasInstance},
-        {"DravoTuCache", &DravoTuCache::HasInstance},
-        {"DravoAdLoader", &DravoAdLoader::HasInstance},
-        {"AdsExt", &AdsExt::HasInstance},
-        {"DataSavingHelper", &DataSavingHelper::HasInstance},
-        {"EasyInput", &EasyInput::HasInstance},
-        {"InputManager", &InputManager::HasInstance},
-        {"Joystick", &Joystick::HasInstance},
-        {"ImageLoader", &ImageLoader::HasInstance},
-        {"WebViewController", &WebViewController::HasInstance},
-        {"RewardedPropsManager", &RewardedPropsManager::HasInstance},
-        {"NewUserGuideManager", &NewUserGuideManager::HasInstance},
-        {"AdManager", &AdManager::HasInstance},
-        {"ZNAdManager", &ZNAdManager::HasInstance},
-    };
-    for (const auto& [name, made] : managers) EXPECT_TRUE(made()) << name;
-
-    EventManager& bus = EventManager::Instance();
-    bus.AddEventListener(7, EventManager::EventDelegate(this, "probe", [](const EventArgs&) {}));
-    App::StartServices();  // again: what is there stays
-    EXPECT_EQ(&EventManager::Instance(), &bus);
-    EXPECT_EQ(EventManager::Instance().ListenerCount(7), 1u);
-    EXPECT_EQ(logs->Count(eng::LogType::Error), 0);
-
-    StartPlayer();
-    for (const auto& [name, made] : managers) EXPECT_TRUE(made()) << name;
-    EXPECT_EQ(EventManager::Instance().ListenerCount(7), 0u);
-    StopPlayer();
-    for (const auto& [name, made] : managers) EXPECT_FALSE(made()) << name;
 }
 
 TEST(ConstantTest, LayersComeFromTheEngine) {

@@ -55,8 +55,7 @@ protected:
         MakeRoot();
         GameEntry::InitBuiltinComponents();
         eng::java::JavaRuntime::Start({userDir.path(), "com.tarnwick.test"});
-        RemoteConfigManager::Instance();
-        RunFrames(1);  // the configuration fills in when it starts
+        RunFrames(1);  // the launch made the configuration; it fills in when it starts
         CommitContent();
         LoadDictionary();
     }

@@ -119,9 +119,11 @@ protected:
         EXPECT_LE(user->Level(), user->LevelCount());
         EXPECT_EQ(GM().currentLevelNumber(), user->Level());
         EXPECT_LT(GM().allElements().size(), 2000u);
-        if (Boss* boss = TheBoss())
-            if (auto* stack = boss->GetComponent<CarryItemHelper>())
+        if (Boss* boss = TheBoss()) {
+            if (auto* stack = boss->GetComponent<CarryItemHelper>()) {
                 EXPECT_LE(stack->Count(), CarryItemHelper::MaxRestoredStack);
+            }
+        }
         EXPECT_EQ(logs->Count(eng::LogType::Exception), 0) << Report();
     }
     std::string Read(const std::string& name) const {
@@ -255,9 +257,11 @@ TEST_F(DamagedStores, AHugeStoredStorageCountBuildsWhatFits) {
     settings["BuildingProxy"] = floor.dump();
     Write("settings.json", settings.dump(2));
     ASSERT_NO_FATAL_FAILURE(StartAndPlay());
-    for (const auto& ref : GM().GoodsStorages())
-        if (GoodsStorage* storage = ref.get())
+    for (const auto& ref : GM().GoodsStorages()) {
+        if (GoodsStorage* storage = ref.get()) {
             EXPECT_LE(storage->ItemCount(), std::max(storage->capacity(), Producer::MaxRestoredItems));
+        }
+    }
     ExpectSaneFloor();
 }
 

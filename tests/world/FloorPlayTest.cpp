@@ -133,7 +133,7 @@ protected:
         for (const auto& s : GM().GoodsStorages()) {
             GoodsStorage* storage = s.get();
             if (!storage || storage->ItemCount() == 0) continue;
-            const auto& items = storage->buildingData->resourceType;
+            const auto& items = storage->buildingData->resourceType();
             auto* rows = GameEntry::DataTable()->GetDataTable<DRItem>();
             if (!items.empty() && rows->GetDataRow(items.front()) &&
                 static_cast<ItemCollectType>(rows->GetDataRow(items.front())->Type()) == kind)

@@ -85,7 +85,8 @@ protected:
         std::map<int, Stock> out;
         for (const auto& s : GM().GoodsStorages())
             if (GoodsStorage* storage = s.get())
-                out[storage->buildingId] = {storage->buildingData->resourceType, storage->buildingData->resourceCount};
+                out[storage->buildingId] = {storage->buildingData->resourceType(),
+                                            storage->buildingData->resourceCount()};
         return out;
     }
 };

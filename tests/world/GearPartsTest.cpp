@@ -139,7 +139,7 @@ TEST_F(GearParts, TheTemplatesKeepTheirPartsInStep) {
         }
         EXPECT_EQ(seen.size(), part->aiPorterFindPos.size());
     }
-    EXPECT_EQ(record->resourceCount.size(), 2u);  // the plane's two treasuries
+    EXPECT_EQ(record->resourceCount().size(), 2u);  // the plane's two treasuries
 }
 
 TEST_F(GearParts, GearsFillTheGhostsPartByPartUntilTheVehicleIsDone) {
@@ -367,7 +367,7 @@ TEST_F(GearParts, APlanePaysWhereTheBossLastEnteredAndResetsAfterItsFlight) {
         EXPECT_FALSE(plane.IsCarArrived);
         for (size_t i = 0; i < plane.treasuries.size(); ++i)
             EXPECT_EQ(plane.treasuries[i]->SavedAmount(), static_cast<int>(i) == c.paid ? plane.price : 0) << i;
-        EXPECT_EQ(record->resourceCount[static_cast<size_t>(c.paid)], plane.price);
+        EXPECT_EQ(record->resourceCount()[static_cast<size_t>(c.paid)], plane.price);
         // Only the end of the flight puts a new helicopter up.
         StepSeconds(1.0f);
         EXPECT_FALSE(plane.IsCarArrived);

@@ -40,8 +40,8 @@ TEST_F(GoodsStorageTest, ItemsFillALayerFromTheBackThenStackOnTheItemsBelow) {
         EXPECT_NEAR(p.z, c.at.z, 1e-4f);
         EXPECT_EQ(s->resourceItems[c.index]->indexInProducer, c.index);
     }
-    EXPECT_EQ(s->buildingData->resourceType, std::vector<int>{5});
-    EXPECT_EQ(s->buildingData->resourceCount, std::vector<int>{7});
+    EXPECT_EQ(s->buildingData->resourceType(), std::vector<int>{5});
+    EXPECT_EQ(s->buildingData->resourceCount(), std::vector<int>{7});
 }
 
 TEST_F(GoodsStorageTest, AFullStoragePausesItsLineUntilAnItemIsTaken) {
@@ -70,7 +70,7 @@ TEST_F(GoodsStorageTest, AFullStoragePausesItsLineUntilAnItemIsTaken) {
     ASSERT_TRUE(s->fullIcon);
     TUnit* icon = s->fullIcon.get();
     EXPECT_EQ(w->CurWorkerState(), WorkerState::Idling);
-    EXPECT_EQ(s->buildingData->resourceCount, std::vector<int>{2});
+    EXPECT_EQ(s->buildingData->resourceCount(), std::vector<int>{2});
 
     ResourceItem* extra = makeAndDeliver();  // arrives at a full storage: lost
     ASSERT_NE(extra, nullptr);
@@ -83,7 +83,7 @@ TEST_F(GoodsStorageTest, AFullStoragePausesItsLineUntilAnItemIsTaken) {
     EXPECT_FALSE(top->IsInsideProducer());
     EXPECT_FALSE(top->GetComponent<eng::Collider>()->enabled());
     EXPECT_EQ(s->ItemCount(), 1);
-    EXPECT_EQ(s->buildingData->resourceCount, std::vector<int>{1});
+    EXPECT_EQ(s->buildingData->resourceCount(), std::vector<int>{1});
     EXPECT_FALSE(belt->pausing());
     EXPECT_EQ(w->CurWorkerState(), WorkerState::Working);
     EXPECT_FALSE(s->fullIcon);
@@ -96,13 +96,13 @@ TEST_F(GoodsStorageTest, ASavedCountAboveCapacityIsRestoredAndDropsByOne) {
     EXPECT_TRUE(s->CheckFull());
     EXPECT_EQ(s->GetResourceItemsCount(), 5);
     Top(*s)->OnCollected();
-    EXPECT_EQ(s->buildingData->resourceCount, std::vector<int>{4});
+    EXPECT_EQ(s->buildingData->resourceCount(), std::vector<int>{4});
     EXPECT_EQ(s->ItemCount(), 4);
 
     // A damaged or tampered count builds a bounded number of units and the record follows.
     auto* huge = MakeStorage(3, BuildingData::Create(11, std::vector<int>{2000000000}, std::vector<int>{5}));
     EXPECT_EQ(huge->ItemCount(), Producer::MaxRestoredItems);
-    EXPECT_EQ(huge->buildingData->resourceCount, std::vector<int>{Producer::MaxRestoredItems});
+    EXPECT_EQ(huge->buildingData->resourceCount(), std::vector<int>{Producer::MaxRestoredItems});
 
     logs->Clear();
     auto* bad = MakeStorage(3, BuildingData::Create(10, std::vector<int>{1}, std::vector<int>{99}));
@@ -191,7 +191,7 @@ TEST_F(StorageCarrierTest, CarriersInsideTakeTheTopItemEachStepAndBeltGoodsGoStr
     ASSERT_EQ(boss->taken.size(), 3u);
     EXPECT_EQ(boss->taken[2].get(), stored[0]);
     EXPECT_EQ(s->ItemCount(), 0);
-    EXPECT_EQ(s->buildingData->resourceCount, std::vector<int>{0});
+    EXPECT_EQ(s->buildingData->resourceCount(), std::vector<int>{0});
     for (auto& t : boss->taken) EXPECT_FALSE(t->IsInsideProducer());
 
     // Goods off the belt: the carrier inside takes one while it has room, then the storage keeps them.
@@ -203,7 +203,7 @@ TEST_F(StorageCarrierTest, CarriersInsideTakeTheTopItemEachStepAndBeltGoodsGoStr
     s->ReceiveItem(*second);
     EXPECT_EQ(s->ItemCount(), 1);
     EXPECT_TRUE(second->IsInsideProducer());
-    EXPECT_EQ(s->buildingData->resourceCount, std::vector<int>{1});
+    EXPECT_EQ(s->buildingData->resourceCount(), std::vector<int>{1});
 
     // A carrier recycled while inside is forgotten.
     boss->room = 10;

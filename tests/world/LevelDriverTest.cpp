@@ -73,7 +73,7 @@ TEST_F(LevelDriverTest, ANewPlayerRidesInToAFreshFloor) {
     EXPECT_EQ(Ready(), 1);
     EXPECT_EQ(Tracked("novice_level_1").size(), 1u);
     EXPECT_EQ(SavedIds(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(Floor().Buildings()->at(2)->resourceCount, std::vector<int>{30});  // the start pile
+    EXPECT_EQ(Floor().Buildings()->at(2)->resourceCount(), std::vector<int>{30});  // the start pile
     EXPECT_EQ(GM().buildings().size(), 3u);
     EXPECT_EQ(GM().GoodsStorages().size(), 1u);
     int pads = 0;

@@ -96,7 +96,7 @@ TEST_F(SalesPickups, ThePileLaysOutItsCoinsAndSendsThemInFrames) {
     };
     for (const Case& c : {Case{25, {1, 11, 21, 25}}, Case{400, {1, 31, 61, 91}}}) {
         SCOPED_TRACE(c.coins);
-        pile.buildingData->resourceCount = {c.coins};
+        RKGame::ProxyManager::BuildingProxy()->SetResourceCount(*pile.buildingData, 0, c.coins);
         pile.Init(pile.buildingData, pile.buildingPoolTransform);
         ASSERT_EQ(pile.coins.size(), static_cast<size_t>(c.coins));
         for (int i : {0, 1, 3, 15, c.coins - 1})
@@ -139,8 +139,9 @@ TEST_F(SalesPickups, AnEmptyPileOrOneWithoutACountIgnoresTheBoss) {
     StartFloor();
     InitCoinPlace& pile = *StartPile();
     for (const std::vector<int>& counts : {std::vector<int>{}, std::vector<int>{0}, std::vector<int>{-5}}) {
-        pile.buildingData->resourceCount = counts;
-        pile.Init(pile.buildingData, pile.buildingPoolTransform);
+        // A pile restored from a record with these counts.
+        pile.Init(RKGame::BuildingData::Create(pile.buildingData->id, counts, pile.buildingData->resourceType()),
+                  pile.buildingPoolTransform);
         EXPECT_TRUE(pile.coins.empty());
         const int before = Items().ItemCount(1);
         pile.TriggerEnter(*TheBoss()->GetComponent<eng::Collider>());

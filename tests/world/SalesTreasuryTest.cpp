@@ -66,7 +66,7 @@ TEST_F(SalesTreasury, CashBuffFractionsAddUpAndTheAmountSurvivesARestore) {
     }
     EXPECT_EQ(saved, (std::vector<int>{1, 3, 4}));
     EXPECT_EQ(Label(), "4");
-    EXPECT_EQ(Counter()->buildingData->resourceType[0], 1);
+    EXPECT_EQ(Counter()->buildingData->resourceType()[0], 1);
 
     // A later set-up of the counter restores amount and pile from its record.
     Counter()->Init(Counter()->buildingData, Counter()->buildingPoolTransform);
@@ -94,7 +94,7 @@ TEST_F(SalesTreasury, BigSalesShowCoinsInBatchesOfTwentyFive) {
         int atOnce, afterOneFrame;
     };
     for (const Case& c : {Case{25, 25, 25}, Case{60, 25, 50}, Case{26, 25, 25}, Case{7, 7, 7}}) {
-        Counter()->buildingData->resourceCount = {0};
+        RKGame::ProxyManager::BuildingProxy()->SetResourceCount(*Counter()->buildingData, 0, 0);
         Counter()->Init(Counter()->buildingData, Counter()->buildingPoolTransform);
         Pile().AddCoin(c.sale);
         EXPECT_EQ(ShownCoins(), c.atOnce) << c.sale;
@@ -116,7 +116,7 @@ TEST_F(SalesTreasury, ThePileStopsAt795CoinsWhileTheAmountKeepsCounting) {
 TEST_F(SalesTreasury, TheSavedAmountSaturatesAndABadRecordIsRepaired) {
     StartFloor();
     constexpr int top = std::numeric_limits<int>::max();
-    Counter()->buildingData->resourceCount = {top - 3};
+    RKGame::ProxyManager::BuildingProxy()->SetResourceCount(*Counter()->buildingData, 0, top - 3);
     Counter()->Init(Counter()->buildingData, Counter()->buildingPoolTransform);
     EXPECT_EQ(ShownCoins(), 795);
     Pile().AddCoin(10);
@@ -124,7 +124,7 @@ TEST_F(SalesTreasury, TheSavedAmountSaturatesAndABadRecordIsRepaired) {
     Pile().AddCoin(10);
     EXPECT_EQ(Pile().SavedAmount(), top);
 
-    Counter()->buildingData->resourceCount = {-40};
+    RKGame::ProxyManager::BuildingProxy()->SetResourceCount(*Counter()->buildingData, 0, -40);
     Counter()->Init(Counter()->buildingData, Counter()->buildingPoolTransform);
     EXPECT_EQ(Pile().SavedAmount(), 0);
     EXPECT_TRUE(logs->Contains("negative saved amount"));
@@ -203,7 +203,7 @@ TEST_F(SalesTreasury, ASalePaysTheBossStandingInsideElseThePile) {
         EXPECT_EQ(ShownCoins() - pile, c.piled);
         EXPECT_EQ(flying() - inFlight, c.flying);
         StepSeconds(0.6f);
-        EXPECT_EQ(Counter()->buildingData->resourceCount[0], Pile().SavedAmount()) << "the amount is in the record";
+        EXPECT_EQ(Counter()->buildingData->resourceCount()[0], Pile().SavedAmount()) << "the amount is in the record";
     }
     EXPECT_TRUE(logs->Contains("Treasury: negative sale -4 ignored"));
 }
@@ -300,10 +300,10 @@ TEST_F(SalesTreasury, AStandingPileWorksOnceItsBuildingIsSetUp) {
     ASSERT_NE(treasury, nullptr);
     auto record = RKGame::BuildingData::Create(7);
     treasury->Init(record, 2);
-    EXPECT_EQ(record->resourceCount, (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(record->resourceType, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(record->resourceCount(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(record->resourceType(), (std::vector<int>{1, 1, 1}));
     treasury->AddCoin(9);
-    EXPECT_EQ(record->resourceCount[2], 9);
+    EXPECT_EQ(record->resourceCount()[2], 9);
     EXPECT_EQ(treasury->coins.size(), 9u);
 }
 

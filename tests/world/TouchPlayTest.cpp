@@ -121,7 +121,9 @@ TEST_F(TouchPlayTest, TheJoystickSitsUnderTheFingerAtEachScreenSizeAndFollowsARe
             EXPECT_NEAR(ring.x, finger.x, 1.0f);
             EXPECT_NEAR(ring.y, finger.y, 1.0f);
             // As designed on a portrait screen; never wider than 30% of the shorter side.
-            if (h > w) EXPECT_NEAR(ring.z, 160.0f * w / 1080.0f, 1.0f);
+            if (h > w) {
+                EXPECT_NEAR(ring.z, 160.0f * w / 1080.0f, 1.0f);
+            }
             EXPECT_LE(2 * ring.z, 0.3f * std::min(w, h) + 1);
             EXPECT_GT(2 * ring.z, 0.1f * std::min(w, h));
             // The knob follows the finger until the ring's edge.
@@ -232,11 +234,16 @@ TEST_F(TouchPlayTest, ReusedWorkersAndBeltsStartAfreshOnTheNextFloor) {
     for (Worker* w : Workers()) {
         if (firstFloor.count(w)) reused.push_back(w);
         EXPECT_EQ(w->CurWorkerState(), WorkerState::Working);
-        if (eng::Animator* a = w->animator.get()) EXPECT_EQ(a->GetInteger("workerState"), int(WorkerState::Working));
+        if (eng::Animator* a = w->animator.get()) {
+            EXPECT_EQ(a->GetInteger("workerState"), int(WorkerState::Working));
+        }
     }
     ASSERT_FALSE(reused.empty()) << "no worker of the first floor was taken again";
-    for (const auto& b : GM().ConveyorBelts())
-        if (ConveyorBelt* belt = b.get(); belt && belt->IsSpawned()) EXPECT_FALSE(belt->pausing());
+    for (const auto& b : GM().ConveyorBelts()) {
+        if (ConveyorBelt* belt = b.get(); belt && belt->IsSpawned()) {
+            EXPECT_FALSE(belt->pausing());
+        }
+    }
 
     RunSeconds(100);
     for (Worker* w : reused) {

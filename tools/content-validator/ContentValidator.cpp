@@ -1,5 +1,6 @@
 #include "tools/content-validator/ContentValidator.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "data/CsvConfigHelper.h"
 #include "data/DataTableHelper.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "framework/Text.h"
 
@@ -32,6 +34,13 @@ namespace {
 constexpr int kGiftBoxItem = 1001;
 constexpr int kLuckySpin = 1;
 constexpr int kLuckySpinPrizes = 8;
+constexpr int kNineBox = 2, kNineBoxChests = 9;
+constexpr int kOpenChest = 5, kOpenChestChests = 3;
+constexpr int kCoinItem = 1;
+/// Each module kind and the form that plays it.
+const std::map<int, int> kModuleForms = {{1, 10102}, {2, 10101}, {3, 10104}, {4, 10105}, {5, 10106}};
+constexpr const char* kOpenChestPrefab = "Prefabs/UI/OpenChestUI#10106.prefab";
+
 constexpr int kLevelCount = 10;
 constexpr int kFirstGoodsItem = 12;
 const std::set<std::string, std::less<>> kSoundGroups = {"Music", "Sound", "UISound", "SleepBGMusic"};
@@ -41,6 +50,19 @@ bool ReadFile(const fs::path& path, std::string& out) {
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
+}
+
+/// The open chest's "OpenNum" in its form asset; the form's own default when the asset has none.
+int OpenChestOpenNum(const fs::path& dir) {
+    std::string text;
+    if (!ReadFile(dir / kOpenChestPrefab, text)) return kOpenChestChests;
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return kOpenChestChests;
+    for (const auto& c : j.value("components", nlohmann::json::array()))
+        if (c.is_object() && c.value("type", "") == "OpenChestDialog" && c.contains("OpenNum") &&
+            c["OpenNum"].is_number_integer())
+            return c["OpenNum"].get<int>();
+    return kOpenChestChests;
 }
 
 template <class T>
@@ -117,6 +139,7 @@ GameContent LoadGameContent(const fs::path& dir, ContentForm form, std::vector<s
     c.factoryUpgradeConfig = LoadTable<DRFactoryUpgradeConfig>(dir, "FactoryUpgradeConfig", form, out);
     c.recruitmentConfig = LoadTable<DRRecruitmentConfig>(dir, "RecruitmentConfig", form, out);
     c.skin = LoadTable<DRSkin>(dir, "Skin", form, out);
+    c.openChestOpenNum = OpenChestOpenNum(dir);
     return c;
 }
 
@@ -153,6 +176,19 @@ std::vector<std::string> CheckGameContent(const GameContent& c) {
                 fail(gf::Text::Format("AdModule: row {0} opens form {1}, which has no UIForm row", row->Id(),
                                       row->UIFormType()));
     }
+    std::set<int> moduleKinds;
+    if (c.adModule) {
+        for (const auto* row : c.adModule->GetAllDataRows()) {
+            const auto kind = kModuleForms.find(row->ModuleType());
+            if (kind == kModuleForms.end())
+                fail(gf::Text::Format("AdModule: row {0} has unknown module type {1}", row->Id(), row->ModuleType()));
+            else if (kind->second != row->UIFormType())
+                fail(gf::Text::Format("AdModule: row {0} of module type {1} opens form {2}, not {3}", row->Id(),
+                                      row->ModuleType(), row->UIFormType(), kind->second));
+            if (!moduleKinds.insert(row->ModuleType()).second)
+                fail(gf::Text::Format("AdModule: row {0} repeats module type {1}", row->Id(), row->ModuleType()));
+        }
+    }
     if (Present(c.sound, "Sound", out)) {
         for (const auto* row : c.sound->GetAllDataRows())
             if (!kSoundGroups.count(row->SoundGroup()))
@@ -162,12 +198,17 @@ std::vector<std::string> CheckGameContent(const GameContent& c) {
     const bool haveItems = Present(c.item, "Item", out);
     if (Present(c.rewardRnd, "RewardRnd", out)) {
         int spinRows = 0, giftBoxes = 0;
+        std::map<int, int> rowsOf;
         for (const auto* row : c.rewardRnd->GetAllDataRows()) {
+            ++rowsOf[row->Type()];
             if (row->Type() == kLuckySpin) {
                 ++spinRows;
                 if (row->ItemId() == kGiftBoxItem) ++giftBoxes;
             }
-            if (haveItems && !c.item->HasDataRow(row->ItemId()))
+            if (c.adModule && !moduleKinds.count(row->Type()))
+                fail(gf::Text::Format("RewardRnd: row {0} belongs to module type {1}, which has no AdModule row",
+                                      row->Id(), row->Type()));
+            if (haveItems && row->ItemId() != kCoinItem && !c.item->HasDataRow(row->ItemId()))
                 fail(gf::Text::Format("RewardRnd: row {0} gives item {1}, which has no Item row", row->Id(),
                                       row->ItemId()));
         }
@@ -176,6 +217,14 @@ std::vector<std::string> CheckGameContent(const GameContent& c) {
         if (giftBoxes != 1)
             fail(gf::Text::Format("RewardRnd: the lucky spin has {0} rows of item {1}, not one", giftBoxes,
                                   kGiftBoxItem));
+        // A row pays at most once per showing: each chest needs a row of its own.
+        if (rowsOf[kNineBox] < kNineBoxChests)
+            fail(gf::Text::Format("RewardRnd: the nine-box has {0} prizes, fewer than its {1} chests", rowsOf[kNineBox],
+                                  kNineBoxChests));
+        const int chestRows = std::max(kOpenChestChests, c.openChestOpenNum);
+        if (rowsOf[kOpenChest] < chestRows)
+            fail(gf::Text::Format("RewardRnd: the open chest has {0} prizes, fewer than the {1} it shows and pays",
+                                  rowsOf[kOpenChest], chestRows));
     }
     if (haveItems) {
         for (const auto* row : c.item->GetAllDataRows())
@@ -185,6 +234,22 @@ std::vector<std::string> CheckGameContent(const GameContent& c) {
 
     if (Present(c.level, "Level", out) && c.level->Count() != kLevelCount)
         fail(gf::Text::Format("Level: {0} rows, not {1}", c.level->Count(), kLevelCount));
+
+    // Speed and cash buffs are percentages of the base: below 100 a bought vehicle or skin would slow
+    // the boss or cut the income.
+    auto checkBuffs = [&fail](const char* table, int id, const std::vector<int32_t>& types,
+                              const std::vector<int32_t>& values) {
+        for (size_t i = 0; i < types.size() && i < values.size() && types[i] != -1; ++i)
+            if ((types[i] == 0 || types[i] == 1) && values[i] < 100)
+                fail(gf::Text::Format("{0}: row {1} has a {2} buff of {3}, below 100 percent", table, id,
+                                      types[i] == 0 ? "speed" : "cash", values[i]));
+    };
+    if (c.transportation)
+        for (const auto* row : c.transportation->GetAllDataRows())
+            checkBuffs("Transportation", row->Id(), row->BuffType(), row->BuffValue());
+    if (c.skin)
+        for (const auto* row : c.skin->GetAllDataRows())
+            checkBuffs("Skin", row->Id(), row->BuffType(), row->BuffValue());
 
     if (Present(c.skin, "Skin", out)) {
         int expected = 0;

@@ -63,6 +63,7 @@ struct GameContent {
     ContentTable<DRFactoryUpgradeConfig> factoryUpgradeConfig;
     ContentTable<DRRecruitmentConfig> recruitmentConfig;
     ContentTable<DRSkin> skin;
+    int openChestOpenNum = 3;  ///< chests the open-chest form opens per showing, from its asset
 };
 
 enum class ContentForm { Text, Binary };

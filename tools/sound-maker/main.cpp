@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,21 @@ struct Effect {
     std::vector<Note> notes;
 };
 
+// One voice struck again every `step` seconds, once for each pitch: an arpeggio, or a repeated burst
+// (pitch 0 for noise).
+std::vector<Note> Struck(double step, double length, Wave wave, std::initializer_list<double> pitches, double gain,
+                         double fade) {
+    std::vector<Note> notes;
+    int i = 0;
+    for (double f : pitches) notes.push_back({i++ * step, length, wave, f, f, gain, fade});
+    return notes;
+}
+
+std::vector<Note> Then(std::vector<Note> first, const std::vector<Note>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
 const std::vector<Effect>& Effects() {
     static const std::vector<Effect> effects = {
         {30010,
@@ -60,14 +76,9 @@ const std::vector<Effect>& Effects() {
          {{0, 0.1, Wave::Bell, 1047, 1047, 0.35, 12},
           {0.08, 0.1, Wave::Bell, 1319, 1319, 0.35, 12},
           {0.16, 0.14, Wave::Bell, 1568, 1568, 0.35, 10}}},
-        {30019,
-         "Unlock",
-         0.45,
-         {{0, 0.12, Wave::Triangle, 523, 523, 0.35, 8},
-          {0.08, 0.12, Wave::Triangle, 659, 659, 0.35, 8},
-          {0.16, 0.12, Wave::Triangle, 784, 784, 0.35, 8},
-          {0.24, 0.21, Wave::Bell, 1047, 1047, 0.4, 6},
-          {0.24, 0.21, Wave::Bell, 2093, 2093, 0.15, 10}}},
+        {30019, "Unlock", 0.45,
+         Then(Struck(0.08, 0.12, Wave::Triangle, {523, 659, 784}, 0.35, 8),
+              {{0.24, 0.21, Wave::Bell, 1047, 1047, 0.4, 6}, {0.24, 0.21, Wave::Bell, 2093, 2093, 0.15, 10}})},
         {30020,
          "LiftPay",
          0.3,
@@ -87,14 +98,8 @@ const std::vector<Effect>& Effects() {
         {30025, "Notice", 0.2, {{0, 0.2, Wave::Triangle, 988, 988, 0.4, 14}}},
         {30026, "ShipLeave", 0.48, {{0, 0.48, Wave::Sine, 110, 82, 0.5, 3}, {0, 0.3, Wave::Sine, 220, 165, 0.2, 6}}},
         {30027, "ShipReturn", 0.48, {{0, 0.48, Wave::Sine, 82, 110, 0.5, 3}, {0, 0.3, Wave::Sine, 165, 220, 0.2, 6}}},
-        {30028,
-         "Helicopter",
-         0.48,
-         {{0, 0.08, Wave::Noise, 0, 0, 0.4, 30},
-          {0.12, 0.08, Wave::Noise, 0, 0, 0.4, 30},
-          {0.24, 0.08, Wave::Noise, 0, 0, 0.4, 30},
-          {0.36, 0.08, Wave::Noise, 0, 0, 0.4, 30},
-          {0, 0.48, Wave::Sine, 70, 70, 0.2, 0}}},
+        {30028, "Helicopter", 0.48,
+         Then(Struck(0.12, 0.08, Wave::Noise, {0, 0, 0, 0}, 0.4, 30), {{0, 0.48, Wave::Sine, 70, 70, 0.2, 0}})},
     };
     return effects;
 }

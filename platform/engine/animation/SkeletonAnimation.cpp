@@ -6,12 +6,38 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/animation/AnimationWorld.h"
+#include "engine/ui/SkeletonMesh.h"
+#include "engine/ui/Sprite.h"
 
 namespace eng {
 
 void RegisterSkeletonTypes() {
     RegisterType<SkeletonAnimation>();
     RegisterType<SkeletonGraphic>();
+    RegisterType<SkeletonMesh>();
+}
+
+void SkeletonBone::Reflect(StructReflector<SkeletonBone>& r) {
+    r.Field("name", &SkeletonBone::name).Field("parent", &SkeletonBone::parent);
+    r.Field("x", &SkeletonBone::x).Field("y", &SkeletonBone::y).Field("rotation", &SkeletonBone::rotation);
+    r.Field("scaleX", &SkeletonBone::scaleX).Field("scaleY", &SkeletonBone::scaleY);
+    r.Field("width", &SkeletonBone::width).Field("height", &SkeletonBone::height);
+    r.Field("color", &SkeletonBone::color).Field("sprite", &SkeletonBone::sprite);
+}
+
+float SkeletonTimeline::Sample(float time) const {
+    if (keys.empty()) return 0;
+    if (time <= keys.front().time) return keys.front().value;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const SkeletonKey& k0 = keys[i - 1];
+        const SkeletonKey& k1 = keys[i];
+        if (time <= k1.time) {
+            const float span = k1.time - k0.time;
+            const float t = span > 0 ? (time - k0.time) / span : 1.0f;
+            return k0.value + (k1.value - k0.value) * t;
+        }
+    }
+    return keys.back().value;
 }
 
 // ---- the state ----
@@ -36,6 +62,7 @@ TrackEntry SkeletonAnimationState::Make(int track, std::string_view name, bool l
     e->duration_ = clip->duration;
     e->track_ = track;
     e->loop = loop;
+    e->events_ = clip->events;
     return e;
 }
 
@@ -121,6 +148,31 @@ bool SkeletonAnimationState::Completions(int track, const TrackEntry& e, float f
     return true;
 }
 
+bool SkeletonAnimationState::Events(int track, const TrackEntry& e, float from, float to) {
+    if (e->events_.empty() || to <= from) return true;
+    const float d = e->duration_;
+    auto raise = [&](const SkeletonEvent& ev) {
+        TrackEntry keep = e;
+        keep->Event.Invoke(*keep, ev);
+        Event.Invoke(*keep, ev);
+        return GetCurrent(track) == keep;
+    };
+    // A window of one pass through the animation, in its own time.
+    auto window = [&](float a, float b, bool first) {
+        for (const SkeletonEvent& ev : e->events_)
+            if ((ev.time > a || (first && ev.time >= a)) && ev.time <= b && !raise(ev)) return false;
+        return true;
+    };
+    if (!e->loop || d <= 0) return window(from, std::min(to, std::max(d, 0.0f)), from <= 0);
+    const double k0 = std::floor(from / d), k1 = std::floor(to / d);
+    for (double k = k0, n = 0; k <= k1 && n < 1000; ++k, ++n) {
+        const float a = k == k0 ? from - float(k * d) : 0.0f;
+        const float b = k == k1 ? to - float(k * d) : d;
+        if (!window(a, b, k != k0 || from <= 0)) return false;
+    }
+    return true;
+}
+
 void SkeletonAnimationState::Update(float seconds) {
     const float dt = seconds * timeScale;
     for (int i = 0; i < int(tracks_.size()); ++i) {
@@ -140,6 +192,7 @@ void SkeletonAnimationState::Update(float seconds) {
         }
         const float last = cur->trackTime_;
         cur->trackTime_ += delta;
+        if (!Events(i, cur, last, cur->trackTime_)) continue;
         if (!Completions(i, cur, last, cur->trackTime_)) continue;
         // Queued entries start once the current one has played for their delay; the rest of the step is theirs.
         while (GetCurrent(i) == cur && !tracks_[i].queue.empty()) {
@@ -154,7 +207,9 @@ void SkeletonAnimationState::Update(float seconds) {
             if (GetCurrent(i) != next) break;
             next->started_ = true;
             Fire(&SkeletonTrackEntry::Start, Start, next);
-            if (GetCurrent(i) != next || !Completions(i, next, 0, next->trackTime_)) break;
+            if (GetCurrent(i) != next || !Events(i, next, 0, next->trackTime_) ||
+                !Completions(i, next, 0, next->trackTime_))
+                break;
             cur = next;
         }
     }
@@ -166,6 +221,7 @@ SkeletonAnimation::SkeletonAnimation() : state_([this](std::string_view n) { ret
 
 void SkeletonAnimation::Reflect(Reflector<SkeletonAnimation>& r) {
     r.Field("skeletonData", &SkeletonAnimation::skeletonData).Field("animations", &SkeletonAnimation::animations);
+    r.Field("bones", &SkeletonAnimation::bones);
     r.Field("animationName", &SkeletonAnimation::animationName).Field("loop", &SkeletonAnimation::loop);
     r.Field("timeScale", &SkeletonAnimation::timeScale).Field("unscaledTime", &SkeletonAnimation::unscaledTime);
 }
@@ -189,8 +245,94 @@ void SkeletonAnimation::set_AnimationName(std::string_view name) {
         state_.SetAnimation(0, name, loop);
 }
 
+void SkeletonAnimation::Advance(float seconds) {
+    state_.Update(seconds * timeScale);
+    if (auto* mesh = GetComponent<SkeletonMesh>()) mesh->SetVerticesDirty();
+}
+
+int SkeletonAnimation::FindBone(std::string_view name) const {
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].name == name) return int(i);
+    return -1;
+}
+
+std::vector<SkeletonBonePose> SkeletonAnimation::ComputePose() const {
+    struct Local {
+        float x, y, rotation, scaleX, scaleY, alpha;
+    };
+    std::vector<Local> local;
+    local.reserve(bones.size());
+    for (const SkeletonBone& b : bones) local.push_back({b.x, b.y, b.rotation, b.scaleX, b.scaleY, b.color.a});
+    for (int t = 0; t < state_.trackCount(); ++t) {
+        TrackEntry e = state_.GetCurrent(t);
+        const SkeletonAnimationClip* clip = e ? FindAnimation(e->animationName()) : nullptr;
+        if (!clip || e->delay > 0) continue;
+        float time = e->trackTime();
+        if (clip->duration > 0) time = e->loop ? std::fmod(time, clip->duration) : std::min(time, clip->duration);
+        for (const SkeletonTimeline& line : clip->timelines) {
+            const int i = FindBone(line.bone);
+            if (i < 0) continue;
+            const SkeletonBone& b = bones[i];
+            const float v = line.Sample(time);
+            Local& l = local[i];
+            if (line.property == "rotate")
+                l.rotation = b.rotation + v;
+            else if (line.property == "x")
+                l.x = b.x + v;
+            else if (line.property == "y")
+                l.y = b.y + v;
+            else if (line.property == "scale")
+                l.scaleX = b.scaleX * v, l.scaleY = b.scaleY * v;
+            else if (line.property == "scaleX")
+                l.scaleX = b.scaleX * v;
+            else if (line.property == "scaleY")
+                l.scaleY = b.scaleY * v;
+            else if (line.property == "alpha")
+                l.alpha = v;
+        }
+    }
+    std::vector<SkeletonBonePose> out(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const Local& l = local[i];
+        const float r = l.rotation * 3.14159265f / 180.0f;
+        const float cs = std::cos(r), sn = std::sin(r);
+        SkeletonBonePose p;
+        p.a = cs * l.scaleX;
+        p.b = -sn * l.scaleY;
+        p.c = sn * l.scaleX;
+        p.d = cs * l.scaleY;
+        p.tx = l.x;
+        p.ty = l.y;
+        p.color = bones[i].color;
+        p.color.a = l.alpha;
+        // A parent listed before the bone places it; any other parent name leaves it a root.
+        int parent = -1;
+        for (size_t j = 0; j < i && !bones[i].parent.empty(); ++j)
+            if (bones[j].name == bones[i].parent) parent = int(j);
+        if (parent >= 0) {
+            const SkeletonBonePose& q = out[parent];
+            SkeletonBonePose w = p;
+            w.a = q.a * p.a + q.b * p.c;
+            w.b = q.a * p.b + q.b * p.d;
+            w.c = q.c * p.a + q.d * p.c;
+            w.d = q.c * p.b + q.d * p.d;
+            w.tx = q.a * p.tx + q.b * p.ty + q.tx;
+            w.ty = q.c * p.tx + q.d * p.ty + q.ty;
+            w.color.a = p.color.a * q.color.a;
+            p = w;
+        }
+        out[i] = p;
+    }
+    return out;
+}
+
 void SkeletonAnimation::Awake() {
     if (!animationName.empty()) state_.SetAnimation(0, animationName, loop);
+}
+
+void SkeletonGraphic::Awake() {
+    SkeletonAnimation::Awake();
+    if (!GetComponent<SkeletonMesh>()) gameObject()->AddComponent<SkeletonMesh>();
 }
 
 void SkeletonAnimation::OnEnable() { Player::Get().Service<AnimationWorld>().Add(this); }

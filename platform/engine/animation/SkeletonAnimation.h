@@ -1,7 +1,8 @@
 #pragma once
-// Timing stand-in for skeletal animations: named animations with durations, played on numbered
-// tracks with queues, raising Start / Complete / Interrupt / End per track entry. Nothing is posed;
-// a host that draws reads which animation each track plays and how far in.
+// Skeletal animations: named animations with durations, played on numbered tracks with queues,
+// raising Start / Complete / Interrupt / End and the animations' own named events per track entry.
+// Bones (quads, optionally showing a sprite) are posed from the animations' keyed timelines; a
+// SkeletonMesh on the same object draws the pose on a canvas.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -30,11 +31,65 @@ private:
     std::vector<std::function<void(A...)>> fns_;
 };
 
+class Sprite;
+
+/// One bone in its set-up pose: a quad of width x height about its origin, placed in its parent.
+struct SkeletonBone {
+    std::string name;
+    std::string parent;  ///< an earlier bone; empty for a root
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+    float width = 0, height = 0;  ///< 0: not drawn
+    Color color = Color::white();
+    std::shared_ptr<Sprite> sprite;
+    static void Reflect(StructReflector<SkeletonBone>& r);
+};
+
+struct SkeletonKey {
+    float time = 0;
+    float value = 0;
+    static void Reflect(StructReflector<SkeletonKey>& r) {
+        r.Field("time", &SkeletonKey::time).Field("value", &SkeletonKey::value);
+    }
+};
+
+/// A bone's property over time: "rotate" and "x", "y" add to the set-up pose, "scale", "scaleX",
+/// "scaleY" multiply it, "alpha" replaces the colour's alpha. Linear between keys.
+struct SkeletonTimeline {
+    std::string bone;
+    std::string property;
+    std::vector<SkeletonKey> keys;
+    float Sample(float time) const;
+    static void Reflect(StructReflector<SkeletonTimeline>& r) {
+        r.Field("bone", &SkeletonTimeline::bone)
+            .Field("property", &SkeletonTimeline::property)
+            .Field("keys", &SkeletonTimeline::keys);
+    }
+};
+
+/// A named moment of an animation, raised to listeners when the animation plays past it.
+struct SkeletonEvent {
+    std::string name;
+    float time = 0;
+    int intValue = 0;
+    std::string stringValue;
+    static void Reflect(StructReflector<SkeletonEvent>& r) {
+        r.Field("name", &SkeletonEvent::name)
+            .Field("time", &SkeletonEvent::time)
+            .Field("int", &SkeletonEvent::intValue)
+            .Field("string", &SkeletonEvent::stringValue);
+    }
+};
+
 struct SkeletonAnimationClip {
     std::string name;
     float duration = 1;  ///< seconds
+    std::vector<SkeletonTimeline> timelines;
+    std::vector<SkeletonEvent> events;
     static void Reflect(StructReflector<SkeletonAnimationClip>& r) {
-        r.Field("name", &SkeletonAnimationClip::name).Field("duration", &SkeletonAnimationClip::duration);
+        r.Field("name", &SkeletonAnimationClip::name)
+            .Field("duration", &SkeletonAnimationClip::duration)
+            .Field("timelines", &SkeletonAnimationClip::timelines)
+            .Field("events", &SkeletonAnimationClip::events);
     }
 };
 
@@ -53,13 +108,16 @@ public:
     float delay = 0;
 
     using Callback = CallbackList<SkeletonTrackEntry&>;
-    Callback Start;      ///< at the first update that plays it
-    Callback Interrupt;  ///< replaced by another entry
-    Callback End;        ///< no longer current (replaced or cleared)
-    Callback Complete;   ///< reached the end of the animation; once per loop
+    using EventCallback = CallbackList<SkeletonTrackEntry&, const SkeletonEvent&>;
+    Callback Start;       ///< at the first update that plays it
+    Callback Interrupt;   ///< replaced by another entry
+    Callback End;         ///< no longer current (replaced or cleared)
+    Callback Complete;    ///< reached the end of the animation; once per loop
+    EventCallback Event;  ///< the animation played past one of its events; once per loop
 
 private:
     friend class SkeletonAnimationState;
+    std::vector<SkeletonEvent> events_;
     std::string name_;
     float duration_ = 0;
     int track_ = 0;
@@ -88,6 +146,7 @@ public:
 
     float timeScale = 1;
     SkeletonTrackEntry::Callback Start, Interrupt, End, Complete;  ///< for every entry
+    SkeletonTrackEntry::EventCallback Event;                       ///< for every entry
 
 private:
     struct Track {
@@ -99,6 +158,8 @@ private:
     void Replace(int track, TrackEntry next, bool interrupted);
     /// Fires Complete for every end of the animation in (from, to]; false once the entry is not current.
     bool Completions(int track, const TrackEntry& e, float from, float to);
+    /// Raises the events in (from, to] of the entry's animation; false once the entry is not current.
+    bool Events(int track, const TrackEntry& e, float from, float to);
     void Fire(SkeletonTrackEntry::Callback SkeletonTrackEntry::*which, SkeletonTrackEntry::Callback& global,
               const TrackEntry& e);
 
@@ -120,6 +181,13 @@ private:
     int setupPoseCount_ = 0;
 };
 
+/// A bone's place on the object: x' = a x + b y + tx, y' = c x + d y + ty, and its colour.
+struct SkeletonBonePose {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Color color = Color::white();
+    Vector2 Apply(Vector2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+};
+
 class SkeletonAnimation : public Component {
     ENG_TYPE(SkeletonAnimation, Component)
 public:
@@ -135,9 +203,14 @@ public:
     std::string AnimationName() const;
     void set_AnimationName(std::string_view name);
 
-    void Advance(float seconds) { state_.Update(seconds * timeScale); }
+    void Advance(float seconds);
+    /// Each bone's place and colour now, in bone order: the set-up pose with the tracks' current
+    /// animations applied, later tracks over earlier ones.
+    std::vector<SkeletonBonePose> ComputePose() const;
+    int FindBone(std::string_view name) const;
 
     std::string skeletonData;  ///< resources name of the skeleton, for a host that draws
+    std::vector<SkeletonBone> bones;
     std::vector<SkeletonAnimationClip> animations;
     std::string animationName;  ///< played on track 0 when the object wakes
     bool loop = false;
@@ -153,11 +226,12 @@ private:
     SkeletonPose pose_;
 };
 
-/// The same on a canvas.
+/// The same on a canvas; it draws through a SkeletonMesh on its object, added when missing.
 class SkeletonGraphic : public SkeletonAnimation {
     ENG_TYPE(SkeletonGraphic, SkeletonAnimation)
 public:
     static void Reflect(Reflector<SkeletonGraphic>& r) { r.Field("color", &SkeletonGraphic::color); }
+    void Awake() override;
     Color color = Color::white();
 };
 

@@ -6,12 +6,14 @@
 
 #include "engine/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScratchCardMask.h"
 
 namespace eng {
 
 void RegisterImageTypes() {
     RegisterType<Image>();
     RegisterType<RawImage>();
+    RegisterType<ScratchCardMask>();
 }
 
 namespace {

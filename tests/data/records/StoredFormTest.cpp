@@ -145,7 +145,9 @@ TEST_F(StoredForm, EachFloorChangeIsWrittenAfterTheDebounceAndReadBack) {
         const bool fresh = written(c.written) == 0;
         c.change();
         Advance(0.3f);
-        if (fresh) EXPECT_EQ(written(c.written), 0) << "written before the debounce ran out";
+        if (fresh) {
+            EXPECT_EQ(written(c.written), 0) << "written before the debounce ran out";
+        }
         Advance(0.3f);
         EXPECT_EQ(written(c.written), 2) << Stored("BuildingProxy");
     }
@@ -153,9 +155,9 @@ TEST_F(StoredForm, EachFloorChangeIsWrittenAfterTheDebounceAndReadBack) {
 
     Restart();
     ASSERT_EQ(Floor().Buildings()->size(), 4u);
-    EXPECT_EQ(Floor().Buildings()->at(1)->resourceCount, std::vector<int>{450});
-    EXPECT_EQ(Floor().Buildings()->at(0)->resourceType, (std::vector<int>{1, 1}));
-    EXPECT_EQ(Floor().Buildings()->at(2)->resourceCount, std::vector<int>{0});
+    EXPECT_EQ(Floor().Buildings()->at(1)->resourceCount(), std::vector<int>{450});
+    EXPECT_EQ(Floor().Buildings()->at(0)->resourceType(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(Floor().Buildings()->at(2)->resourceCount(), std::vector<int>{0});
     EXPECT_EQ(Floor().Buildings()->at(3)->id, 30);
     ASSERT_EQ(Floor().UnlockBuildings()->size(), 2u);
     EXPECT_EQ(Floor().UnlockBuildings()->front()->id, 1002);
@@ -292,7 +294,7 @@ TEST_F(StoredForm, StoredValuesAreBoundedBeforeUse) {
     EXPECT_EQ(Items().ItemCount(1), -40);
     EXPECT_EQ(Items().ItemCount(2), 3);
     ASSERT_EQ(Floor().Buildings()->size(), 1u);
-    EXPECT_EQ(Floor().Buildings()->front()->resourceCount, (std::vector<int>{0, 0}));
+    EXPECT_EQ(Floor().Buildings()->front()->resourceCount(), (std::vector<int>{0, 0}));
     EXPECT_EQ(Floor().UnlockBuildings()->front()->paid, 0);
 
     Setting()->SetString("UserProxy", R"({"Level":0})");

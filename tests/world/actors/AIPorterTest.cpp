@@ -64,10 +64,8 @@ protected:
             Creator().CreateUnit(test::ids::Storage, nullptr, at, {0, 0, 0}, {1, 1, 1}, false, false));
         EXPECT_NE(s, nullptr);
         if (!s) return nullptr;
-        auto data = std::make_shared<BuildingData>();
-        data->id = 500 + static_cast<int>(GM().GoodsStorages().size());
-        data->resourceType = {kShirt};
-        data->resourceCount = {count};
+        auto data = BuildingData::Create(500 + static_cast<int>(GM().GoodsStorages().size()), std::vector<int>{count},
+                                         std::vector<int>{kShirt});
         s->Init(data, {});
         return s;
     }

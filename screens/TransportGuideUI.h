@@ -3,13 +3,23 @@
 // to the button.
 #include "engine/Component.h"
 
+namespace eng {
+class Transform;
+}
+
 namespace RKGame {
 
 class TransportGuideUI : public eng::Component {
     ENG_TYPE(TransportGuideUI, eng::Component)
 
 public:
+    static void Reflect(eng::Reflector<TransportGuideUI>& r);
     bool ReceivesUpdates() const override { return false; }
+
+    /// Grows the icon in from nothing.
+    void Show();
+
+    eng::Ref<eng::Transform> iconImage;
 };
 
 }  // namespace RKGame
