@@ -71,6 +71,9 @@ void VideoPlayerUI::OnOpen(const std::any& userData) {
     auto* video = dynamic_cast<VideoResource*>(resource.get());
     if (!video) {
         if (videoData->FailCallBack) videoData->FailCallBack(Uid(), 0);
+        // Back to the pool now: a close asked for inside the opening may come after it.
+        gf::ReferencePool::Release(videoData);
+        videoData = nullptr;
         Close();
         return;
     }

@@ -83,7 +83,9 @@ eng::Routine TextureRequest::StartRequestResourceFromRemote(std::string url, Suc
     request->set_maxBytes(MaxBytes);
     request->set_maxPictureSide(MaxSide);
     request->SendWebRequest();
-    co_await eng::WaitUntil([request] { return request->isDone(); });
+    // The frame holds the request and the predicate only looks: a shared copy there was freed twice.
+    const eng::WebRequest* pending = request.get();
+    co_await eng::WaitUntil([pending] { return pending->isDone(); });
     if (std::string failure = FailureOf(*request); !failure.empty()) {
         error(failure);
     } else if (IsGifData(request->data())) {
@@ -129,7 +131,9 @@ eng::Routine VideoRequest::StartRequestResourceFromRemote(std::string url, Succe
     auto request = eng::WebRequest::Get(url);
     request->set_maxBytes(MaxBytes);
     request->SendWebRequest();
-    co_await eng::WaitUntil([request] { return request->isDone(); });
+    // The frame holds the request and the predicate only looks: a shared copy there was freed twice.
+    const eng::WebRequest* pending = request.get();
+    co_await eng::WaitUntil([pending] { return pending->isDone(); });
     if (std::string failure = FailureOf(*request); !failure.empty()) {
         error(failure);
         co_return;

@@ -17,15 +17,17 @@
 namespace RKGame {
 namespace {
 
-struct State {
+// One cache per running player: a new launch starts from its files, not from the last one's memory.
+struct State : eng::PlayerService {
     int actionLimit = WebImageManager::DefaultActionLimit;
     std::vector<std::shared_ptr<CachedImage>> loading;
     std::map<std::string, std::shared_ptr<CachedImage>> byUrl;
     std::vector<std::shared_ptr<CachedImage>> cached;
 };
 State& S() {
-    static State s;
-    return s;
+    static State none;
+    eng::Player* player = eng::Player::Current();
+    return player ? player->Service<State>() : none;
 }
 
 GameLog Log() { return GameLog(); }
@@ -325,7 +327,13 @@ std::shared_ptr<CachedImage> WebImageManager::Find(const std::string& url) {
     return it == S().byUrl.end() ? nullptr : it->second;
 }
 
-void WebImageManager::Reset() { S() = State{}; }
+void WebImageManager::Reset() {
+    State& s = S();
+    s.actionLimit = DefaultActionLimit;
+    s.loading.clear();
+    s.byUrl.clear();
+    s.cached.clear();
+}
 
 // --- loaders ---
 

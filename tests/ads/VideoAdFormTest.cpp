@@ -71,6 +71,7 @@ protected:
         server.SetAnswer({404, ""});
     }
     void TearDown() override {
+        if (ui()) ui()->CloseAllLoadedUIForms();
         eng::Time::set_timeScale(1);
         WebViewController::SetTrustedOrigins({});
         eng::WebView::SetBackend(nullptr);
