@@ -17,6 +17,7 @@
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
 #include "tween/Tween.h"
+#include "ui/GameProcess.h"
 
 namespace RKGame {
 
@@ -104,21 +105,7 @@ void LuckSpinUI::RefreshButtons() {
 void LuckSpinUI::RefreshGiftState(bool animate) {
     const int step = ((totalSpinTimes % TimesToGetGift) + TimesToGetGift) % TimesToGetGift;
     if (eng::Text* t = timesText.get()) t->set_text(GameText::Format("5004", TimesToGetGift - step));
-    if (eng::Image* bar = gameProcess.get()) {
-        const float to = step / 3.0f;
-        tween::KillAll(bar);
-        if (animate) {
-            eng::Ref<eng::Image> ref(bar);
-            tween::To<float>([ref] { return ref ? ref->fillAmount() : 0.0f; },
-                             [ref](float v) {
-                                 if (ref) ref->set_fillAmount(v);
-                             },
-                             to, 0.3f)
-                .SetTarget(bar);
-        } else {
-            bar->set_fillAmount(to);
-        }
-    }
+    if (GameProcess* bar = gameProcess.get()) bar->SetUpPlayerProcess(step / 3.0f, animate);
 }
 
 void LuckSpinUI::OnUpdate(float elapseSeconds, float realElapseSeconds) {

@@ -20,6 +20,8 @@ class Transform;
 
 namespace RKGame {
 
+class GameProcess;
+
 class SpinCellTest : public eng::Component {
     ENG_TYPE(SpinCellTest, eng::Component)
 
@@ -76,7 +78,7 @@ public:
     eng::Ref<eng::Transform> rotateTrans;
     eng::Ref<eng::Transform> cursor;
     eng::Ref<eng::Text> timesText;
-    eng::Ref<eng::Image> gameProcess;  ///< a filled image: the share of the way to the gift
+    eng::Ref<GameProcess> gameProcess;  ///< the share of the way to the gift
     eng::Ref<eng::GameObject> giftAnimationGO;
     eng::Ref<eng::SkeletonGraphic> giftAnimation;
 

@@ -28,7 +28,7 @@ void BM_PlaythroughFloor1(benchmark::State& state) {
             const BenchDir user("playthrough");
             eng::Player player(PackagedGameOptions(user.path()));
             test::FloorBot bot;
-            bot.FixWallClock();
+            bot.MakeRepeatable();
             bot.settleSdkEachFrame = false;  // the first floor shows no ads; the game runs as it would
             std::string failure = RKGame::App::Launch() ? bot.TapPlayAndWaitForTheFloor() : "the game did not launch";
             const double start = eng::Time::time();

@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "framework/SettingComponent.h"
+#include "ui/GameProcess.h"
 
 using namespace RKGame;
 
@@ -84,7 +85,7 @@ TEST_F(LuckySpin, TheFreeFirstSpinTurnsTheWheelPaysItsCellAndOffersTheAdSpin) {
     EXPECT_EQ(Count(paid->ItemId()), paid->Num());
     EXPECT_FALSE(spin->Spinning());
     EXPECT_EQ(spin->timesText->text(), "Spins left until the mystery gift: 3");
-    EXPECT_NEAR(spin->gameProcess->fillAmount(), 1.0f / 3, 1e-3f);
+    EXPECT_NEAR(spin->gameProcess->CurrentProgress(), 1.0f / 3, 1e-3f);
     EXPECT_FALSE(Shown(spin->FreeButton));
     EXPECT_TRUE(Shown(spin->BottomSpinButton));
 }
@@ -147,7 +148,7 @@ TEST_F(LuckySpin, EveryFourthSpinOpensTheGiftAndPaysItsCoinsAfterTheAnimation) {
     EXPECT_EQ(Popup()->Data()->Count, spin->StoppedCell()->Data()->Num());
     EXPECT_EQ(StoredSpins(), 4);
     EXPECT_EQ(spin->timesText->text(), "Spins left until the mystery gift: 4");
-    EXPECT_NEAR(spin->gameProcess->fillAmount(), 0.0f, 1e-3f);
+    EXPECT_NEAR(spin->gameProcess->CurrentProgress(), 0.0f, 1e-3f);
     const int coins = Count(1);
     ASSERT_TRUE(ClaimPopup());
     EXPECT_EQ(Count(1), coins + spin->StoppedCell()->Data()->Num());

@@ -23,6 +23,7 @@
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
 #include "engine/Player.h"
+#include "engine/Random.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/WallClock.h"
@@ -60,6 +61,7 @@ public:
     static constexpr float kDt = 1.0f / 45.0f;
     static constexpr int kFinger = 3;
     static constexpr int64_t kStartMillis = 1'750'000'000'000;
+    static constexpr uint32_t kSeed = 20261227;
 
     /// What the player has seen happen on the road.
     struct Road {
@@ -68,8 +70,13 @@ public:
     };
     Road road;
 
-    /// The game's cool-downs read the wall clock; it moves with the frames so every run plays the same.
-    static void FixWallClock() { eng::WallClock::SetFixed(kStartMillis); }
+    /// The game's cool-downs read the wall clock, and its chances (who sleeps, what a sale throws) the
+    /// shared random generator: the clock moves with the frames and the generator starts from one seed,
+    /// so every run plays the same.
+    static void MakeRepeatable() {
+        eng::WallClock::SetFixed(kStartMillis);
+        eng::Random::InitState(kSeed);
+    }
 
     /// The SDK's threads finish what a frame gave them before the next, so their answers (ads loaded,
     /// shown, closed) land on the same frame every run. A benchmark may leave it to the threads.

@@ -15,7 +15,7 @@ class PlaythroughDriver : public GameBoot, public FloorBot {
 protected:
     void SetUp() override {
         GameBoot::SetUp();
-        FixWallClock();
+        MakeRepeatable();
     }
 
     /// Starts the game on the test's user folder and taps play on the launch page.
