@@ -283,12 +283,19 @@ public:
             pixelScale = std::max(0.01f, (x1 - x0).magnitude());
         }
         const auto* glyphs = text ? &text->glyphs() : nullptr;
+        std::vector<GlyphFit> fits;
+        if (text) fits = FitGlyphs(*text, pixelScale);
         if (text && !HasMeshEffect(*g->gameObject()))
-            EmitOutlines(verts, *glyphs, m, tint, alpha, pixelScale, item.batch, layer);
+            EmitOutlines(verts, *glyphs, fits, m, tint, alpha, item.batch, layer);
         const uint32_t base = uint32_t(layer.vertices.size());
         for (const eng::UIVertex& v : verts) {
             UiVertex o;
-            const Vector3 p = ToScreen(m.MultiplyPoint3x4(v.position), item.batch);
+            Vector3 p = ToScreen(m.MultiplyPoint3x4(v.position), item.batch);
+            if (text) {
+                const int k = int(std::lround(v.uv1.x)) - 1;
+                if (k >= 0 && size_t(k) < fits.size() && fits[size_t(k)].fill.width > 0)
+                    p = PlacePicture(v, v.uv0.x, v.uv0.y, fits[size_t(k)], fits[size_t(k)].fill, m, item.batch);
+            }
             o.x = p.x;
             o.y = p.y;
             const Color c = Color(v.color);
@@ -299,9 +306,7 @@ public:
             if (text) {
                 const int k = int(std::lround(v.uv1.x)) - 1;
                 if (k >= 0 && size_t(k) < glyphs->size() && (*glyphs)[k].face) {
-                    const eng::TextGlyph& tg = (*glyphs)[k];
-                    const AtlasGlyph ag = atlas_.Get(
-                        *tg.face, tg.character, int(std::lround(float(tg.size) * pixelScale)), eng::IsBold(tg.style));
+                    const AtlasGlyph& ag = fits[size_t(k)].fill;
                     if (ag.width > 0) {
                         o.u = ag.u0 + (ag.u1 - ag.u0) * v.uv0.x;
                         o.v = ag.v0 + (ag.v1 - ag.v0) * v.uv0.y;
@@ -333,11 +338,59 @@ private:
         return false;
     }
 
+    /// A glyph's hinted picture at the size the text appears, and the layout's unhinted ink box it
+    /// replaces (text-local units).
+    struct GlyphFit {
+        AtlasGlyph fill;
+        eng::GlyphMetrics ink;
+        float unit = 1;  ///< local units per screen pixel
+        int px = 0;
+        bool snap = true;  ///< slanted glyphs keep their shear whole
+    };
+
+    std::vector<GlyphFit> FitGlyphs(const eng::Text& text, float pixelScale) {
+        const auto& glyphs = text.glyphs();
+        std::vector<GlyphFit> fits(glyphs.size());
+        auto* fonts = eng::FontLibrary::Current();
+        const auto font = text.font() ? text.font() : eng::Font::Default();
+        for (size_t k = 0; k < glyphs.size(); ++k) {
+            const eng::TextGlyph& tg = glyphs[k];
+            if (!tg.face || !tg.visible || !fonts) continue;
+            GlyphFit& f = fits[k];
+            f.px = int(std::lround(float(tg.size) * pixelScale));
+            f.unit = 1.0f / pixelScale;
+            f.snap = !tg.slanted;
+            f.ink = fonts->Glyph(*font, tg.character, tg.size, tg.style);
+            f.fill = atlas_.Get(*tg.face, tg.character, f.px, eng::IsBold(tg.style));
+        }
+        return fits;
+    }
+
+    /// Where the point (a, b) of `picture` (0..1 across, 0..1 up) lands on screen for the glyph copy
+    /// holding `v`. Stretching a hinted picture over the layout's fractional ink box loses thin stems
+    /// between pixel centres at small sizes, so the picture keeps its own pixel size, hangs from the
+    /// copy's pen and starts on a whole pixel.
+    static Vector3 PlacePicture(const eng::UIVertex& v, float a, float b, const GlyphFit& fit,
+                                const AtlasGlyph& picture, const Matrix4x4& m, const Batch& batch) {
+        const eng::GlyphMetrics& ink = fit.ink;
+        const Vector3 pen = v.position - Vector3(ink.minX + v.uv0.x * (ink.maxX - ink.minX),
+                                                 ink.minY + v.uv0.y * (ink.maxY - ink.minY), 0);
+        const AtlasGlyph& grid = fit.fill;
+        const Vector3 corner = ToScreen(
+            m.MultiplyPoint3x4(pen + Vector3(float(grid.left), float(grid.top - grid.height), 0) * fit.unit), batch);
+        const Vector3 snap =
+            fit.snap ? Vector3(std::round(corner.x) - corner.x, std::round(corner.y) - corner.y, 0) : Vector3();
+        const Vector3 local = pen + Vector3(float(picture.left) + a * float(picture.width),
+                                            float(picture.top - picture.height) + b * float(picture.height), 0) *
+                                        fit.unit;
+        return ToScreen(m.MultiplyPoint3x4(local), batch) + snap;
+    }
+
     /// Light text gets a dark rim grown from each glyph, drawn before the glyphs so it never covers
     /// a neighbour; text that brings its own shadow or outline keeps just that.
     void EmitOutlines(const std::vector<eng::UIVertex>& verts, const std::vector<eng::TextGlyph>& glyphs,
-                      const Matrix4x4& m, const Color& tint, float alpha, float pixelScale, const Batch& batch,
-                      UiLayer& layer) {
+                      const std::vector<GlyphFit>& fits, const Matrix4x4& m, const Color& tint, float alpha,
+                      const Batch& batch, UiLayer& layer) {
         for (size_t q = 0; q + 3 < verts.size(); q += 4) {
             const eng::UIVertex& first = verts[q];
             const int k = int(std::lround(first.uv1.x)) - 1;
@@ -345,24 +398,16 @@ private:
             const Color c = Color(first.color);
             if (0.299f * c.r + 0.587f * c.g + 0.114f * c.b < 0.55f || c.a <= 0) continue;
             const eng::TextGlyph& tg = glyphs[k];
-            const int px = int(std::lround(float(tg.size) * pixelScale));
-            if (px < 9) continue;
-            const int radius = std::clamp(int(std::lround(float(px) / 14.0f)), 1, 4);
-            const bool bold = eng::IsBold(tg.style);
-            const AtlasGlyph fill = atlas_.Get(*tg.face, tg.character, px, bold);
-            const AtlasGlyph rim = atlas_.GetOutline(*tg.face, tg.character, px, bold, radius);
-            if (fill.width <= 0 || fill.height <= 0 || rim.width <= 0) continue;
-            // The quad runs top-left, top-right, bottom-right, bottom-left over the fill's picture.
-            const Vector3 tl = verts[q].position, tr = verts[q + 1].position, bl = verts[q + 3].position;
-            const Vector3 ax = (tr - tl) * (1.0f / float(fill.width)), ay = (tl - bl) * (1.0f / float(fill.height));
-            const Vector3 origin = tl - ax * float(fill.left - rim.left) + ay * float(rim.top - fill.top);
-            const Vector3 corners[4] = {origin, origin + ax * float(rim.width),
-                                        origin + ax * float(rim.width) - ay * float(rim.height),
-                                        origin - ay * float(rim.height)};
+            const GlyphFit& fit = fits[size_t(k)];
+            if (fit.px < 9 || fit.fill.width <= 0 || fit.fill.height <= 0) continue;
+            const int radius = std::clamp(int(std::lround(float(fit.px) / 14.0f)), 1, 4);
+            const AtlasGlyph rim = atlas_.GetOutline(*tg.face, tg.character, fit.px, eng::IsBold(tg.style), radius);
+            if (rim.width <= 0) continue;
+            const float as[4] = {0, 1, 1, 0}, bs[4] = {1, 1, 0, 0};  // top-left, top-right, bottom-right, bottom-left
             const float us[4] = {rim.u0, rim.u1, rim.u1, rim.u0}, vs[4] = {rim.v1, rim.v1, rim.v0, rim.v0};
             const uint32_t base = uint32_t(layer.vertices.size());
             for (int i = 0; i < 4; ++i) {
-                const Vector3 p = ToScreen(m.MultiplyPoint3x4(corners[i]), batch);
+                const Vector3 p = PlacePicture(first, as[i], bs[i], fit, rim, m, batch);
                 layer.vertices.push_back({p.x, p.y, 0, us[i], vs[i], 28, 22, 34, Byte(c.a * tint.a * alpha * 0.9f)});
             }
             for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) layer.indices.push_back(base + i);

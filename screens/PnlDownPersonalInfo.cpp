@@ -40,7 +40,7 @@ void PnlDownPersonalInfo::OnInit(const std::any& userData) {
     eng::Transform* offset = transform()->Find("Offset");
     transOffset = offset;
     if (offset) {
-        const float scale = UIRoot::Instance() ? UIRoot::Instance()->UISpecialScale() : 1.0f;
+        const float scale = UIRoot::Instance() ? UIRoot::Instance()->UIPageScale() : 1.0f;
         offset->set_localScale({scale, scale, scale});
     } else {
         GameLog().Error("PnlDownPersonalInfo: Offset is missing");

@@ -73,10 +73,14 @@ void PnlPrivacySetting::OnInit(const std::any& userData) {
     eng::Transform* root = transform();
     if (auto* content = dynamic_cast<eng::RectTransform*>(root->Find("Content"))) {
         rtContent = content;
-        const float scale = UIRoot::Instance() ? UIRoot::Instance()->UISpecialScale() : 1.0f;
+        UIRoot* ui = UIRoot::Instance();
+        const float scale = ui ? ui->UIPageScale() : 1.0f;
         content->set_localScale({scale, scale, scale});
-        const float w = content->sizeDelta().x;
-        content->set_sizeDelta({w, w * float(eng::Screen::height()) / float(std::max(1, eng::Screen::width()))});
+        // The page fills the screen: as wide as the design on a phone, wider on a landscape screen.
+        const float aspect = float(eng::Screen::height()) / float(std::max(1, eng::Screen::width()));
+        const float w =
+            ui && scale > 0 ? std::max(content->sizeDelta().x, ui->CanvasSize().x / scale) : content->sizeDelta().x;
+        content->set_sizeDelta({w, w * aspect});
     } else {
         GameLog().Error("PnlPrivacySetting: Content is missing");
     }

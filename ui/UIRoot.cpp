@@ -1,5 +1,7 @@
 #include "ui/UIRoot.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -48,6 +50,8 @@ float UIRoot::ReferenceHeight() const {
     float h = CanvasStandardResolution().y;
     return (h > 0 && h < MAX_UI_HEIGHT) ? h : FALLBACK_UI_HEIGHT;
 }
+
+float UIRoot::UIPageScale() const { return std::min(UISpecialScale(), mCanvasSize.y / ReferenceHeight()); }
 
 float UIRoot::UIHeightLerpRate() const {
     float ref = ReferenceHeight();

@@ -44,6 +44,9 @@ public:
     /// 0 at the reference height, 1 at MAX_UI_HEIGHT (beyond either end it extrapolates).
     float UIHeightLerpRate() const;
     float UISpecialScale() const { return mCanvasSize.x / STD_UI_WIDTH; }
+    /// UISpecialScale, but no larger than the canvas height allows: a full-screen page scaled by the
+    /// width alone would run off a landscape screen.
+    float UIPageScale() const;
     /// The size has been read (the end of the first frame after start has passed).
     bool IsInitialized() const { return mInitialized; }
 

@@ -1,5 +1,7 @@
 #include "ui/Underline.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
@@ -7,7 +9,7 @@
 
 namespace RKGame {
 
-std::vector<eng::UIVertex> Underline::s_Stream;
+std::vector<float> Underline::s_Bottoms;
 std::array<eng::UIVertex, 4> Underline::s_Quad;
 
 namespace {
@@ -56,19 +58,27 @@ eng::Vector2 Underline::StarUV() const {
 void Underline::ModifyMesh(eng::VertexHelper& vh) {
     // A glyph is a quad; with less than one there is nothing to underline.
     if (!IsActive() || vh.currentVertCount() < 4) return;
-    s_Stream.clear();
-    vh.GetUIVertexStream(s_Stream);
-
-    eng::UIVertex first, last;
-    vh.PopulateUIVertex(first, 3);                                // first glyph, bottom left
-    vh.PopulateUIVertex(last, int(s_Stream.size()) * 2 / 3 - 2);  // last glyph, bottom right
-    const float y = (first.position.y + last.position.y) * 0.5f;
+    const std::vector<eng::UIVertex>& v = vh.vertices();
+    const size_t glyphs = v.size() / 4;
+    float left = v[3].position.x, right = v[glyphs * 4 - 2].position.x;
+    s_Bottoms.clear();
+    for (size_t g = 0; g < glyphs; ++g) {
+        const eng::Vector3 topLeft = v[g * 4].position, bottomRight = v[g * 4 + 2].position;
+        left = std::min(left, topLeft.x);
+        right = std::max(right, bottomRight.x);
+        if (topLeft.y > bottomRight.y) s_Bottoms.push_back(bottomRight.y);
+    }
+    // The baseline is where most glyphs end: marks above letters (Thai tone marks, accents) end
+    // higher and would pull a line from the first and last glyph into the text.
+    float y = (v[3].position.y + v[glyphs * 4 - 2].position.y) * 0.5f;
+    if (!s_Bottoms.empty()) {
+        auto mid = s_Bottoms.begin() + std::ptrdiff_t(s_Bottoms.size() / 2);
+        std::nth_element(s_Bottoms.begin(), mid, s_Bottoms.end());
+        y = *mid;
+    }
     const float top = y - LineOffset, bottom = y - LineOffset - LineThickness;
     const eng::Vector2 uv = StarUV();
-    const eng::Vector3 corners[4] = {{first.position.x, top, 0},
-                                     {last.position.x, top, 0},
-                                     {last.position.x, bottom, 0},
-                                     {first.position.x, bottom, 0}};
+    const eng::Vector3 corners[4] = {{left, top, 0}, {right, top, 0}, {right, bottom, 0}, {left, bottom, 0}};
     for (int i = 0; i < 4; ++i) {
         s_Quad[size_t(i)] = eng::UIVertex::simpleVert();
         s_Quad[size_t(i)].position = corners[i];

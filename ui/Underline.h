@@ -1,5 +1,5 @@
 #pragma once
-// A line drawn under a text, from the first glyph's left edge to the last glyph's right edge.
+// A line drawn under a text's glyphs, on the baseline most of them share.
 // The line's texture coordinate is taken from the centre of the font's "*" glyph, a solid spot.
 #include <array>
 #include <vector>
@@ -33,7 +33,7 @@ private:
     eng::Ref<eng::Text> text;
     int materialCallback_ = 0;
 
-    static std::vector<eng::UIVertex> s_Stream;
+    static std::vector<float> s_Bottoms;
     static std::array<eng::UIVertex, 4> s_Quad;
 };
 

@@ -301,6 +301,85 @@ TEST_F(DrawListTest, TextGlyphsMapIntoTheAtlasEvenThroughMeshEffects) {
 
 }  // namespace
 
+namespace {
+
+/// The coverage a rasteriser shows for the quad at `first` (four vertices, top-left first, axis
+/// aligned): every pixel centre inside samples the atlas bilinearly, as the window's shader does.
+float DrawnCoverage(const host::UiLayer& layer, size_t first, const host::GlyphAtlas& atlas) {
+    const host::UiVertex &tl = layer.vertices[first], &br = layer.vertices[first + 2];
+    const int size = atlas.size();
+    auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, size - 1);
+        y = std::clamp(y, 0, size - 1);
+        return float(atlas.pixels()[size_t(y) * size_t(size) + size_t(x)]) / 255.0f;
+    };
+    float sum = 0;
+    for (int py = int(std::floor(br.y)); py <= int(std::ceil(tl.y)); ++py)
+        for (int px = int(std::floor(tl.x)); px <= int(std::ceil(br.x)); ++px) {
+            const float cx = float(px) + 0.5f, cy = float(py) + 0.5f;
+            if (cx < tl.x || cx >= br.x || cy < br.y || cy >= tl.y) continue;
+            const float u = tl.u + (br.u - tl.u) * (cx - tl.x) / (br.x - tl.x);
+            const float v = br.v + (tl.v - br.v) * (cy - br.y) / (tl.y - br.y);
+            const float tx = u * float(size) - 0.5f, ty = v * float(size) - 0.5f;
+            const int x0 = int(std::floor(tx)), y0 = int(std::floor(ty));
+            const float fx = tx - float(x0), fy = ty - float(y0);
+            sum += (texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx) * (1 - fy) +
+                   (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
+        }
+    return sum;
+}
+
+}  // namespace
+
+// Small labels on a canvas scaled down: thin stems such as the "i" must reach the screen wherever the
+// layout puts them, not fall between pixel centres.
+TEST_F(DrawListTest, SmallTextOnAScaledCanvasDrawsEveryGlyphsInkWhereverItLands) {
+    auto* fonts = FontLibrary::Current();
+    ASSERT_NE(fonts, nullptr);
+    const auto face = fonts->FindFamily("DejaVu Sans");
+    ASSERT_FALSE(face.empty());
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    struct Case {
+        const char* text;
+        int fontSize;  // drawn at half that
+    };
+    const Case cases[] = {{"Lucky Spin", 24}, {"Pick a Chest", 24}, {"Big Treasure", 24}, {"il1!", 20},
+                          {"Lucky Spin", 22}, {"Pick a Chest", 26}, {"flip it", 28}};
+    int checked = 0;
+    for (const Case& c : cases)
+        for (float shift : {0.0f, 0.2f, 0.45f, 0.7f, 0.9f}) {
+            SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.fontSize) + " shifted " +
+                         std::to_string(shift));
+            auto* holder = Put<RectTransform>("Holder", canvas->transform(), {100.0f + shift, 600.3f, 172, 36});
+            holder->set_localScale({0.5f, 0.5f, 1});
+            auto* text = Put<Text>("Label", holder, {0, 0, 172, 36});
+            text->set_fontSize(c.fontSize);
+            text->set_alignment(TextAnchor::MiddleCenter);
+            text->set_color(Color(0.1f, 0.1f, 0.1f, 1));  // dark: no rim, so quads are the glyphs in order
+            text->set_text(c.text);
+
+            auto list = Collect();
+            const auto& glyphs = text->glyphs();
+            ASSERT_EQ(list.overlay.vertices.size(), glyphs.size() * 4);
+            const int px = int(std::lround(float(c.fontSize) * 0.5f));
+            for (size_t k = 0; k < glyphs.size(); ++k) {
+                if (!glyphs[k].visible) continue;
+                const host::AtlasGlyph g = atlas.Get(face, glyphs[k].character, px, false);
+                float ink = 0;
+                const int x0 = int(std::lround(g.u0 * float(atlas.size())));
+                const int y0 = int(std::lround(g.v0 * float(atlas.size())));
+                for (int y = y0; y < y0 + g.height; ++y)
+                    for (int x = x0; x < x0 + g.width; ++x)
+                        ink += float(atlas.pixels()[size_t(y) * size_t(atlas.size()) + size_t(x)]) / 255.0f;
+                ASSERT_GT(ink, 1.0f) << char(glyphs[k].character);
+                EXPECT_GT(DrawnCoverage(list.overlay, k * 4, atlas), ink * 0.8f) << char(glyphs[k].character);
+                ++checked;
+            }
+            DestroyImmediate(holder->gameObject());
+        }
+    EXPECT_GT(checked, 200);
+}
+
 TEST_F(DrawListTest, APanelShownSinceTheLastFrameIsLaidOutBeforeItIsDrawn) {
     Canvas* canvas = MakeCanvas("Canvas", 0);
     auto* row = Put<RectTransform>("Row", canvas->transform(), {20, 500, 500, 50});

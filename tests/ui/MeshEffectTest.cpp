@@ -1,9 +1,11 @@
 // The form assets' mesh effects (gradient, outlines, underline) and the link text.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -161,13 +163,44 @@ TEST_F(MeshEffectTest, UnderlineSpansTheTextBelowItsGlyphs) {
     const auto& v = mesh.vertices();
     const UIVertex& firstBottomLeft = v[3];
     const UIVertex& lastBottomRight = v[size_t(glyphVerts - 2)];
-    const float y = (firstBottomLeft.position.y + lastBottomRight.position.y) / 2;
     const UIVertex* line = &v[size_t(glyphVerts)];
     EXPECT_FLOAT_EQ(line[0].position.x, firstBottomLeft.position.x);
     EXPECT_FLOAT_EQ(line[1].position.x, lastBottomRight.position.x);
-    EXPECT_FLOAT_EQ(line[0].position.y, y - 3);
-    EXPECT_FLOAT_EQ(line[2].position.y, y - 5);
+    // "T" stands on the baseline; round letters dip a little below it.
+    EXPECT_NEAR(line[0].position.y, firstBottomLeft.position.y - 3, 1.0f);
+    EXPECT_FLOAT_EQ(line[2].position.y, line[0].position.y - 2);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(line[i].color, Color32(0, 255, 0, 255));
+}
+
+TEST_F(MeshEffectTest, UnderlineStaysOnTheBaselineUnderMarksAboveTheLetters) {
+    // Three letters on the baseline y = 0, then a tone mark above the last one, drawn last, as
+    // Thai text ends; and a mark below a letter.
+    struct Box {
+        float x0, x1, y0, y1;
+    };
+    const std::vector<Box> glyphs = {
+        {0, 10, 0, 10}, {10, 20, -6, -1}, {10, 20, 0, 10}, {20, 30, 0, 10}, {23, 29, 12, 16}};
+    Text* text = Make<Text>({1000, 100});
+    auto* underline = text->gameObject()->AddComponent<Underline>();
+    underline->LineOffset = 3;
+    underline->LineThickness = 2;
+    VertexHelper mesh;
+    for (const Box& b : glyphs) {
+        std::array<UIVertex, 4> q{};
+        q[0].position = {b.x0, b.y1, 0};
+        q[1].position = {b.x1, b.y1, 0};
+        q[2].position = {b.x1, b.y0, 0};
+        q[3].position = {b.x0, b.y0, 0};
+        mesh.AddUIVertexQuad(q);
+    }
+    underline->ModifyMesh(mesh);
+
+    ASSERT_EQ(mesh.currentVertCount(), int(glyphs.size() + 1) * 4);
+    const UIVertex* line = &mesh.vertices()[glyphs.size() * 4];
+    EXPECT_FLOAT_EQ(line[0].position.x, 0);
+    EXPECT_FLOAT_EQ(line[1].position.x, 30);
+    EXPECT_FLOAT_EQ(line[0].position.y, -3);
+    EXPECT_FLOAT_EQ(line[2].position.y, -5);
 }
 
 TEST_F(MeshEffectTest, UnderlineLeavesATextWithoutAFont) {

@@ -122,3 +122,22 @@ TEST_F(UIRootTest, UnsetSizesNeverDivideByZero) {
 }
 
 }  // namespace
+
+TEST_F(UIRootTest, PageScaleKeepsFullScreenPagesOnAnyScreen) {
+    // The scene's scaler expands the canvas to cover the screen; the width's scale alone would
+    // blow a page up fourfold on a landscape screen.
+    struct Case {
+        eng::Vector2 screen;
+        float special, page;
+    };
+    for (Case c : {Case{{540, 1200}, 1, 1}, Case{{1080, 1920}, 1, 1}, Case{{1200, 540}, 1920.0f / 540 * 1200 / 1080, 1},
+                   Case{{1536, 2048}, 1440.0f / 1080, 1}}) {
+        UIRoot* root = MakeRoot(c.screen);
+        root->CanvasScaler()->screenMatchMode = eng::ScreenMatchMode::Expand;
+        RunFrames(2);
+        EXPECT_NEAR(root->UISpecialScale(), c.special, 1e-3f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(root->UIPageScale(), c.page, 1e-3f) << c.screen.x << "x" << c.screen.y;
+        eng::Destroy(root->gameObject());
+        RunFrames(1);
+    }
+}

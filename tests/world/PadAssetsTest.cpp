@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
 
+#include "engine/Json.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "shell/PoolPrefabBase.h"
@@ -104,6 +107,21 @@ TEST_F(PadAssetsTest, ThePackagedTemplatesLoadWithTheirPartsWired) {
         EXPECT_NEAR(got.y, expected.y, 1e-4f);
         EXPECT_NEAR(got.z, expected.z, 1e-4f);
     }
+}
+
+TEST_F(PadAssetsTest, EveryItemOfTheItemTableHasAnIconInTheInterfaceAtlas) {
+    const eng::Json atlas = eng::Json::parse(PackagedResource("SpriteAtlas/Interface#40030.spriteatlas"));
+    std::set<std::string> sprites;
+    for (const eng::Json& sprite : atlas.at("sprites")) sprites.insert(sprite.at("name").get<std::string>());
+    std::istringstream table(PackagedResource("DataTables/Item.txt"));
+    int items = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.size() < 2 || line[0] != '|') continue;  // comments and the header
+        const std::string id = line.substr(1, line.find('|', 1) - 1);
+        EXPECT_TRUE(sprites.count("item_" + id)) << "item " << id << " has no icon";
+        ++items;
+    }
+    EXPECT_GT(items, 10);
 }
 
 }  // namespace

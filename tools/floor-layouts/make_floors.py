@@ -270,11 +270,65 @@ def scenery(level, template, west, east, south, north):
         pos, size = spec[wall["name"]]
         wall["transform"] = {"localPosition": pos}
         wall["components"] = [{"type": "BoxCollider", "size": size}]
-    d["children"] = [ch for ch in d["children"] if ch["name"] != "NavGround"]
+    d["children"] = [ch for ch in d["children"] if ch["name"] not in ("NavGround", "Decor")]
     d["children"].insert(1, {"name": "NavGround", "transform": {"localPosition": [r1(cx), -0.05, r1(cz)]},
                              "components": [{"type": "NavMeshBoxSource", "obstacle": False,
                                              "size": [w, 0.1, h]}]})
+    d["children"].insert(3, decor(level, west, east, south, north))
     return d
+
+
+def solid(name, mesh, pos, scale, color, rot=None):
+    t = {"localPosition": [r1(v) for v in pos], "localScale": [r1(v) for v in scale]}
+    if rot:
+        t["localRotation"] = rot
+    return {"name": name, "transform": t,
+            "components": [{"type": "MeshFilter", "mesh": mesh},
+                           {"type": "MeshRenderer", "sharedMaterials": [{"name": name, "color": color}]}]}
+
+
+def decor(level, west, east, south, north):
+    """The hall's walls and the yard in front of it: looks only, no colliders (the invisible walls stop
+    the boss). The yard lies just below the hall's floor so that it gets no floor tiles."""
+    cx, cz = (west + east) / 2.0, (south + north) / 2.0
+    w, h = east - west, north - south
+    wall = [0.88, 0.84, 0.76, 1]
+    side = [0.82, 0.78, 0.70, 1]
+    skirting = [0.42, 0.47, 0.53, 1]
+    kids = [
+        solid("BackWall", "Cube", [cx, 1.6, north + 0.5], [w + 1.5, 3.2, 0.5], wall),
+        solid("BackSkirting", "Cube", [cx, 0.2, north + 0.23], [w + 1.0, 0.4, 0.06], skirting),
+        solid("WestWall", "Cube", [west - 0.5, 1.6, cz + 0.25], [0.5, 3.2, h + 1.0], side),
+        solid("WestSkirting", "Cube", [west - 0.23, 0.2, cz], [0.06, 0.4, h], skirting),
+        solid("EastWall", "Cube", [east + 0.5, 1.6, cz + 0.25], [0.5, 3.2, h + 1.0], side),
+        solid("EastSkirting", "Cube", [east + 0.23, 0.2, cz], [0.06, 0.4, h], skirting),
+        # The open front: a low kerb with a yellow edge, the hall's floor slab below it.
+        solid("Kerb", "Cube", [cx, 0.12, south - 0.3], [w + 1.5, 0.24, 0.6], [0.60, 0.62, 0.64, 1]),
+        solid("KerbEdge", "Cube", [cx, 0.25, south - 0.3], [w + 1.5, 0.03, 0.6], [0.96, 0.76, 0.18, 1]),
+        solid("Pavement", "Plane", [cx, -0.1, south - 2.0], [(w + 50) / 10.0, 1, 0.28], [0.70, 0.70, 0.68, 1]),
+        solid("Road", "Plane", [cx, -0.1, south - 7.0], [(w + 50) / 10.0, 1, 0.72], [0.30, 0.32, 0.35, 1]),
+        solid("Grass", "Plane", [cx, -0.11, cz - 6], [(w + 60) / 10.0, 1, (h + 60) / 10.0],
+              [0.46, 0.64, 0.36, 1]),
+    ]
+    x = west - 20
+    i = 0
+    while x < east + 20:
+        kids.append(solid("Lane%d" % i, "Cube", [x, -0.085, south - 7.0], [2.2, 0.02, 0.22], [0.95, 0.93, 0.86, 1]))
+        x += 5
+        i += 1
+    for i, x in enumerate(range(int(west) - 14, int(east) + 15, 5)):
+        z = south - 12.5 - (i % 2) * 1.5
+        green = [0.28 + 0.04 * (i % 3), 0.52 + 0.03 * (i % 2), 0.26, 1]
+        kids.append(solid("Trunk%d" % i, "Cylinder", [x, 0.5, z], [0.35, 0.6, 0.35], [0.45, 0.32, 0.22, 1]))
+        kids.append(solid("Crown%d" % i, "Sphere", [x, 1.9, z], [2.0, 1.8, 2.0], green))
+    # Windows along the back wall let daylight in.
+    x = west + 3.0
+    i = 0
+    while x < east - 2:
+        kids.append(solid("Window%d" % i, "Cube", [x, 2.0, north + 0.23], [2.6, 1.1, 0.06], [0.64, 0.80, 0.92, 1]))
+        x += 6
+        i += 1
+    return {"name": "Decor", "children": kids}
 
 
 BOUNDS = {1: (-15, 15, -14, 18), 2: (-15, 15, -14, 18), 3: (-28, 15, -14, 18)}

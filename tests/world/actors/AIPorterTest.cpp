@@ -303,6 +303,10 @@ TEST_F(PorterPadTest, PadsOfferEachStepInOrderAndCoinsPaidStayAcrossARestart) {
     ASSERT_NE(pad, nullptr);
     EXPECT_LT(Flat(pad->transform()->position(), {94, 0, -12}), 0.01f);
     EXPECT_EQ(pad->nameLabel1->text, GameText::Format(GameText::PorterName, 1));
+    // Both labels carry the name; only the first stands above the pad, the second lies painted on it.
+    EXPECT_EQ(pad->nameLabel2->text, pad->nameLabel1->text);
+    EXPECT_LT(std::abs(pad->nameLabel1->transform()->forward().y), 0.1f);
+    EXPECT_GT(std::abs(pad->nameLabel2->transform()->forward().y), 0.9f);
     ASSERT_NE(pad->AiPorter.get(), nullptr);
     EXPECT_TRUE(InState(*pad->AiPorter, "AiWaitLaunchState"));
 
