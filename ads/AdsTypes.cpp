@@ -11,6 +11,7 @@
 #include "ads/ScratchCardUI.h"
 #include "ads/TreasureUI.h"
 #include "ads/UIInfiniteStack.h"
+#include "ads/VideoPlayerUI.h"
 #include "ads/ZNAdManager.h"
 #include "data/LocalizationText.h"
 #include "engine/Reflection.h"
@@ -25,6 +26,7 @@ void RegisterAdsTypes() {
     eng::RegisterType<IAPDiamondAdButton>();
     eng::RegisterType<IAPDiamondButton>();
     eng::RegisterType<AdDialogUI>();
+    eng::RegisterType<VideoPlayerUI>();
     eng::RegisterType<UIInfiniteStack>();
     eng::RegisterType<AdModuleEntry>();
     eng::RegisterType<LocalModuleEntry>();

@@ -60,10 +60,12 @@ bool VKFile::Copy(const std::string& source, const std::string& destination) {
 }
 
 DateTime VKFile::GetLastWriteTime(const std::string& path) {
-    const auto written = fs::last_write_time(path);
-    const auto sys = std::chrono::file_clock::to_sys(written);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count();
-    return eng::WallClock::ToLocal(ms);
+    return eng::WallClock::ToLocal(GetLastWriteUnixMillis(path));
+}
+
+int64_t VKFile::GetLastWriteUnixMillis(const std::string& path) {
+    const auto sys = std::chrono::file_clock::to_sys(fs::last_write_time(path));
+    return std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count();
 }
 
 std::string VKFile::ReadAllText(const std::string& path) {

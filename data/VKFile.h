@@ -26,6 +26,7 @@ public:
     /// Never overwrites: false when the destination exists.
     static bool Copy(const std::string& source, const std::string& destination);
     static DateTime GetLastWriteTime(const std::string& path);  ///< local time
+    static int64_t GetLastWriteUnixMillis(const std::string& path);
     static std::string ReadAllText(const std::string& path);
     static void WriteAllText(const std::string& path, const std::string& text);
     static std::vector<uint8_t> ReadAllBytes(const std::string& path);

@@ -48,6 +48,7 @@
 #include "screens/DebugHandler.h"
 #include "ui/EasyInput.h"
 #include "data/ImageLoader.h"
+#include "ui/WebViewController.h"
 #include "ui/InputManager.h"
 #include "ui/MessageManager.h"
 #include "ui/ThemeManager.h"
@@ -138,6 +139,7 @@ void App::StartServices() {
     InputManager::CreateInstance();
     Joystick::CreateInstance();
     ImageLoader::CreateInstance();
+    WebViewController::CreateInstance();  // after the input hub: it takes the back key while a page shows
     RewardedPropsManager::CreateInstance();
     NewUserGuideManager::CreateInstance();
     AdManager::CreateInstance();

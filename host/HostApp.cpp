@@ -28,6 +28,8 @@
 #include "host/HostOverlay.h"
 #include "host/HostWindow.h"
 #include "host/VideoPreview.h"
+#include "engine/web/WebView.h"
+#include "engine/web/webkit/WebKitView.h"
 #include "game/App.h"
 #include "game/ProcedureLaunch.h"
 #include "shell/GameEntry.h"
@@ -163,6 +165,17 @@ int HostApp::Run() {
         return 1;
     }
     if (!o.video.empty()) ShowVideoPreview(o.video);
+    if (!o.videoAd.empty()) ShowVideoAd(o.videoAd);
+    if (s.window) {
+        // Pages cover the game window, where it is now.
+        eng::WebKitViews::Install();
+        HostWindow* window = s.window.get();
+        eng::WebView::SetPlacement([window] {
+            eng::WebView::Frame f;
+            window->Placement(f.x, f.y, f.width, f.height);
+            return f;
+        });
+    }
 
     // A person closes a finished ad with its close button; scripted runs let shows end by themselves.
     const bool interactive = s.window && o.actions.empty() && o.untilUi.empty();

@@ -57,6 +57,7 @@ std::string_view HostUsage() {
            "                        stack full and coins in the treasuries\n"
            "  --user-dir DIR        the folder for saved records and preferences\n"
            "  --video FILE          play an MP4 video over the whole window, looping (to look at ad videos)\n"
+           "  --video-ad FILE       debug: after 1 s open the video-ad form on an MP4 file put in the ad cache\n"
            "  --language NAME       the game's language: English, Japanese, ... or a locale such as ja_JP\n"
            "                        (default: the stored choice, else LC_ALL / LC_MESSAGES / LANG)\n"
            "  --until-ui PATH       mark the first frame an interface object ending in PATH is drawn\n"
@@ -116,6 +117,10 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
             if (!next(v)) return std::nullopt;
             if (v.empty()) return bad("a video file");
             o.video = std::string(v);
+        } else if (a == "--video-ad") {
+            if (!next(v)) return std::nullopt;
+            if (v.empty()) return bad("a video file");
+            o.videoAd = std::string(v);
         } else if (a == "--language") {
             if (!next(v)) return std::nullopt;
             const auto named = gf::ParseLanguage(v);

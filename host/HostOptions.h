@@ -41,6 +41,7 @@ struct HostOptions {
     int floor = 0;                  ///< debug: start on this floor fully open and busy (0: the normal launch)
     std::filesystem::path userDir;  ///< empty: the engine's default user folder
     std::filesystem::path video;    ///< --video: a video file played over the game, looping
+    std::filesystem::path videoAd;  ///< --video-ad: a video shown in the self-operated video-ad form
     gf::Language language = gf::Language::Unspecified;  ///< --language; Unspecified: stored or system language
     std::string untilUi;                                ///< object path suffix that sets the mark when first drawn
     std::vector<ScriptedAction> actions;

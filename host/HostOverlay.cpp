@@ -131,7 +131,8 @@ void DrawGuiLabels(UiLayer& layer, GlyphAtlas& atlas, float screenHeight) {
 }  // namespace
 
 void BuildHostOverlay(UiLayer& layer, GlyphAtlas& atlas, int width, int height) {
-    const int textSize = std::max(12, int(float(width) / 1080.0f * 40.0f));
+    // Sized by the narrower fit, so that a landscape window keeps the texts inside their boxes.
+    const int textSize = std::max(12, int(std::min(float(width) / 1080.0f, float(height) / 1200.0f) * 40.0f));
     const float w = float(width), h = float(height);
     if (auto show = eng::java::KelboAds::CurrentShow()) {
         const std::string unit =

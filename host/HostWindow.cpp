@@ -160,4 +160,11 @@ void HostWindow::Pump(const WindowEvents& events, int waitMs) {
     }
 }
 
+void HostWindow::Placement(int& x, int& y, int& width, int& height) const {
+    x = y = width = height = 0;
+    if (!window_) return;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
 }  // namespace host

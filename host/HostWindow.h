@@ -39,6 +39,8 @@ public:
     /// the bottom-left, as touches are given to the engine.
     eng::Vector2 ToScreen(float windowX, float windowY) const;
     bool mouseDown() const { return mouseDown_; }
+    /// Where the window is on the display and its size, in display pixels.
+    void Placement(int& x, int& y, int& width, int& height) const;
 
 private:
     SDL_Window* window_ = nullptr;

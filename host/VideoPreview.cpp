@@ -6,6 +6,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/video/VideoPlayer.h"
 
+#include <memory>
+
+#include "ads/VideoPlayerUI.h"
+#include "data/DRVideoConfig.h"
+#include "data/ImageLoader.h"
+#include "shell/GameEntry.h"
+#include "ui/UIComponentExtend.h"
+
 namespace host {
 
 void ShowVideoPreview(const std::filesystem::path& file) {
@@ -28,6 +36,26 @@ void ShowVideoPreview(const std::filesystem::path& file) {
         if (shown) shown->set_texture(v.targetTexture());
     });
     video->Play();
+}
+
+void ShowVideoAd(const std::filesystem::path& file) {
+    static const auto row = [] {
+        auto r = std::make_unique<RKGame::DRVideoConfig>();
+        r->ParseDataRow(
+            std::string_view("|9001|9001|1|https://cdn.tarnwick.example/video/preview.mp4|"
+                             "https://www.tarnwick-games.example/||ad_preview|preview|com.tarnwick.preview"),
+            {});
+        return r;
+    }();
+    auto* holder = eng::GameObject::Create("HostVideoAd");
+    eng::DontDestroyOnLoad(holder);
+    const std::string path = file.string();
+    eng::Timers::OnceRealtime(holder, 1.0f, [path] {
+        auto* loader = RKGame::ImageLoader::HasInstance() ? RKGame::ImageLoader::Instance() : nullptr;
+        if (!loader || !loader->PutLocalFile(row->Url(), path)) return;
+        RKGame::UIComponentExtend::OpenUIForm(RKGame::GameEntry::UI(), RKGame::UIFormType::VideoPlayerUI,
+                                              std::any(RKGame::VideoPlayerData::Create(row.get())));
+    });
 }
 
 }  // namespace host

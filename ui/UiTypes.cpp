@@ -6,6 +6,7 @@
 #include "ui/InnerFormLoader.h"
 #include "ui/UGuiForm.h"
 #include "ui/UGuiGroupHelper.h"
+#include "ui/WebImageManager.h"
 
 namespace RKGame {
 
@@ -16,6 +17,7 @@ void RegisterGameUiTypes() {
     eng::RegisterType<InnerFormLoader>();
     eng::RegisterType<UGuiGroupHelper>();
     RegisterDialogTypes();
+    RegisterWebImageTypes();
 }
 
 }  // namespace RKGame

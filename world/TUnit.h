@@ -4,6 +4,7 @@
 // for its current life (recycle subscriptions, timers) is dropped when it goes back to its pool.
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,17 @@ public:
     virtual void TriggerExit(eng::Collider& other) { (void)other; }
     virtual void TriggerStay(eng::Collider& other) { (void)other; }
     virtual void OnChildTriggerEnter(eng::Collider& other) { (void)other; }
+
+    /// A unit hears lasting contacts only when it overrides TriggerStay (or OnTriggerStay itself).
+    template <class U>
+    static constexpr bool HearsTriggerStay() {
+        if constexpr (requires { &U::OnTriggerStay; }) {
+            if constexpr (requires { &U::TriggerStay; })
+                return !std::is_same_v<decltype(&U::OnTriggerStay), void (TUnit::*)(eng::Collider&)> ||
+                       !std::is_same_v<decltype(&U::TriggerStay), void (TUnit::*)(eng::Collider&)>;
+        }
+        return true;  // an override out of reach
+    }
 
     /// Asks to be removed from the level; once per life.
     virtual void DoRecycle();

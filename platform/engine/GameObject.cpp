@@ -238,6 +238,13 @@ void SceneGraph::AttachTo(std::unique_ptr<GameObject> owned, GameObject* parent,
     }
     if (go->scene_ != scene) SetSceneRecursive(go, scene);
     go->transform_->MarkDirty();
+    static uint64_t s_chain = 0;
+    ++s_chain;
+    auto stamp = [](auto& self, GameObject* o) -> void {
+        o->chainStamp_ = s_chain;
+        for (auto& ch : o->children_) self(self, ch.get());
+    };
+    stamp(stamp, go);
 }
 
 // ---- destruction ----

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
     void set_tag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
+    /// Changes whenever this object or one of its ancestors is attached under another parent.
+    uint64_t chainStamp() const { return chainStamp_; }
     void set_layer(int l) { layer_ = l; }
 
     template <class T, class... Args>
@@ -117,6 +120,7 @@ private:
     Transform* transform_ = nullptr;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    uint64_t chainStamp_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;

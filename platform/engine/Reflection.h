@@ -18,6 +18,7 @@
 namespace eng {
 
 class Component;
+class Collider;
 class GameObject;
 class Asset;
 struct TypeInfo;
@@ -61,6 +62,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;  ///< empty for abstract types
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    /// Whether the type does anything with OnTriggerStay; contacts that last are told only to those.
+    bool hearsTriggerStay = true;
 
     bool IsA(const TypeInfo* other) const;
     const MethodInfo* FindMethod(std::string_view method) const;  ///< searches the base chain
@@ -322,11 +325,25 @@ concept DeclaresType = requires {
     typename T::BaseType;
 };
 
+/// From the type itself: a type that does not override OnTriggerStay has the base's empty one. A type may
+/// answer for itself with `template <class U> static constexpr bool HearsTriggerStay()` (a base whose
+/// OnTriggerStay only hands on to a hook of its own). An override out of reach counts as a listener.
+template <class T>
+constexpr bool HearsTriggerStay() {
+    if constexpr (requires { T::template HearsTriggerStay<T>(); })
+        return T::template HearsTriggerStay<T>();
+    else if constexpr (requires { &T::OnTriggerStay; })
+        return !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>;
+    else
+        return true;
+}
+
 template <class T>
 TypeInfo* BuildType() {
     auto* info = new TypeInfo();  // lives for the process, like the types themselves
     info->name = T::StaticTypeName();
     if constexpr (!std::is_void_v<typename T::BaseType>) info->base = TypeOf<typename T::BaseType>();
+    info->hearsTriggerStay = HearsTriggerStay<T>();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info->create = [] { return std::unique_ptr<Component>(new T()); };
     // Only a type's own Reflect runs: an inherited one belongs to the base's table.

@@ -15,9 +15,17 @@ void Transform::Reflect(Reflector<Transform>& r) {
         .Field("localScale", &Transform::localScale_);
 }
 
+uint64_t Transform::NextChangeStamp() {
+    static uint64_t s_stamp = 0;
+    return ++s_stamp;
+}
+
+// A clean transform was read since its last change, so a reader that kept the stamp of that read learns
+// of every later change from the first MarkDirty after it.
 void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
+    changeStamp_ = NextChangeStamp();
     GameObject* go = gameObject();
     for (size_t i = 0; i < go->childCount(); ++i) go->child(i)->transform()->MarkDirty();
 }

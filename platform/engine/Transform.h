@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/GameObject.h"
@@ -52,6 +53,8 @@ public:
     void set_forward(Vector3 f) { set_rotation(Quaternion::LookRotation(f)); }
 
     const Matrix4x4& localToWorldMatrix() const;
+    /// Changes whenever the world placement may have changed (this transform or an ancestor moved).
+    uint64_t changeStamp() const { return changeStamp_; }
     Matrix4x4 worldToLocalMatrix() const { return inverseWorld(); }
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const;
@@ -78,6 +81,8 @@ private:
 
     mutable Matrix4x4 world_;
     mutable Matrix4x4 inverse_;
+    static uint64_t NextChangeStamp();
+    uint64_t changeStamp_ = NextChangeStamp();
     mutable bool dirty_ = true;
     mutable bool inverseDirty_ = true;
 };

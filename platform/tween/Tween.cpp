@@ -123,16 +123,7 @@ void Handle::SetTimeScaleImpl(float scale) {
 }
 
 void Handle::SetTargetImpl(eng::Object* target) {
-    if (Node* n = Resolve(*this)) {
-        n->link = target;
-        if (!target) {
-            n->linkOwner = 0;
-        } else if (auto* c = dynamic_cast<eng::Component*>(target)) {
-            n->linkOwner = eng::Ref<eng::Object>(c->gameObject()).key();
-        } else {
-            n->linkOwner = n->link.key();
-        }
-    }
+    if (Resolve(*this)) TweenEngine::Find()->SetLink(slot_, target);
 }
 
 void Handle::SetCallback(int which, Callback fn) {

@@ -112,6 +112,8 @@ Tween TweenEngine::MakeTween(Kind kind, eng::Object* target, float duration, con
     std::copy(std::begin(to), std::end(to), n.to);
     n.target = target;
     n.targetOwner = OwnerKey(target);
+    Index(n.target.key(), slot);
+    Index(n.targetOwner, slot);
     active_.push_back(slot);
     ++liveCount_;
     return MakeHandle<Tween>(slot, n.serial);
@@ -592,8 +594,35 @@ void TweenEngine::MarkDead(uint32_t slot, bool notify) {
     }
 }
 
+void TweenEngine::Index(uint64_t key, uint32_t slot) {
+    if (key) byKey_[key].push_back(slot);
+}
+
+void TweenEngine::Unindex(uint64_t key, uint32_t slot) {
+    if (!key) return;
+    auto it = byKey_.find(key);
+    if (it == byKey_.end()) return;
+    auto& list = it->second;
+    if (auto at = std::find(list.begin(), list.end(), slot); at != list.end()) {
+        *at = list.back();
+        list.pop_back();
+    }
+    if (list.empty()) byKey_.erase(it);
+}
+
+void TweenEngine::SetLink(uint32_t slot, eng::Object* link) {
+    Node& n = nodes_[slot];
+    Unindex(n.link.key(), slot);
+    Unindex(n.linkOwner, slot);
+    n.link = link;
+    n.linkOwner = OwnerKey(link);
+    Index(n.link.key(), slot);
+    Index(n.linkOwner, slot);
+}
+
 void TweenEngine::Release(uint32_t slot) {
     Node& n = nodes_[slot];
+    for (uint64_t key : {n.target.key(), n.targetOwner, n.link.key(), n.linkOwner}) Unindex(key, slot);
     if (n.kind == Kind::Sequence && n.seq >= 0) {
         const uint32_t index = static_cast<uint32_t>(n.seq);
         Timeline& s = timelines_[index];
@@ -610,14 +639,24 @@ void TweenEngine::Release(uint32_t slot) {
 }
 
 int TweenEngine::KillWhere(uint64_t key, const eng::Material* material, bool all, bool complete) {
+    auto matches = [&](const Node& n) {
+        if (n.state != State::Alive || (all && n.parent >= 0)) return false;
+        return all || (material && n.materialKey == material) ||
+               (key && (n.target.key() == key || n.link.key() == key || n.targetOwner == key || n.linkOwner == key));
+    };
     std::vector<std::pair<uint32_t, uint32_t>> hits;
-    for (uint32_t i = 0; i < nodes_.used(); ++i) {
-        const Node& n = nodes_[i];
-        if (n.state != State::Alive || (all && n.parent >= 0)) continue;
-        bool match =
-            all || (material && n.materialKey == material) ||
-            (key && (n.target.key() == key || n.link.key() == key || n.targetOwner == key || n.linkOwner == key));
-        if (match) hits.emplace_back(i, n.serial);
+    if (!all && !material) {
+        // By target: the index holds every record under each of its keys; kills go in slot order as below.
+        auto it = byKey_.find(key);
+        if (!key || it == byKey_.end()) return 0;
+        hits_ = it->second;
+        std::sort(hits_.begin(), hits_.end());
+        hits_.erase(std::unique(hits_.begin(), hits_.end()), hits_.end());
+        for (uint32_t i : hits_)
+            if (matches(nodes_[i])) hits.emplace_back(i, nodes_[i].serial);
+    } else {
+        for (uint32_t i = 0; i < nodes_.used(); ++i)
+            if (matches(nodes_[i])) hits.emplace_back(i, nodes_[i].serial);
     }
     int killed = 0;
     for (auto [slot, serial] : hits) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Object.h"
@@ -143,6 +144,8 @@ public:
     static std::pair<uint32_t, uint32_t> Id(const Handle& h) { return {h.slot_, h.serial_}; }
 
     Tween MakeTween(Kind kind, eng::Object* target, float duration, const float (&to)[4]);
+    /// SetTarget: the object the record is also killed with.
+    void SetLink(uint32_t slot, eng::Object* link);
     Sequence MakeSequence();
     void Kill(uint32_t slot, uint32_t serial, bool complete);
     int KillWhere(uint64_t objectKey, const eng::Material* material, bool all, bool complete);
@@ -171,6 +174,8 @@ private:
     void Apply(Node& n, float k);
     void MarkDead(uint32_t slot, bool notify);
     void Release(uint32_t slot);
+    void Index(uint64_t key, uint32_t slot);
+    void Unindex(uint64_t key, uint32_t slot);
     bool Alive(uint32_t slot, uint32_t serial) const;
     bool TargetsAlive(const Node& n) const;
     /// Runs one of a record's callbacks; false when the record died meanwhile.
@@ -181,6 +186,9 @@ private:
     BlockPool<Timeline, 16> timelines_;
     std::vector<uint32_t> active_;  ///< top-level records in creation order
     std::vector<uint32_t> toRelease_;
+    /// Records by the keys they are killed with (target, link and their objects), for KillWhere.
+    std::unordered_map<uint64_t, std::vector<uint32_t>> byKey_;
+    std::vector<uint32_t> hits_;
     Ease defaultEase_ = Ease::OutQuad;
     int liveCount_ = 0;
     int systemId_ = 0;

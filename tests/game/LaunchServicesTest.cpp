@@ -35,6 +35,7 @@
 #include "ui/MessageManager.h"
 #include "ui/ThemeManager.h"
 #include "ui/UIFormMonitor.h"
+#include "ui/WebViewController.h"
 #include "world/LevelColorMgr.h"
 #include "world/NewUserGuideManager.h"
 #include "world/RewardedPropsManager.h"
@@ -75,6 +76,7 @@ TEST_F(GameServicesTest, TheLaunchMakesEveryManagerOnceAndAFreshPlayerStartsClea
         {"InputManager", &InputManager::HasInstance},
         {"Joystick", &Joystick::HasInstance},
         {"ImageLoader", &ImageLoader::HasInstance},
+        {"WebViewController", &WebViewController::HasInstance},
         {"RewardedPropsManager", &RewardedPropsManager::HasInstance},
         {"NewUserGuideManager", &NewUserGuideManager::HasInstance},
         {"AdManager", &AdManager::HasInstance},

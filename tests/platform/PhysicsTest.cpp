@@ -158,6 +158,57 @@ TEST_F(PhysicsTest, ARestingPairNoticesChangesThatMoveNothing) {
     }
 }
 
+// A resting collider is not read again until its transform's stamp changes: moves and bodies that come
+// from its ancestors must still reach it.
+TEST_F(PhysicsTest, ARestingColliderFollowsItsAncestors) {
+    Zone();
+    GameObject* carrier = GameObject::Create("carrier");
+    carrier->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* crate = GameObject::Create("crate");
+    GameObject* coin = GameObject::Create("coin", crate->transform());
+    coin->AddComponent<Recorder>();
+    coin->AddComponent<SphereCollider>()->radius = 0.25f;
+    crate->transform()->set_position({0.5f, 0, 0});
+    EXPECT_THAT(StepLog(), IsEmpty());  // no body: a still collider meets no still trigger
+    EXPECT_THAT(StepLog(), IsEmpty());
+
+    crate->transform()->SetParent(carrier->transform());  // the coin's grandparent now carries it
+    EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Enter coin", "coin Enter zone"));
+    EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Stay coin", "coin Stay zone"));
+    carrier->transform()->set_position({10, 0, 0});
+    EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Exit coin", "coin Exit zone"));
+    EXPECT_THAT(StepLog(), IsEmpty());
+    carrier->transform()->set_position({1.5f, 0, 0});  // the coin at x = 2, still outside
+    EXPECT_THAT(StepLog(), IsEmpty());
+    carrier->transform()->set_eulerAngles({0, 180, 0});  // swung round to x = 1
+    EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Enter coin", "coin Enter zone"));
+    crate->transform()->SetParent(nullptr);  // off the body again, where it is
+    EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Exit coin", "coin Exit zone"));
+}
+
+class Deaf : public Component {
+    ENG_TYPE(Deaf, Component)
+public:
+    void OnTriggerEnter(Collider&) override {}
+};
+class HiddenListener : public Component {
+    ENG_TYPE(HiddenListener, Component)
+    void OnTriggerStay(Collider&) override {}
+};
+class RecorderHeir : public Recorder {
+    ENG_TYPE(RecorderHeir, Recorder)
+};
+
+// Lasting contacts are told only to types that override OnTriggerStay somewhere in their line.
+TEST_F(PhysicsTest, OnlyTypesThatOverrideStayHearIt) {
+    const std::vector<std::pair<const TypeInfo*, bool>> cases = {
+        {TypeOf<Component>(), false},     {TypeOf<Deaf>(), false},    {TypeOf<BoxCollider>(), false},
+        {TypeOf<Rigidbody>(), false},     {TypeOf<Recorder>(), true}, {TypeOf<RecorderHeir>(), true},
+        {TypeOf<HiddenListener>(), true},
+    };
+    for (const auto& [type, hears] : cases) EXPECT_EQ(type->hearsTriggerStay, hears) << type->name;
+}
+
 TEST_F(PhysicsTest, ContactsHonourRotationAndScaleOfTheObject) {
     BoxCollider* zone = Zone();
     SphereCollider* item = Item({1.5f, 0, 0});

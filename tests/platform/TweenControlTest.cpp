@@ -1,4 +1,5 @@
 // Tween control: kill and complete, callbacks, KillAll, dead targets, handles and pool growth.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -165,6 +166,31 @@ TEST_F(TweenControlTest, KillAllTakesTheTweensOfOneTarget) {
     EXPECT_FALSE(glow.IsActive());
     EXPECT_EQ(tween::KillAll(a), 0);
     EXPECT_EQ(tween::KillAll(), 1);
+    EXPECT_EQ(tween::ActiveCount(), 0);
+}
+
+// KillAll finds records by what they are tied to now: a retarget moves a record, a finished record's
+// reused slot belongs to its new target, and kills keep the order of the records.
+TEST_F(TweenControlTest, KillAllFollowsRetargetsAndReusedRecords) {
+    Transform* a = Make("a");
+    Transform* b = Make("b");
+    std::vector<std::string> killed;
+    auto note = [&](const char* name) { return [&killed, name] { killed.push_back(name); }; };
+    auto moved = tween::To<float>([] { return 0.0f; }, [](float) {}, 1.0f, 1).SetTarget(a).OnKill(note("moved"));
+    moved.SetTarget(b);
+    auto first = tween::MoveX(b, 5, 1).OnKill(note("first"));
+    auto shortOne = tween::MoveX(a, 5, 0.01f);
+    RunFrames(2, kDt);  // the short one ends and its record is released
+    EXPECT_FALSE(shortOne.IsActive());
+    auto reused = tween::Scale(b, 2.0f, 1).OnKill(note("reused"));
+    auto stays = tween::Scale(a, 2.0f, 1);
+
+    EXPECT_EQ(tween::KillAll(a->gameObject()), 1);  // only the tween made on a, not the retargeted one
+    EXPECT_TRUE(moved.IsActive());
+    EXPECT_FALSE(stays.IsActive());
+    EXPECT_EQ(tween::KillAll(b->gameObject()), 3);
+    EXPECT_THAT(killed, testing::ElementsAre("moved", "first", "reused"));
+    EXPECT_EQ(tween::KillAll(b), 0);
     EXPECT_EQ(tween::ActiveCount(), 0);
 }
 

@@ -5,6 +5,11 @@
 #include "shell/Constant.h"
 #include "tween/TweenEngine.h"
 #include "world/EffectBase.h"
+#include "world/GoodsStorage.h"
+#include "world/MoneyPickups.h"
+#include "world/SettlementClerk.h"
+#include "world/Treasury.h"
+#include "world/actors/Boss.h"
 #include "world/PriceFloor.h"
 #include "world/WorldFixture.h"
 
@@ -163,6 +168,25 @@ TEST_F(UnitRegistryTest, EffectsStartAtTheirParentAndAreNotRegistered) {
     EXPECT_NEAR(effect->transform()->position().x, 3.0f, 1e-4f);
     EXPECT_TRUE(GM().allElements().empty());
     EXPECT_EQ(Creator().CreateEffect(ids::Storage, nullptr), nullptr);  // not an effect template
+}
+
+// Lasting contacts reach a unit only when it or a base overrides TriggerStay; TUnit's own OnTriggerStay just
+// hands on to it, and overrides that call the base still count.
+TEST(UnitStayTest, UnitsHearLastingContactsOnlyWhenTheyHandleThem) {
+    const std::vector<std::pair<const eng::TypeInfo*, bool>> cases = {
+        {eng::TypeOf<TUnit>(), false},
+        {eng::TypeOf<Coin>(), false},
+        {eng::TypeOf<Porter>(), false},
+        {eng::TypeOf<Building>(), false},
+        {eng::TypeOf<UnlockItemObject>(), true},
+        {eng::TypeOf<PriceFloor>(), true},
+        {eng::TypeOf<Boss>(), true},
+        {eng::TypeOf<GoodsStorage>(), true},
+        {eng::TypeOf<SettlementClerk>(), true},
+        {eng::TypeOf<ShipSettlementClerk>(), true},
+        {eng::TypeOf<TreasuryTrigger>(), true},
+    };
+    for (const auto& [type, hears] : cases) EXPECT_EQ(type->hearsTriggerStay, hears) << type->name;
 }
 
 }  // namespace

@@ -14,14 +14,6 @@ namespace {
 
 Vector3 Column(const Matrix4x4& m, int i) { return {m.m[i][0], m.m[i][1], m.m[i][2]}; }
 
-/// Identifies the chain of objects from `go` up to its root, so a re-parent is noticed.
-uint64_t ChainKey(const GameObject* go) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (; go; go = go->parentObject())
-        h = (h ^ ((uint64_t(go->instanceId()) << 32) | go->generation())) * 0x100000001b3ull;
-    return h;
-}
-
 /// Unit axis and length of the matrix column; a collapsed axis keeps its local direction.
 float Axis(const Matrix4x4& m, int i, Vector3& unit) {
     Vector3 c = Column(m, i);
@@ -63,7 +55,7 @@ void Collider::OnDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    uint64_t chain = ChainKey(gameObject());
+    const uint64_t chain = gameObject()->chainStamp();
     if (rbEpoch_ != Rigidbody::layoutEpoch() || rbChain_ != chain) {
         rb_ = gameObject()->GetComponentInParent<Rigidbody>(true);
         rbEpoch_ = Rigidbody::layoutEpoch();

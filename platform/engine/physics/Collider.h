@@ -52,7 +52,7 @@ private:
     uint64_t serial_ = 0;  ///< changes on every registration, so a re-enabled collider starts new contacts
     mutable Rigidbody* rb_ = nullptr;
     mutable uint64_t rbEpoch_ = 0;
-    mutable uint64_t rbChain_ = 0;
+    mutable uint64_t rbChain_ = ~0ull;
 };
 
 class BoxCollider final : public Collider {

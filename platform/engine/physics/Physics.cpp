@@ -63,18 +63,27 @@ bool ValidLayer(int layer) {
 
 // ---- the world ----
 
-PhysicsWorld::ShapeKey PhysicsWorld::KeyOf(const Collider& c) {
-    const Vector3 o = c.center;
+PhysicsWorld::ShapeClass PhysicsWorld::ClassOf(const Collider& c) {
     const std::type_info& type = typeid(c);
-    if (type == typeid(BoxCollider)) {
-        const Vector3 z = static_cast<const BoxCollider&>(c).size;
-        return {{o.x, o.y, o.z, z.x, z.y, z.z, 0}, 0};
-    }
-    if (type == typeid(SphereCollider))
-        return {{o.x, o.y, o.z, static_cast<const SphereCollider&>(c).radius, 0, 0, 0}, 1};
-    if (type == typeid(CapsuleCollider)) {
-        const auto& k = static_cast<const CapsuleCollider&>(c);
-        return {{o.x, o.y, o.z, k.radius, k.height, 0, 0}, 2 + std::clamp(k.direction, 0, 2)};
+    if (type == typeid(BoxCollider)) return ShapeClass::Box;
+    if (type == typeid(SphereCollider)) return ShapeClass::Sphere;
+    if (type == typeid(CapsuleCollider)) return ShapeClass::Capsule;
+    return ShapeClass::Other;
+}
+
+PhysicsWorld::ShapeKey PhysicsWorld::KeyOf(ShapeClass type, const Collider& c) {
+    const Vector3 o = c.center;
+    switch (type) {
+        case ShapeClass::Box: {
+            const Vector3 z = static_cast<const BoxCollider&>(c).size;
+            return {{o.x, o.y, o.z, z.x, z.y, z.z, 0}, 0};
+        }
+        case ShapeClass::Sphere: return {{o.x, o.y, o.z, static_cast<const SphereCollider&>(c).radius, 0, 0, 0}, 1};
+        case ShapeClass::Capsule: {
+            const auto& k = static_cast<const CapsuleCollider&>(c);
+            return {{o.x, o.y, o.z, k.radius, k.height, 0, 0}, 2 + std::clamp(k.direction, 0, 2)};
+        }
+        case ShapeClass::Other: break;
     }
     return {};  // a shape of another kind is rebuilt every step
 }
@@ -107,6 +116,7 @@ void PhysicsWorld::Add(Collider* c) {
     Entry& e = entries_[slot];
     e = Entry{};
     e.col = c;
+    e.shapeClass = ClassOf(*c);
     e.serial = nextSerial_++;
     c->world_ = this;
     c->slot_ = slot;
@@ -302,16 +312,22 @@ void PhysicsWorld::Sync(int slot) {
     Entry& e = entries_[slot];
     Collider* c = e.col;
     GameObject* go = c->gameObject();
-    const Matrix4x4& world = go->transform()->localToWorldMatrix();
-    const ShapeKey key = KeyOf(*c);
+    Transform* t = go->transform();
+    const ShapeKey key = KeyOf(e.shapeClass, *c);
     bool changed = false;
-    if (key.kind < 0 || !(key == e.key) || !SameMatrix(world, e.placed)) {
-        const phys::Shape before = e.shape;
-        c->BuildShape(world, e.shape);
-        e.box = e.shape.bounds();
-        changed = e.key.kind < 0 || !SameShape(before, e.shape);
-        e.key = key;
-        e.placed = world;
+    // The change stamp spares reading and comparing the matrix of a transform that did not move.
+    if (key.kind < 0 || !(key == e.key) || t != e.transform || t->changeStamp() != e.moved) {
+        const Matrix4x4& world = t->localToWorldMatrix();
+        e.transform = t;
+        e.moved = t->changeStamp();
+        if (key.kind < 0 || !(key == e.key) || !SameMatrix(world, e.placed)) {
+            const phys::Shape before = e.shape;
+            c->BuildShape(world, e.shape);
+            e.box = e.shape.bounds();
+            changed = e.key.kind < 0 || !SameShape(before, e.shape);
+            e.key = key;
+            e.placed = world;
+        }
     }
     Rigidbody* rb = c->attachedRigidbody();
     const int layer = go->layer() & 31;
@@ -540,11 +556,16 @@ void PhysicsWorld::Dispatch() {
 
 void PhysicsWorld::Deliver(Kind kind, Collider& self, Collider& other) {
     receivers_.clear();
+    // Most contacts that last are between coins and zones nobody listens to: those cost no call.
+    auto take = [&](GameObject* go) {
+        for (auto& c : go->components())
+            if (kind != Kind::Stay || c->GetTypeInfo()->hearsTriggerStay) receivers_.emplace_back(c.get());
+    };
     GameObject* go = self.gameObject();
-    for (auto& c : go->components()) receivers_.emplace_back(c.get());
+    take(go);
     // A body also hears about the contacts of colliders on its children.
-    if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != go)
-        for (auto& c : rb->gameObject()->components()) receivers_.emplace_back(c.get());
+    if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != go) take(rb->gameObject());
+    if (receivers_.empty()) return;
     Ref<Collider> otherRef(&other);
     for (const Ref<Component>& r : receivers_) {
         Component* c = r.get();

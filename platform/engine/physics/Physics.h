@@ -107,24 +107,29 @@ private:
         int kind = -1;  ///< -1 until first built
         bool operator==(const ShapeKey&) const = default;
     };
-    struct Entry {
-        // What the broad phase reads first, packed together.
+    /// What the shape is built from, by the collider's class (fixed for its life): box, sphere, capsule.
+    enum class ShapeClass : int8_t { Other = -1, Box, Sphere, Capsule };
+    struct alignas(64) Entry {
+        // What each step reads of a collider at rest, in the first line.
+        Collider* col = nullptr;  ///< null for a free slot
+        Transform* transform = nullptr;
+        uint64_t moved = 0;  ///< the transform's change stamp when last read
+        Rigidbody* rb = nullptr;
+        ShapeKey key;  ///< what the shape was last built from, besides the matrix
+        // What the broad phase reads first.
         phys::Aabb box;
         uint32_t stamp = 0;
         int layer = 0;
+        ShapeClass shapeClass = ShapeClass::Other;
         bool trigger = false;
         bool kinematic = false;
         bool oversized = false;  ///< too big for the grid: tested against everything
         bool inGrid = false;
         bool changed = false;  ///< its shape, box, layer, kind or body changed in this step
-        Rigidbody* rb = nullptr;
-        Collider* col = nullptr;  ///< null for a free slot
         uint64_t serial = 0;
         CellRange cells;
         phys::Shape shape;
-        // What the shape was last built from: the collider's own fields and the object's world matrix.
-        ShapeKey key;
-        Matrix4x4 placed;
+        Matrix4x4 placed;  ///< the world matrix the shape was built from
     };
     struct Pair {
         uint64_t lo, hi;  ///< the two colliders' serials, lo < hi
@@ -157,7 +162,8 @@ private:
     void ApplyMoves();
     void Sync(int slot);
     void MarkChanged(int slot);
-    static ShapeKey KeyOf(const Collider& c);
+    static ShapeKey KeyOf(ShapeClass type, const Collider& c);
+    static ShapeClass ClassOf(const Collider& c);
     void PlaceInGrid(int slot);
     void TakeOutOfGrid(int slot);
     template <class Fn>

@@ -98,9 +98,12 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
 }
 
 RaycastResult EventSystem::FirstHit(const PointerEventData& d) const {
-    std::vector<RaycastResult> hits;
+    static std::vector<RaycastResult> hits;  // asked every frame while a finger is down
+    hits.clear();
     RaycastGraphics(d.position, nullptr, hits);
-    return hits.empty() ? RaycastResult() : hits.front();
+    RaycastResult first = hits.empty() ? RaycastResult() : hits.front();
+    hits.clear();
+    return first;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

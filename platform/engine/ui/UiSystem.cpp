@@ -273,7 +273,10 @@ private:
 
 class Walker {
 public:
-    Walker(Vector2 screen, const GraphicRaycaster* only) : screen_(screen), only_(only) {}
+    Walker(Vector2 screen, const GraphicRaycaster* only, std::vector<Hit>& into)
+        : hits(into), screen_(screen), only_(only) {
+        hits.clear();
+    }
 
     void Root(Canvas* canvas) {
         Batch b;
@@ -287,7 +290,7 @@ public:
         Visit(canvas->gameObject(), b, nullptr, true, true);
     }
 
-    std::vector<Hit> hits;
+    std::vector<Hit>& hits;
 
 private:
     void Visit(GameObject* go, Batch b, GraphicRaycaster* raycaster, bool blocks, bool root) {
@@ -350,9 +353,9 @@ private:
     int seq_ = 0, draw_ = 0;
 };
 
-/// Where an object sits among all scenes' objects: depth-first order.
-std::vector<int> HierarchyPath(const GameObject* go) {
-    std::vector<int> path;
+/// Where an object sits among all scenes' objects: depth-first order; into `path`, reusing its room.
+void HierarchyPath(const GameObject* go, std::vector<int>& path) {
+    path.clear();
     for (const GameObject* g = go; g; g = g->parentObject()) path.push_back(g->transform()->GetSiblingIndex());
     int sceneIndex = -1;
     if (Player* p = Player::Current()) {
@@ -362,21 +365,37 @@ std::vector<int> HierarchyPath(const GameObject* go) {
     }
     path.push_back(sceneIndex);
     std::reverse(path.begin(), path.end());
-    return path;
 }
+
+/// The raycast's working lists, kept between calls: a held finger asks every frame.
+struct RaycastRoom {
+    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+    std::vector<Hit> hits;
+    bool busy = false;
+};
 }  // namespace
 
 void RaycastGraphics(Vector2 screenPoint, const GraphicRaycaster* only, std::vector<RaycastResult>& results) {
     UiSystem* ui = UiSystem::Find();
     if (!ui) return;
-    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
-    for (auto* c : ui->canvases)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.emplace_back(HierarchyPath(c->gameObject()), c);
-    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    static RaycastRoom kept;
+    RaycastRoom fresh;
+    RaycastRoom& room = kept.busy ? fresh : kept;  // a raycast from inside a raycast gets lists of its own
+    room.busy = true;
+    auto& roots = room.roots;
+    size_t n = 0;
+    for (auto* c : ui->canvases) {
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        if (n == roots.size()) roots.emplace_back();
+        HierarchyPath(c->gameObject(), roots[n].first);
+        roots[n++].second = c;
+    }
+    std::sort(roots.begin(), roots.begin() + static_cast<std::ptrdiff_t>(n),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    Walker walker(screenPoint, only);
-    for (auto& [path, canvas] : roots) walker.Root(canvas);
-    auto& hits = walker.hits;
+    Walker walker(screenPoint, only, room.hits);
+    for (size_t i = 0; i < n; ++i) walker.Root(roots[i].second);
+    auto& hits = room.hits;
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         if (a.batch.tier != b.batch.tier) return a.batch.tier > b.batch.tier;
         if (a.batch.camera != b.batch.camera && a.batch.cameraDepth != b.batch.cameraDepth)
@@ -389,6 +408,8 @@ void RaycastGraphics(Vector2 screenPoint, const GraphicRaycaster* only, std::vec
         h.result.index = int(results.size());
         results.push_back(std::move(h.result));
     }
+    hits.clear();
+    room.busy = false;
 }
 
 }  // namespace eng

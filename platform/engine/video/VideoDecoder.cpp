@@ -8,6 +8,8 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <mutex>
 
 namespace eng {
@@ -19,6 +21,7 @@ struct VideoDecoder::Impl {
     AVFrame* shown = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
+    std::vector<uint8_t> scratch;  ///< the scaler's output, rows padded
     int stream = -1;
     double timeBase = 0;
     int64_t startPts = 0;
@@ -148,11 +151,19 @@ bool VideoDecoder::Convert(int w, int h, std::vector<uint8_t>& rgba) {
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.scaler) return false;
     const int stride = w * 4;
+    // The scaler's vector code writes past a row's end at some widths (540 does): it gets padded rows
+    // and slack, never the texture's buffer.
+    const int padded = (stride + 63) & ~63;
+    d.scratch.resize(size_t(padded) * size_t(h) + 256);
+    uint8_t* dst[4] = {d.scratch.data(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {padded, 0, 0, 0};
+    if (sws_scale(d.scaler, f->data, f->linesize, 0, f->height, dst, dstStride) != h) return false;
+    // Textures keep the bottom row first.
     rgba.resize(size_t(stride) * size_t(h));
-    // Written from the last row up: textures keep the bottom row first.
-    uint8_t* dst[4] = {rgba.data() + size_t(stride) * size_t(h - 1), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {-stride, 0, 0, 0};
-    return sws_scale(d.scaler, f->data, f->linesize, 0, f->height, dst, dstStride) == h;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rgba.data() + size_t(stride) * size_t(h - 1 - y), d.scratch.data() + size_t(padded) * size_t(y),
+                    size_t(stride));
+    return true;
 }
 
 void VideoDecoder::Rewind() {
