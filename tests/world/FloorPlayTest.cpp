@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "world/actors/AIPorter.h"
 #include "world/actors/Boss.h"
 #include "world/actors/CarryItemHelper.h"
 #include "data/DRItem.h"
+#include "data/DRRecruitmentConfig.h"
 #include "data/records/BuildingProxy.h"
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
@@ -29,8 +33,10 @@
 #include "screens/UIMainForm.h"
 #include "shell/GameEntry.h"
 #include "shell/ResourceExtension.h"
+#include "screens/UIFactoryImprovement.h"
 #include "world/AiPorterPlatform.h"
 #include "world/Building.h"
+#include "world/FactoryImprovement.h"
 #include "world/GoodsStorage.h"
 #include "world/GameManager.h"
 #include "world/GearSettlementPart.h"
@@ -245,9 +251,12 @@ TEST_P(FloorPlayByLevel, EveryPadOpensGoodsReachTheirBuyersAndTheLiftOpens) {
 
 INSTANTIATE_TEST_SUITE_P(Floors, FloorPlayByLevel, ::testing::Range(2, 11));
 
-// A rough clock of each floor: pads bought cheapest first, each once the lines built so far have earned
-// it, with the workers kept awake and the goods sold as they are made.
+// A rough clock of each floor, the one tools/floor-layouts/make_floors.py tunes the prices to and
+// FloorPaceTest checks against the touch-only bot: whatever is cheapest is bought as soon as the coins
+// suffice (coin pads, each porter's hire, cart and shoes, one step in the factory office, the lift once
+// it opens); the workers doze off until slapped, and the boss carries only so many goods a second.
 TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
+    constexpr float kAwake = 0.94f, kBossItemsPerSecond = 2.2f, kStartSeconds = 90;
     BootToLevel(1);
     auto* rows = GameEntry::DataTable()->GetDataTable<DRItem>();
     int lastLift = 0;
@@ -295,49 +304,95 @@ TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
                 counter |= dynamic_cast<SettlementClerk*>(byId[id]) != nullptr;
                 part |= dynamic_cast<GearSettlementPart*>(byId[id]) != nullptr;
             }
-            float rate = 0;
+            float sum = 0;
+            int selling = 0;
             for (int id : standing)
                 if (auto* worker = dynamic_cast<Worker*>(byId[id]);
                     worker && worker->conveyorBelt && standing.count(worker->conveyorBelt->buildingId)) {
                     const float v = value(*worker, standing);
                     const DRItem* row = rows->GetDataRow(worker->createItemId);
                     const bool gear = row && static_cast<ItemCollectType>(row->Type()) == ItemCollectType::Gear;
-                    if (gear ? part : counter) rate += 0.5f * v;  // one item per two-second work clip
+                    if (gear ? part : counter) {
+                        sum += v;
+                        ++selling;
+                    }
                 }
-            return rate;
+            // One item per two-second work clip of an awake worker, as long as the boss keeps up.
+            return selling ? sum * std::min(0.5f * kAwake, kBossItemsPerSecond / static_cast<float>(selling)) : 0.0f;
         };
+        auto stands = [&](const std::set<int>& standing, auto isKind) {
+            return std::any_of(standing.begin(), standing.end(), [&](int id) { return isKind(byId[id]); });
+        };
+        std::vector<std::vector<int>> porterSteps;  // each porter's hire, cart and shoes prices still for sale
+        for (const DRRecruitmentConfig* row :
+             GameEntry::DataTable()->GetDataTable<DRRecruitmentConfig>()->GetAllDataRows())
+            if (row->CardLevelId() == level)
+                porterSteps.push_back({row->ShoesPrice(), row->PushcartPrice(), row->UnlockPrice()});
+        std::optional<int> upgrade;
+        for (FactoryUpgradeType type : {FactoryUpgradeType::WorkerSpeed, FactoryUpgradeType::FlowLineSpeed,
+                                        FactoryUpgradeType::GoodsStorageCapacity})
+            if (const auto price = UIFactoryImprovement::NextStepPrice(level, type, 0);
+                price && (!upgrade || *price < *upgrade))
+                upgrade = price;
 
         std::set<int> standing(layout.InitBuildings.begin(), layout.InitBuildings.end());
-        std::vector<int> open = layout.InitUnlockFloors;
-        double coins = layout.InitCoin, seconds = 0;
-        auto pay = [&](int price) {
+        auto padOf = [&](int id) -> const PriceFloorPoolTransform* {
+            for (const auto& p : layout.allPriceConfig)
+                if (p.Index == id) return &p;
+            return nullptr;
+        };
+        std::vector<int> open;  // ad pads are left: the bot never watches
+        auto offer = [&](const std::vector<int>& ids) {
+            for (int id : ids)
+                if (const PriceFloorPoolTransform* pad = padOf(id); pad && pad->Price > 0) open.push_back(id);
+        };
+        offer(layout.InitUnlockFloors);
+        std::set<int> paid;
+        std::vector<std::vector<int>> porters;
+        bool officeBought = !upgrade, liftPaid = false;
+        double coins = layout.InitCoin, seconds = kStartSeconds;
+        while (!liftPaid) {
+            enum Kind { Pad, Porter, Office, TheLift } kind = Pad;
+            int price = std::numeric_limits<int>::max(), which = -1;
+            auto consider = [&](Kind k, int p, int key) {
+                if (p < price) std::tie(kind, price, which) = std::tuple(k, p, key);
+            };
+            for (int id : open) consider(Pad, padOf(id)->Price, id);
+            for (size_t n = 0; n < porters.size(); ++n)
+                if (!porters[n].empty()) consider(Porter, porters[n].back(), int(n));
+            if (!officeBought && stands(standing, [](Building* b) { return dynamic_cast<FactoryImprovement*>(b); }))
+                consider(Office, *upgrade, 0);
+            if (std::all_of(layout.LiftUnlockCondition.begin(), layout.LiftUnlockCondition.end(),
+                            [&](int id) { return paid.count(id) != 0; }))
+                consider(TheLift, layout.SuccessItemCount, 0);
+            ASSERT_NE(which, -1) << "nothing left to buy before the lift";
             if (coins < price) {
                 const float rate = ratePerSecond(standing);
-                if (rate <= 0) return false;
+                ASSERT_GT(rate, 0) << "a price cannot be earned before anything sells";
                 seconds += (price - coins) / rate;
                 coins = price;
             }
             coins -= price;
-            return true;
-        };
-        bool stuck = false;
-        while (!open.empty() && !stuck) {
-            auto padOf = [&](int id) -> const PriceFloorPoolTransform* {
-                for (const auto& p : layout.allPriceConfig)
-                    if (p.Index == id) return &p;
-                return nullptr;
-            };
-            std::stable_sort(open.begin(), open.end(), [&](int a, int b) { return padOf(a)->Price < padOf(b)->Price; });
-            const PriceFloorPoolTransform* pad = padOf(open.front());
-            open.erase(open.begin());
-            stuck = !pay(pad->Price);
-            standing.insert(pad->UnlockItems.begin(), pad->UnlockItems.end());
-            open.insert(open.end(), pad->UnlockDependence.begin(), pad->UnlockDependence.end());
+            switch (kind) {
+                case Pad: {
+                    const PriceFloorPoolTransform* pad = padOf(which);
+                    std::erase(open, which);
+                    paid.insert(which);
+                    standing.insert(pad->UnlockItems.begin(), pad->UnlockItems.end());
+                    offer(pad->UnlockDependence);
+                    if (porters.empty() &&
+                        stands(standing, [](Building* b) { return dynamic_cast<RKGame::Recruitment*>(b); }))
+                        porters = porterSteps;
+                    break;
+                }
+                case Porter: porters[size_t(which)].pop_back(); break;
+                case Office: officeBought = true; break;
+                case TheLift: liftPaid = true; break;
+            }
         }
-        ASSERT_FALSE(stuck) << "a pad cannot be earned before anything sells";
-        ASSERT_TRUE(pay(layout.SuccessItemCount));
         const double minutes = seconds / 60.0;
-        EXPECT_GE(minutes, 1.5) << "rate " << ratePerSecond(standing) << " coins a second";
+        std::printf("[ estimate ] floor %d: about %.1f min\n", level, minutes);
+        EXPECT_GE(minutes, 3.0) << "rate " << ratePerSecond(standing) << " coins a second";
         EXPECT_LE(minutes, 12.0) << "rate " << ratePerSecond(standing) << " coins a second";
         EXPECT_GT(layout.SuccessItemCount, lastLift) << "the lift's price grows floor by floor";
         lastLift = layout.SuccessItemCount;

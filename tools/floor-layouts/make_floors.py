@@ -31,6 +31,13 @@ PRICE = {12: 5, 13: 9, 14: 13, 15: 17, 16: 21, 17: 25, 18: 29, 19: 33, 20: 37, 2
 TURNS_INTO = {12: 13, 13: 14, 15: 16, 16: 17, 18: 19, 19: 20}
 GEAR_PART_PAY = {CAR: 200 / 25, PLANE: 300 / 25}  # coins per gear: vehicle price over gears needed
 ITEMS_PER_SECOND = 0.5  # one item per two-second work clip of an awake worker
+# Measured against the touch-only bot (tests/world/FloorPaceTest.cpp), which plays as a player who
+# never hesitates: workers doze off after a few seconds until the boss slaps them, the boss carries
+# no more than so many goods a second between storages, sleepers and counters, and every floor
+# begins with the walk to the start pile and ends with the lift's ride.
+AWAKE = 0.94
+BOSS_ITEMS_PER_SECOND = 2.2
+START_SECONDS = 90.0
 
 
 def r1(v):
@@ -133,8 +140,13 @@ PLANE_AT = (-16.0, 0, -6.0)    # its two drop zones lie at (-21.2, 0, -9) and (-
 
 # --- floors 2 and 3: the tutorial's floors ------------------------------------------------------------
 
-def floor2():
-    lay = Layout(2, 120, 5, 2000)
+def scaled(k):
+    return lambda base: max(10, int(round(base * k / 10.0)) * 10)
+
+
+def floor2(k=1.0):
+    p = scaled(k)
+    lay = Layout(2, 120, 5, p(600))
     c = lay.config
     c["InitBuildings"] = [1, 11]
     c["LiftUnlockCondition"] = [1006]
@@ -152,15 +164,16 @@ def floor2():
     lay.building(13, RECRUITMENT, (-11.4, 0, 13))
     lay.pad(1000, 60, (5, 0, 0.7), [2, 3, 4], [1001])
     lay.pad(1001, 60, (4, 0, 3), [5], [1002, 1003, 1006])
-    lay.pad(1002, 250, (-3, 0, 5.2), [7])
-    lay.pad(1003, 150, (-7, 0, 8), [13])
-    lay.pad(1006, 400, (2.5, 0, -2.5), [8, 9, 10], [1008])
+    lay.pad(1002, p(250), (-3, 0, 5.2), [7])
+    lay.pad(1003, p(150), (-7, 0, 8), [13])
+    lay.pad(1006, p(400), (2.5, 0, -2.5), [8, 9, 10], [1008])
     lay.pad(1008, 0, (-1.5, 0, -7.5), [12])
     return lay
 
 
-def floor3():
-    lay = Layout(3, 160, 10, 2200)
+def floor3(k=1.0):
+    p = scaled(k)
+    lay = Layout(3, 400, 10, p(1200))
     c = lay.config
     c["InitBuildings"] = [1]
     c["LiftUnlockCondition"] = [1006, 1007, 1011]
@@ -180,12 +193,12 @@ def floor3():
     lay.building(18, CAR, CAR_AT)
     lay.pad(1000, 80, (5, 0, 0.7), [2, 3, 27], [1001])
     lay.pad(1001, 80, (4, 0, 3), [5], [1002, 1005])
-    lay.pad(1002, 150, (6, 0, 9), [7], [1004, 1006])
-    lay.pad(1004, 300, (-1, 0, 10.5), [14, 15, 16, 17], [1011])
-    lay.pad(1011, 400, (-9.64, 0, 4), [18], asset=PAD_CAR_GUIDE)
-    lay.pad(1005, 250, (-3, 0, 5.2), [8])
-    lay.pad(1006, 400, (2.5, 0, -2.5), [9, 10, 11], [1007, 1008])
-    lay.pad(1007, 350, (-4.5, 0, -6.4), [12])
+    lay.pad(1002, p(150), (6, 0, 9), [7], [1004, 1006])
+    lay.pad(1004, p(300), (-1, 0, 10.5), [14, 15, 16, 17], [1011])
+    lay.pad(1011, p(400), (-9.64, 0, 4), [18], asset=PAD_CAR_GUIDE)
+    lay.pad(1005, p(250), (-3, 0, 5.2), [8])
+    lay.pad(1006, p(400), (2.5, 0, -2.5), [9, 10, 11], [1007, 1008])
+    lay.pad(1007, p(350), (-4.5, 0, -6.4), [12])
     lay.pad(1008, 0, (-3, 0, -0.8), [13])
     return lay
 
@@ -204,12 +217,12 @@ FLOORS = {
 }
 
 # Estimated minutes of play per floor (see estimate_minutes); the later floors' prices are scaled to it.
-TARGET_MINUTES = {4: 5.5, 5: 6.0, 6: 6.5, 7: 7.0, 8: 7.5, 9: 8.0, 10: 9.0}
+TARGET_MINUTES = {2: 5.5, 3: 5.5, 4: 6.0, 5: 6.5, 6: 7.0, 7: 7.5, 8: 8.3, 9: 9.0, 10: 10.0}
 
 
 def later_floor(level, k):
     f = FLOORS[level]
-    p = lambda base: max(10, int(round(base * k / 10.0)) * 10)
+    p = scaled(k)
     lay = Layout(level, 2 * p(300) + p(100), 10 + 2 * (level - 4), p(9000))
     c = lay.config
     c["InitBuildings"] = [1]
@@ -243,10 +256,11 @@ def later_floor(level, k):
     lay.pad(1004, p(1500), (-1, 0, 10.5), [wg[0], 31, 32], [1011, 1013])
     lay.pad(1013, p(900), (-10, 0, 10.5), wg[1:])
     first = parts[0]
-    lay.pad(1011, p(2000), (-16, 0, 4) if f["parts"][0] == CAR else (-13, 0, -2), [first],
+    # The part comes before the gear line's second worker: gears with nowhere to go fill the boss's stack.
+    lay.pad(1011, p(800), (-16, 0, 4) if f["parts"][0] == CAR else (-13, 0, -2), [first],
             [1014] if len(parts) > 1 else [])
     if len(parts) > 1:
-        lay.pad(1014, p(2500), (-13, 0, -2), [parts[1]])
+        lay.pad(1014, p(1500), (-13, 0, -2), [parts[1]])
     c["LiftUnlockCondition"] = [1011, 1006] + ([1012] if f["ship"] else []) + ([1014] if len(parts) > 1 else [])
     return lay
 
@@ -338,40 +352,66 @@ for _l in range(4, 11):
 
 # --- porter platforms ------------------------------------------------------------------------------
 
-def recruitment_rows():
+PORTER_SPOTS = {2: [(-10, 11), (-5, 11)]}
+PORTER_BASE = [(600, 450, 360), (1200, 900, 720), (1800, 1350, 1080)]  # hire, push cart, shoes
+
+
+def porter_prices(level, k):
+    """Each porter's (hire, push cart, shoes) prices: floor 2's are set by hand, the later floors' follow
+    the floor's price scale, so that porters cost about what its middle pads do."""
+    if level == 2:
+        return [(200, 200, 150), (400, 300, 250)]
+    p = scaled(k if level >= 4 else 1.0)
+    return [tuple(p(v) for v in b) for b in PORTER_BASE]
+
+
+def recruitment_rows(scales):
     head = ["#\tId\tCardLevelId\tPorterId\tUnlockPrice\tPushcartPrice\tShoesPrice\tInitPosition\tInitEular",
             "#|Id|CardLevelId|PorterId|UnlockPrice|PushcartPrice|ShoesPrice|InitPosition|InitEular"]
     rows = []
     for level in range(1, 11):
-        if level == 2:
-            spots = [(-10, 11), (-5, 11)]
-            prices = [(200, 200, 150), (400, 300, 250)]
-        else:
-            spots = [(-10, 14), (-5, 14), (0, 14)]
-            k = 1.22 ** max(0, level - 4)
-            base = [(600, 450, 360), (1200, 900, 720), (1800, 1350, 1080)]
-            prices = [tuple(int(round(v * k / 10.0)) * 10 for v in b) for b in base]
-        for n, ((x, z), (u, c, s)) in enumerate(zip(spots, prices)):
+        spots = PORTER_SPOTS.get(level, [(-10, 14), (-5, 14), (0, 14)])
+        for n, ((x, z), (u, c, s)) in enumerate(zip(spots, porter_prices(level, scales.get(level, 1.0)))):
             rows.append((level, n + 1, u, c, s, "%g,0,%g" % (x, z), "0,0,0"))
     lines = head + ["|%d|%d|%d|%d|%d|%d|%s|%s" % ((i + 1,) + r) for i, r in enumerate(rows)]
     return "\n".join(lines) + "\n", rows
 
 
+def first_upgrade_price(level):
+    """The cheapest first step in the factory office on the floor, or None."""
+    best = None
+    with open(os.path.join(TABLES, "FactoryUpgradeConfig.txt")) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            cols = line.strip().strip("|").split("|")
+            if int(cols[1]) == level and int(cols[3]) == 1:
+                best = int(cols[4]) if best is None else min(best, int(cols[4]))
+    return best
+
+
 # --- a rough play-time estimate ---------------------------------------------------------------------
 
-def estimate_minutes(cfg, templates):
-    """Minutes to pay every pad and the lift when the boss keeps the workers awake and sells at once:
-    pads bought cheapest first, each when the coins of the lines built so far suffice."""
+def estimate_minutes(cfg, templates, porters=(), upgrade=None):
+    """Minutes from the start pile to the paid lift for a player who buys whatever is cheapest as soon
+    as the coins suffice: the floor's coin pads (ad pads are left), each porter's hire, cart and shoes
+    once the recruitment building stands, one step in the factory office, and the lift once it opens."""
     recs = {b["Index"]: b for b in cfg["allBuildingConfig"]}
     pads = {p["Index"]: p for p in cfg["allPriceConfig"]}
     built = set(cfg["InitBuildings"])
-    open_pads = list(cfg["InitUnlockFloors"])
-    coins, t = float(cfg["InitCoin"]), 0.0
+    open_pads = [i for i in cfg["InitUnlockFloors"] if pads[i]["Price"] > 0]
+    paid = set()
+    steps = []  # each hired porter's steps still for sale
+    office_bought = upgrade is None
+    coins, t = float(cfg["InitCoin"]), START_SECONDS
+
+    def stands(asset):
+        return any(recs[i]["AssetId"] == asset for i in built)
 
     def rate():
-        has_counter = any(recs[i]["AssetId"] in (COUNTER, SHIP_COUNTER) for i in built)
+        has_counter = stands(COUNTER) or stands(SHIP_COUNTER)
         parts = [recs[i]["AssetId"] for i in built if recs[i]["AssetId"] in (CAR, PLANE)]
-        total = 0.0
+        values = []
         for i in built:
             item = templates.get(recs[i]["AssetId"])
             if item is None:
@@ -384,32 +424,49 @@ def estimate_minutes(cfg, templates):
                 if recs[j]["AssetId"] == CONVERTER and abs(recs[j]["LocalPos"][2] - bz) < 0.5 and item in TURNS_INTO:
                     item = TURNS_INTO[item]
             if item in (21, 22, 23):
-                total += ITEMS_PER_SECOND * (max(GEAR_PART_PAY[p] for p in parts) if parts else 0)
+                if parts:
+                    values.append(max(GEAR_PART_PAY[p] for p in parts))
             elif has_counter:
-                total += ITEMS_PER_SECOND * PRICE[item]
-        return total
+                values.append(PRICE[item])
+        if not values:
+            return 0.0
+        # Few workers keep the boss waiting; many keep him running.
+        return sum(values) * min(ITEMS_PER_SECOND * AWAKE, BOSS_ITEMS_PER_SECOND / len(values))
 
-    def pay(price):
-        nonlocal coins, t
+    while True:
+        offers = [(pads[i]["Price"], "pad", i) for i in open_pads]
+        offers += [(s[0], "porter", n) for n, s in enumerate(steps) if s]
+        if not office_bought and stands(OFFICE):
+            offers.append((upgrade, "office", None))
+        if set(cfg["LiftUnlockCondition"]) <= paid:
+            offers.append((cfg["SuccessItemCount"], "lift", None))
+        if not offers:
+            return math.inf
+        price, kind, key = min(offers, key=lambda o: o[0])
         if coins < price:
             r = rate()
             if r <= 0:
-                return False
+                return math.inf
             t += (price - coins) / r
             coins = price
         coins -= price
-        return True
+        if kind == "lift":
+            return t / 60.0
+        if kind == "pad":
+            open_pads.remove(key)
+            paid.add(key)
+            built.update(pads[key]["UnlockItems"])
+            open_pads += [i for i in pads[key]["UnlockDependence"] if pads[i]["Price"] > 0]
+            if any(recs[i]["AssetId"] == RECRUITMENT for i in pads[key]["UnlockItems"]):
+                steps = [list(p) for p in porters]
+        elif kind == "porter":
+            steps[key].pop(0)
+        else:
+            office_bought = True
 
-    while open_pads:
-        open_pads.sort(key=lambda i: pads[i]["Price"])
-        pid = open_pads.pop(0)
-        if not pay(pads[pid]["Price"]):
-            return math.inf
-        built.update(pads[pid]["UnlockItems"])
-        open_pads += pads[pid]["UnlockDependence"]
-    if not pay(cfg["SuccessItemCount"]):
-        return math.inf
-    return t / 60.0
+
+def floor_minutes(lay, k, templates):
+    return estimate_minutes(lay.config, templates, porter_prices(lay.level, k), first_upgrade_price(lay.level))
 
 
 def main():
@@ -418,22 +475,27 @@ def main():
     templates = {}
     for item, asset in list(EMPLOYEE.items()) + list(ARM.items()):
         templates[asset] = item
-    layouts = [floor2(), floor3()]
-    last_lift = layouts[-1].config["SuccessItemCount"]
-    for level in range(4, 11):
-        lo, hi = 0.2, 20.0  # price scale: bisect to the floor's target time
+    with open(os.path.join(LEVELS, "Level1#11001.prefab")) as f:
+        one = json.load(f)["components"][0]["config"]
+    makers = {2: floor2, 3: floor3}
+    layouts, scales = [], {}
+    last_lift = one["SuccessItemCount"]
+    for level in range(2, 11):
+        make = makers.get(level, lambda k, level=level: later_floor(level, k))
+        lo, hi = 0.05, 20.0  # price scale: bisect to the floor's target time
         for _ in range(40):
             k = (lo + hi) / 2
-            if estimate_minutes(later_floor(level, k).config, templates) > TARGET_MINUTES[level]:
+            if floor_minutes(make(k), k, templates) > TARGET_MINUTES[level]:
                 hi = k
             else:
                 lo = k
-        lay = later_floor(level, lo)
-        while lay.config["SuccessItemCount"] <= last_lift * 1.1:  # the lift's price grows floor by floor
+        lay = make(lo)
+        while lay.config["SuccessItemCount"] <= last_lift:  # the lift's price grows floor by floor
             lo *= 1.02
-            lay = later_floor(level, lo)
+            lay = make(lo)
         last_lift = lay.config["SuccessItemCount"]
         layouts.append(lay)
+        scales[level] = lo
     for lay in layouts:
         ok &= lay.write(check)
     with open(os.path.join(SCENERY, "Floor1Scenery#13001.prefab")) as f:
@@ -441,7 +503,7 @@ def main():
     for level in range(1, 11):
         doc = scenery(level, base, *BOUNDS[level])
         ok &= emit(os.path.join(SCENERY, "Floor%dScenery#%d.prefab" % (level, 13000 + level)), doc, check)
-    text, _ = recruitment_rows()
+    text, _ = recruitment_rows(scales)
     path = os.path.join(TABLES, "RecruitmentConfig.txt")
     if open(path).read() != text:
         if check:
@@ -449,11 +511,13 @@ def main():
             ok = False
         else:
             open(path, "w").write(text)
-    with open(os.path.join(LEVELS, "Level1#11001.prefab")) as f:
-        one = json.load(f)["components"][0]["config"]
-    for level, cfg in [(1, one)] + [(lay.level, lay.config) for lay in layouts]:
+    for level, cfg, k in [(1, one, 1.0)] + [(lay.level, lay.config, scales[lay.level]) for lay in layouts]:
+        hires = any(b["AssetId"] == RECRUITMENT for b in cfg["allBuildingConfig"])
+        porters = porter_prices(level, k) if hires else []
         cost = sum(p["Price"] for p in cfg["allPriceConfig"]) + cfg["SuccessItemCount"]
-        print("floor %2d: pads+lift %6d coins, about %.1f min" % (level, cost, estimate_minutes(cfg, templates)))
+        minutes = estimate_minutes(cfg, templates, porters, first_upgrade_price(level))
+        print("floor %2d: pads+lift %6d coins, porters %5d, about %.1f min" %
+              (level, cost, sum(map(sum, porters)), minutes))
     return 0 if ok else 1
 
 
