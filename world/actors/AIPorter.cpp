@@ -234,7 +234,7 @@ ResourceItem* AIPorter::ReduceStackItem(ItemCollectType type) {
 
 void AIPorter::MoveTo(eng::Vector3 target) {
     eng::NavMeshAgent* a = agent_.get();
-    if (a && a->enabled()) a->SetDestination(target);
+    if (a && a->isActiveAndEnabled()) a->SetDestination(target);
 }
 
 void AIPorter::SetAgentAndColliderEnabled(bool on) {
