@@ -222,6 +222,26 @@ TEST_F(PorterWorld, APorterWithGoodsAndNowhereToDeliverWaitsAndRetriesUntilACoun
     EXPECT_EQ(p->GetResourceItemsCount(), 1);
 }
 
+// A porter hidden while it searches (its floor being left) keeps its retry; goods that come in meanwhile
+// must not make it ask its switched-off agent for a walk.
+TEST_F(PorterWorld, AHiddenSearchingPorterAsksForNoWalkAndGoesOnWhenShown) {
+    Start();
+    AIPorter* p = Porter(1, {100, 0, -8});
+    ASSERT_NE(p, nullptr);
+    RunFrames(2, kDt);
+    ASSERT_TRUE(InState(*p, "AiSearchState"));
+    p->gameObject()->SetActive(false);
+    GoodsStorage* storage = Storage({110, 0, 0}, 4);
+    ASSERT_NE(storage, nullptr);
+    Advance(2.5f);
+    EXPECT_EQ(logs->Count(eng::LogType::Error), 0);
+
+    p->gameObject()->SetActive(true);
+    EXPECT_TRUE(RunUntil([&] { return Flat(p->transform()->position(), storage->transform()->position()) < 1.5f; },
+                         int(20 / kDt), kDt))
+        << State(*p);
+}
+
 TEST_F(PorterWorld, UpgradesSetSpeedCapacityAndTheUnhiredPorterStaysOff) {
     Start();
     struct Case {
