@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "ads/IAPDiamondButton.h"
+#include "data/DRTransportation.h"
 #include "data/records/ItemProxy.h"
 #include "data/records/UserProxy.h"
 #include "engine/Transform.h"
+#include "framework/DataTable.h"
 #include "framework/SettingComponent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -45,6 +47,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LaunchAndTapPlay());
     }
     static void SetCoins(int n) { ProxyManager::ItemProxy()->SetItemCount(ItemProxy::kCoinId, n); }
+    static int ScooterPrice() {
+        return GameEntry::DataTable()->GetDataTable<DRTransportation>()->GetDataRow(1)->Price();
+    }
     static void SetDiamonds(int n) { User().AddDiamond(n - User().Diamond()); }
     static UserProxy& User() { return *ProxyManager::UserProxy(); }
 
@@ -297,16 +302,16 @@ TEST_F(ShopsTest, BuyingForCoinsNeedsThePriceAndRidesAtOnce) {
     ASSERT_NE(vehicles, nullptr);
     const auto& cards = vehicles->transportationItemUIs;
 
-    SetCoins(1999);
+    SetCoins(ScooterPrice() - 1);
     TapAndSettle(cards[1].get());
-    EXPECT_EQ(FloorBot::Coins(), 1999);
+    EXPECT_EQ(FloorBot::Coins(), ScooterPrice() - 1);
     EXPECT_EQ(cards[1]->State(), State::Buy);
     auto* toast = Open<GlobalToast>(UIFormType::GlobalToast);
     ASSERT_NE(toast, nullptr) << "one coin short shows the toast";
     EXPECT_EQ(toast->TextLab()->text(), "Not enough money!");
     EXPECT_EQ(Ridden(), 0);
 
-    SetCoins(2000);
+    SetCoins(ScooterPrice());
     TapAndSettle(cards[1].get());
     EXPECT_EQ(FloorBot::Coins(), 0);
     EXPECT_EQ(States(cards), (std::vector<State>{State::Use, State::Using, State::Buy, State::Buy, State::Unlock}));
@@ -422,7 +427,8 @@ TEST_F(ShopsTest, AFreshPlayerBuysTheScooterWithEarnedCoinsAndThePilotWithAdDiam
         return button && button->gameObject()->activeInHierarchy() && button->transform()->localScale().x == 1.0f &&
                GM().gameState() == GameState::Playing && !AnyDialogOpen();
     };
-    ASSERT_TRUE(PlayUntil([&] { return Hud() && ready(Hud()->btnTransport.get()) && Coins() >= 2000; }, 40 * 60.0f))
+    ASSERT_TRUE(
+        PlayUntil([&] { return Hud() && ready(Hud()->btnTransport.get()) && Coins() >= ScooterPrice(); }, 40 * 60.0f))
         << Report();
     const int coins = Coins();
     TransportationUI* vehicles = OpenVehicles();

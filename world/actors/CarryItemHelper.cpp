@@ -15,6 +15,7 @@
 #include "framework/DataTable.h"
 #include "shell/GameEntry.h"
 #include "shell/GameLog.h"
+#include "shell/PrefabPoolManager.h"
 #include "tween/Tween.h"
 #include "world/Building.h"
 #include "world/EffectBase.h"
@@ -196,6 +197,10 @@ ResourceItem* CarryItemHelper::ReduceReceiveItem(const DRItem& row) {
     if (!from)
         if (auto* porter = GetComponent<Porter>()) from = porter->collectPoint.get();
     if (!from) from = transform();
+    // The piles may hold every coin the pool has made: paying grows it a few at a time, not one by one.
+    if (auto* pools = PrefabPoolManager::Instance())
+        if (const PrefabPool* pool = pools->GetPool(row.ItemAssetId()); pool && pool->FreeCount() == 0)
+            pools->Reserve(row.ItemAssetId(), PayCoinBatch);
     TUnit* unit = UnitCreator::Instance().CreateUnit(row.ItemAssetId(), nullptr, from->position(), {0, 0, 0},
                                                      {0.6f, 0.6f, 0.6f}, false, false);
     auto* money = dynamic_cast<ResourceItem*>(unit);

@@ -27,6 +27,7 @@ class CarryItemHelper : public eng::Component {
 public:
     static constexpr int64_t StackCDms = 100;   ///< between goods give-ups
     static constexpr int64_t ReceiveCDms = 10;  ///< between money gives
+    static constexpr int PayCoinBatch = 10;     ///< coins the pool grows by when paying finds none free
     static constexpr int BossCapacity = 20;
     /// The most goods a saved stack rebuilds, whatever the record says.
     static constexpr int MaxRestoredStack = 400;
