@@ -250,9 +250,9 @@ TEST_F(ShopsTest, CardsShowLockedForSaleOwnedAndInUse) {
     };
     const Look looks[] = {
         {"re3", true, false, false, false, 1, nullptr, nullptr, {}},
-        {"re1", false, true, false, false, 1, "2.0k", "cash", {"+10%"}},
+        {"re1", false, true, false, false, 1, "800", "cash", {"+10%"}},
         {"re1", false, false, true, false, 1, nullptr, nullptr, {"+15%", "+2"}},
-        {"re1", false, true, false, false, 1, "15.0k", "cash", {"+20%", "+10%"}},
+        {"re1", false, true, false, false, 1, "7.5k", "cash", {"+20%", "+10%"}},
         {"re2", false, false, false, true, 0.6f, nullptr, nullptr, {"+30%", "+20%", "+4"}},
     };
     const char* pictures[] = {"vehicle_feet", "vehicle_scooter", "vehicle_cart", "vehicle_forklift", "vehicle_truck"};
