@@ -269,7 +269,7 @@ void WebViewController::getUserInfoBack(const std::string& funName) {
     const std::string origin = OriginOf(webView_->Url());
     const auto trusted = TrustedOrigins();
     if (origin.empty() || std::find(trusted.begin(), trusted.end(), origin) == trusted.end()) {
-        Log().Warning("user information is not given to the page at {0}", origin.empty() ? "?" : origin);
+        Log().Warning("user information is not given to the page at {0}", origin.empty() ? "?" : Redacted(origin));
         return;
     }
     if (!IsScriptIdentifier(funName)) {

@@ -357,6 +357,10 @@ TEST_F(WebViewPageMessages, TheTokenAPageWasGivenNeverReachesTheLog) {
           R"({"path": "event_record", "args": {"path": ")" + t + R"(", "dic": "{\"k\":\")" + t + R"(\"}"}})",
           R"({"path": "event_record", "args": {"path": "p", "dic": "{\")" + t + R"(\": 1"}})"})
         Send(m);
+    // A page whose own address holds it is refused, and the refusal names its origin.
+    WebViewController::Instance()->openWebView("https://" + t + ".example/", "");
+    Send(R"({"path": "getUserInfo", "args": {"callbackId": "onInfo"}})");
+    EXPECT_TRUE(logs->Contains("user information is not given to the page at https://***.example:443"));
     EXPECT_TRUE(logs->Contains("event_record ***"));
     EXPECT_TRUE(logs->Contains("\"dic\" is not a JSON object"));
     for (const auto& e : logs->entries()) EXPECT_EQ(e.message.find(kToken), std::string::npos) << e.message;
