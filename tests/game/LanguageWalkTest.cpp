@@ -20,6 +20,7 @@
 #include "engine/Transform.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "framework/LocalizationComponent.h"
 #include "framework/SettingComponent.h"
@@ -114,6 +115,42 @@ std::vector<int> PackagedFormIds() {
     return ids;
 }
 
+// A dialog's title reads on one line, its letters clear of the dialog's close buttons.
+void CheckTitles(eng::Transform* form, const std::string& stage) {
+    std::vector<eng::Rect> closes;
+    for (eng::Button* b : form->gameObject()->GetComponentsInChildren<eng::Button>())
+        if (b->gameObject()->name().find("lose") != std::string::npos)
+            if (auto* r = dynamic_cast<eng::RectTransform*>(b->transform())) {
+                eng::Vector3 c[4];
+                r->GetWorldCorners(c);
+                closes.push_back(eng::Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y));
+            }
+    for (eng::Text* title : form->gameObject()->GetComponentsInChildren<eng::Text>()) {
+        const std::string& name = title->gameObject()->name();
+        if ((name != "Title" && name != "Subtitle") || title->text().empty()) continue;
+        bool listRow = false;  // the headings of a list's rows may take two lines
+        for (eng::Transform* up = title->transform(); up && !listRow; up = up->parent())
+            listRow = up->gameObject()->name() == "Viewport";
+        if (listRow) continue;
+        SCOPED_TRACE(stage + ": " + name + " \"" + title->text() + "\"");
+        title->GetModifiedMesh();
+        EXPECT_EQ(title->lineCount(), 1);
+        float left = 1e9f, right = -1e9f, top = -1e9f, bottom = 1e9f;
+        for (const eng::TextGlyph& g : title->glyphs()) {
+            if (!g.visible) continue;
+            left = std::min(left, g.pen.x);
+            right = std::max(right, g.pen.x + 0.6f * float(g.size));
+            top = std::max(top, g.pen.y + 0.7f * float(g.size));
+            bottom = std::min(bottom, g.pen.y);
+        }
+        if (left > right) continue;
+        const eng::Vector3 a = title->transform()->TransformPoint({left, bottom, 0});
+        const eng::Vector3 b = title->transform()->TransformPoint({right, top, 0});
+        const eng::Rect letters = eng::Rect::MinMax(a.x, a.y, b.x, b.y);
+        for (const eng::Rect& close : closes) EXPECT_FALSE(letters.Overlaps(close));
+    }
+}
+
 class LanguageWalkTest : public test::GameBoot, public ::testing::WithParamInterface<gf::Language> {
 protected:
     void TearDown() override {
@@ -189,6 +226,8 @@ TEST_P(LanguageWalkTest, EveryFormShowsTheDictionaryOfTheLanguage) {
         UIComponentExtend::OpenUIForm(GameEntry::UI(), id, UserDataFor(id));
         RunFrames(4, kDt);
         Check(OnScreen(), "form " + std::to_string(id), id == 10998);
+        if (UGuiForm* form = UIComponentExtend::GetUIForm(GameEntry::UI(), id))
+            CheckTitles(form->transform(), "form " + std::to_string(id));
         UIComponentExtend::CloseUIForm(GameEntry::UI(), id);
         RunFrames(30, kDt);
     }
