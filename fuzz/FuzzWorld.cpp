@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 
+#include "android/JavaRuntime.h"
 #include "data/CsvConfigHelper.h"
 #include "data/CsvLocalizationHelper.h"
 #include "data/DataRowTypes.h"
@@ -52,13 +53,13 @@ World::World() {
 }
 
 void World::Restart() {
-    MakePlayer();
+    MakePlayer(true);
     MakeRoot();
 }
 
-void World::RestartBare() { MakePlayer(); }
+void World::RestartBare() { MakePlayer(false); }
 
-void World::MakePlayer() {
+void World::MakePlayer(bool services) {
     root_ = nullptr;
     tablesLoaded_ = false;
     player_.reset();
@@ -67,7 +68,7 @@ void World::MakePlayer() {
     o.resourcesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Resources";
     o.scenesRoot = std::filesystem::path(TW_RESOURCES_DIR) / "Scenes";
     player_ = std::make_unique<eng::Player>(o);
-    RKGame::App::StartServices();
+    if (services) RKGame::App::StartServices();
 }
 
 void World::MakeRoot() {
@@ -83,6 +84,20 @@ void World::MakeRoot() {
 }
 
 void World::Relink() { RKGame::GameEntry::InitBuiltinComponents(); }
+
+void World::StartJava() const {
+    if (eng::java::JavaRuntime::IsRunning())
+        eng::java::JavaRuntime::Renew();
+    else
+        eng::java::JavaRuntime::Start({userDir_, "com.tarnwick.fuzz"});
+}
+
+void World::SettleJava() const {
+    if (!eng::java::JavaRuntime::IsRunning()) return;
+    auto& java = eng::java::JavaRuntime::Get();
+    java.uiThread().WaitIdle();
+    java.sdkWorker().WaitIdle();
+}
 
 void World::RunFrames(int n) {
     for (int i = 0; i < n; ++i) player_->Frame(1.0f / 60.0f);

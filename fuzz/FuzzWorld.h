@@ -27,7 +27,8 @@ public:
 
     /// A new player (and framework root) on the same user folder: stores are read again.
     void Restart();
-    /// A new player without the framework root, for what lives in the player alone (the preferences).
+    /// A new player alone, without the game's services and the framework root, for what lives in the
+    /// player itself (the preferences, the device).
     void RestartBare();
     /// Replaces the framework component T by a fresh one, which reads its store again.
     template <class T>
@@ -37,6 +38,10 @@ public:
         Relink();
         return fresh;
     }
+    /// The Java side as freshly started on the user folder (its state dropped, its threads kept).
+    void StartJava() const;
+    /// Waits until the Java side's threads have run what the input queued.
+    void SettleJava() const;
     void RunFrames(int n);
     /// Reads the packaged data tables the player records are built over (once per player).
     void LoadPackagedTables();
@@ -54,7 +59,7 @@ public:
 
 private:
     World();
-    void MakePlayer();
+    void MakePlayer(bool services);
     void MakeRoot();
     void Relink();
 

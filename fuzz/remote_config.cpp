@@ -5,7 +5,6 @@
 #include "FuzzWorld.h"
 #include "ads/DravoTuCache.h"
 #include "ads/InterAdUtils.h"
-#include "android/JavaRuntime.h"
 #include "data/records/AdProxy.h"
 #include "services/ABTestManager.h"
 
@@ -50,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kind != "abtest") return -1;
     world.ClearUserFolder();
     world.WriteUserFile("abtest.json", body);
-    eng::java::JavaRuntime::Start({world.userDir(), "com.tarnwick.fuzz"});
+    world.StartJava();
     ReadParameters();
-    eng::java::JavaRuntime::Shutdown();
+    world.SettleJava();
     return 0;
 }

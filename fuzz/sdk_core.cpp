@@ -2,7 +2,6 @@
 // from an earlier start) or "device\n<device.json>" (a fixed token and the install channel).
 #include "FuzzWorld.h"
 #include "android/AndroidJava.h"
-#include "android/JavaRuntime.h"
 #include "android/Kelbo.h"
 #include "services/Dravo.h"
 #include "services/Utility.h"
@@ -15,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!name) return -1;
     world.ClearUserFolder();
     world.WriteUserFile(name, body);
-    eng::java::JavaRuntime::Start({world.userDir(), "com.tarnwick.fuzz"});
+    world.StartJava();
     (void)RKGame::Utility::GetChannelCode();
     eng::AndroidJavaClass(K::kKelbo).CallStatic("setPrivacyPolicyState", true);
     eng::AndroidJavaClass(K::kKelboExt).CallStatic("initAfterPrivacyPolicyAccepted");
     (void)RKGame::Dravo::Instance().usage.getToken();
-    eng::java::JavaRuntime::Shutdown();
+    world.SettleJava();
     return 0;
 }

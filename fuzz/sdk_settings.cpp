@@ -2,7 +2,6 @@
 // "device_id\n<device_id>" (the identifier kept from the first start). The device files are read by
 // a player service, so those inputs get a new player without the framework.
 #include "FuzzWorld.h"
-#include "android/JavaRuntime.h"
 #include "android/KelboAds.h"
 #include "engine/input/Device.h"
 
@@ -19,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (file != "ads") return -1;
     world.WriteUserFile("kelbo_ads.json", body);
-    eng::java::JavaRuntime::Start({world.userDir(), "com.tarnwick.fuzz"});
+    world.StartJava();
     (void)eng::java::KelboAds::Snapshot();
-    eng::java::JavaRuntime::Shutdown();
+    world.SettleJava();
     return 0;
 }

@@ -37,13 +37,14 @@ void AssetTableXMLProvider::Release() {
     slot.reset();
 }
 
-AssetTableXMLProvider::AssetTableXMLProvider(std::string_view text) { Parse(text); }
+AssetTableXMLProvider::AssetTableXMLProvider(std::string_view text) { Read(*XMLParser().Parse(text)); }
 
-void AssetTableXMLProvider::Parse(std::string_view text) {
+AssetTableXMLProvider::AssetTableXMLProvider(const XMLNode& root) { Read(root); }
+
+void AssetTableXMLProvider::Read(const XMLNode& root) {
     mAssetInfos.clear();
     mAssetTableCache.clear();
-    auto root = XMLParser().Parse(text);
-    auto tables = root->GetNodeList(TAG_ASSET_TABLE);
+    auto tables = root.GetNodeList(TAG_ASSET_TABLE);
     if (!tables || tables->Empty()) {
         GameLog().Error("Can not find '{0}' node in AssetTable.", TAG_ASSET_TABLE);
         return;

@@ -42,6 +42,8 @@ public:
     static void Release();
 
     explicit AssetTableXMLProvider(std::string_view text);
+    /// Over a table already read, whose other parts the caller reads too.
+    explicit AssetTableXMLProvider(const XMLNode& root);
 
     std::shared_ptr<AssetInfo> AssetInfoByAssetID(int assetId) override;
     int CountOfAssetInfo() const override { return int(mAssetInfos.size()); }
@@ -59,7 +61,7 @@ public:
     [[noreturn]] void Save();
 
 private:
-    void Parse(std::string_view text);
+    void Read(const XMLNode& root);
 
     std::vector<std::shared_ptr<XMLNode>> mAssetInfos;  ///< the AssetInfo elements, in file order
     std::unordered_map<int, std::shared_ptr<AssetInfo>> mAssetTableCache;

@@ -216,7 +216,7 @@ void WebViewController::OnDestroy() {
 bool WebViewController::WebView_OnShouldClose() { return true; }
 
 void WebViewController::OnPageErrorReceived(int errorCode, const std::string& errorMessage) {
-    Log().Warning("web page error {0}: {1}", errorCode, errorMessage);
+    Log().Warning("web page error {0}: {1}", errorCode, Redacted(errorMessage));
     DestroyView();
     NativeSample::Instance().showNativeToast(errorMessage);
 }
@@ -238,7 +238,7 @@ void WebViewController::OnReceivedMessage(const eng::WebViewMessage& message) {
             NativeSample::Instance().showNativeLoading();
     } else if (path == "toast") {
         NativeSample::Instance().showNativeToast(arg("text"));
-        Log().Info("{0}", arg("text"));
+        Log().Info("{0}", Redacted(arg("text")));
     } else if (path == "showRewardAd") {
         (void)arg("tag");
     } else if (path == "event_record") {
@@ -246,16 +246,16 @@ void WebViewController::OnReceivedMessage(const eng::WebViewMessage& message) {
         const std::string dic = arg("dic");
         if (!dic.empty()) {
             try {
-                const eng::OrderedJson j = eng::OrderedJson::parse(dic);
+                const auto j = eng::ParseJson<eng::OrderedJson>(dic);
                 if (!j.is_object()) throw std::runtime_error("not an object");
                 for (auto it = j.begin(); it != j.end(); ++it)
                     map.Set(it.key(), it->is_string() ? it->get<std::string>() : it->dump());
             } catch (const std::exception& e) {
-                Log().Error("event_record: \"dic\" is not a JSON object ({0}); nothing recorded", e.what());
+                Log().Error("event_record: \"dic\" is not a JSON object ({0}); nothing recorded", Redacted(e.what()));
                 return;
             }
         }
-        Log().Info("event_record {0} {1}", arg("path"), dic);
+        Log().Info("event_record {0} {1}", Redacted(arg("path")), Redacted(dic));
         Dravo::Instance().usage.record(arg("path"), map);
     } else if (path == "getUserInfo" || path == "getRedeemInfo") {
         getUserInfoBack(arg("callbackId"));
@@ -269,7 +269,7 @@ void WebViewController::getUserInfoBack(const std::string& funName) {
     const std::string origin = OriginOf(webView_->Url());
     const auto trusted = TrustedOrigins();
     if (origin.empty() || std::find(trusted.begin(), trusted.end(), origin) == trusted.end()) {
-        Log().Warning("user information is not given to the page at {0}", origin.empty() ? "?" : origin);
+        Log().Warning("user information is not given to the page at {0}", origin.empty() ? "?" : Redacted(origin));
         return;
     }
     if (!IsScriptIdentifier(funName)) {

@@ -68,6 +68,20 @@ void JavaRuntime::Shutdown() {
     ShutdownLocked();
 }
 
+JavaRuntime& JavaRuntime::Renew() {
+    JavaRuntime& runtime = Get();
+    std::lock_guard life(g_lifeMutex);
+    // The UI thread first: its tasks may still hand work to the SDK's worker.
+    runtime.uiThread_->WaitIdle();
+    runtime.sdkWorker_->WaitIdle();
+    std::map<std::type_index, std::shared_ptr<void>> old;
+    {
+        std::lock_guard lock(runtime.stateMutex_);
+        old.swap(runtime.states_);
+    }
+    return runtime;
+}
+
 bool JavaRuntime::IsRunning() {
     std::lock_guard lock(g_mutex);
     return g_runtime != nullptr;

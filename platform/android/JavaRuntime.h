@@ -24,6 +24,10 @@ public:
     static JavaRuntime& Start(JavaRuntimeOptions options = {});
     /// Lets the threads finish what is queued, joins them and drops every Java-side state.
     static void Shutdown();
+    /// As a fresh Start with the running runtime's options, on the same threads: once they are idle,
+    /// every Java-side state is dropped. Starts one with the defaults when none runs. For a fuzzer,
+    /// which starts the Java side for each input.
+    static JavaRuntime& Renew();
     static bool IsRunning();
     /// The running runtime, started with the defaults when there is none.
     static JavaRuntime& Get();

@@ -207,6 +207,13 @@ std::filesystem::path KelboSdk::UsageFile() { return JavaRuntime::Get().userData
 
 void KelboSdk::WaitForSends() { JavaRuntime::Get().sdkWorker().WaitIdle(); }
 
+void KelboSdk::DropRecords() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.records.clear();
+    s.pending.clear();
+}
+
 void RegisterKelboClasses() {
     ClassBuilder(C::kCore)
         .Static("modules", [] { return Once(State().modules, [] { return std::make_shared<JModules>(); }); })

@@ -47,6 +47,9 @@ public:
     static std::filesystem::path UsageFile();
     /// Blocks until the SDK's worker has written every batch that a send has handed it.
     static void WaitForSends();
+    /// Forgets the records kept for snapshots and those not yet sent, for a long fuzzing run that
+    /// would otherwise pile them up.
+    static void DropRecords();
 };
 
 }  // namespace eng::java

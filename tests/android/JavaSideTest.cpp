@@ -96,6 +96,31 @@ TEST_F(Sdk, UsageRecordsAreWrittenOnSendAfterConsent) {
     EXPECT_EQ(snap.sentRecords, 2u);
 }
 
+TEST_F(Sdk, ARenewedJavaSideForgetsItsStateAsAFreshStartAndKeepsItsThreads) {
+    userDir.Write("device.json", R"({"kelboToken": "tok-1"})");
+    Consent();
+    Usage().Call("record", "a", AndroidJavaObject("java.util.HashMap"));
+    Usage().Call("record", "b", AndroidJavaObject("java.util.HashMap"));
+    KelboSdk::DropRecords();
+    auto snap = KelboSdk::Snapshot();
+    EXPECT_TRUE(snap.records.empty());
+    EXPECT_EQ(snap.pendingRecords, 0u);
+    EXPECT_EQ(Token(), "tok-1") << "only the records go";
+
+    auto& before = java::JavaRuntime::Get();
+    userDir.Write("device.json", R"({"kelboToken": "tok-2"})");
+    auto& renewed = java::JavaRuntime::Renew();
+    EXPECT_EQ(&renewed, &before);
+    EXPECT_EQ(renewed.userDataDir(), userDir.path());
+    EXPECT_EQ(Token(), "") << "consent is asked again, as after a new launch";
+    Consent();
+    EXPECT_EQ(Token(), "tok-2");
+    bool ran = false;
+    renewed.uiThread().Post([&] { ran = true; });
+    renewed.uiThread().WaitIdle();
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(Sdk, AbParametersComeFromTheFileAndDiversionsAreRecorded) {
     userDir.Write("abtest.json",
                   R"({"level_id_native": 5, "nativefullscreen": "1", "interstitial_ad_list": {"get_reward": 3}})");

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "android/HostActivity.h"
+#include "android/JavaRuntime.h"
 #include "android/Kelbo.h"
 #include "engine/Json.h"
 #include "engine/PlayerPrefs.h"
@@ -293,6 +294,88 @@ TEST(WebViewOrigins, OriginsCompareSchemeHostAndPortAndCallbacksArePlainNames) {
     for (const char* good : {"onInfo", "_cb1", "$x", "a.b.c"}) EXPECT_TRUE(WebViewController::IsScriptIdentifier(good));
     for (const char* bad : {"", "1a", "a.", ".a", "a..b", "a b", "a(1)", "a;b", "a['b']"})
         EXPECT_FALSE(WebViewController::IsScriptIdentifier(bad)) << bad;
+}
+
+// Page messages on a stand-in view, without a browser engine: what the handler does with hostile text.
+class WebViewPageMessages : public test::WithGameServices<test::Headless> {
+protected:
+    static constexpr const char* kToken = "tok-5e1c";
+
+    class StandIn final : public eng::WebView {
+    public:
+        void LoadUrl(const std::string& url) override { url_ = url; }
+        void SetFrame(Frame) override {}
+        void Show() override {}
+        void Hide() override {}
+        bool IsShown() const override { return true; }
+        std::string Url() const override { return url_; }
+        bool IsLoading() const override { return false; }
+        void EvaluateJavaScript(const std::string& script,
+                                std::function<void(const std::string&, const std::string&)> done) override {
+            if (done) done("0", script);
+        }
+        void Poll() override {}
+
+    private:
+        std::string url_;
+    };
+
+    void SetUp() override {
+        Headless::SetUp();
+        userDir.Write("device.json", std::string(R"({"kelboToken": ")") + kToken + "\"}");
+        eng::java::JavaRuntime::Start({userDir.path(), "com.tarnwick.test"});
+        using K = eng::java::KelboClasses;
+        eng::AndroidJavaClass(K::kKelbo).CallStatic("setPrivacyPolicyState", true);
+        eng::AndroidJavaClass(K::kKelboExt).CallStatic("initAfterPrivacyPolicyAccepted");
+        ASSERT_EQ(Dravo::Instance().usage.getToken(), kToken);
+        eng::WebView::SetBackend([](std::string&) { return std::make_unique<StandIn>(); });
+        WebViewController::SetTrustedOrigins({"https://trusted.test"});
+        WebViewController::Instance()->openWebView("https://trusted.test/page.html", "");
+        ASSERT_TRUE(WebViewController::Instance()->IsOpen());
+    }
+    void TearDown() override {
+        WebViewController::SetTrustedOrigins({});
+        eng::WebView::SetBackend(nullptr);
+        eng::java::JavaRuntime::Shutdown();
+        Headless::TearDown();
+    }
+    void Send(const std::string& messageJson) {
+        eng::WebViewMessage m;
+        std::string error;
+        ASSERT_TRUE(eng::ParseWebViewMessage(messageJson, m, error)) << error;
+        WebViewController::Instance()->webView()->onMessage(m);
+    }
+};
+
+TEST_F(WebViewPageMessages, TheTokenAPageWasGivenNeverReachesTheLog) {
+    const std::string t = kToken;
+    Send(R"({"path": "getUserInfo", "args": {"callbackId": "onInfo"}})");
+    ASSERT_TRUE(logs->Contains("success = onInfo("));
+    // The page sends the token back in every text the handler logs.
+    for (const std::string& m :
+         {R"({"path": "toast", "args": {"text": "t=)" + t + "\"}}",
+          R"({"path": "event_record", "args": {"path": ")" + t + R"(", "dic": "{\"k\":\")" + t + R"(\"}"}})",
+          R"({"path": "event_record", "args": {"path": "p", "dic": "{\")" + t + R"(\": 1"}})"})
+        Send(m);
+    // A page whose own address holds it is refused, and the refusal names its origin.
+    WebViewController::Instance()->openWebView("https://" + t + ".example/", "");
+    Send(R"({"path": "getUserInfo", "args": {"callbackId": "onInfo"}})");
+    EXPECT_TRUE(logs->Contains("user information is not given to the page at https://***.example:443"));
+    EXPECT_TRUE(logs->Contains("event_record ***"));
+    EXPECT_TRUE(logs->Contains("\"dic\" is not a JSON object"));
+    for (const auto& e : logs->entries()) EXPECT_EQ(e.message.find(kToken), std::string::npos) << e.message;
+    const auto records = eng::java::KelboSdk::Snapshot().records;
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().params.value("k", ""), t);  // what the page records is kept as sent
+}
+
+TEST_F(WebViewPageMessages, AnEventRecordNestedDeeplyIsRefusedAndThePageStaysOpen) {
+    const size_t before = eng::java::KelboSdk::Snapshot().records.size();
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    Send(R"({"path": "event_record", "args": {"path": "deep", "dic": "{\"a\": )" + deep + R"(}"}})");
+    EXPECT_TRUE(logs->Contains("\"dic\" is not a JSON object"));
+    EXPECT_EQ(eng::java::KelboSdk::Snapshot().records.size(), before);
+    EXPECT_TRUE(WebViewController::Instance()->IsOpen());
 }
 
 }  // namespace
