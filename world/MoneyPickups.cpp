@@ -112,11 +112,13 @@ void ReceiveItem::Start(Flight flight) {
 eng::Routine ReceiveItem::Fly(Flight f) {
     eng::Transform* t = transform();
     const float dt = eng::Time::fixedDeltaTime();
+    // The same turn every step, as Rotate(f.spin) would make it.
+    const eng::Quaternion spin = eng::Quaternion::Euler(f.spin);
     // Outward: the speed falls linearly to zero.
     while (f.speed >= 0) {
         t->set_position(t->position() + f.direction * (f.speed * dt));
         f.speed += f.change;
-        t->Rotate(f.spin);
+        t->set_localRotation(t->localRotation() * spin);
         co_await eng::WaitFixedStep();
     }
     // Homing: the speed is negative now and keeps growing, so the pickup always catches its target.
@@ -140,7 +142,7 @@ eng::Routine ReceiveItem::Fly(Flight f) {
         }
         t->set_position(t->position() + v.normalized() * (f.speed * dt));
         f.speed += f.change;
-        t->Rotate(f.spin);
+        t->set_localRotation(t->localRotation() * spin);
         co_await eng::WaitFixedStep();
     }
     if (f.toBoss) {

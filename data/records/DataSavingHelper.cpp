@@ -1,5 +1,6 @@
 #include "data/records/DataSavingHelper.h"
 
+#include <chrono>
 #include <vector>
 
 #include "engine/Player.h"
@@ -12,8 +13,30 @@ namespace RKGame {
 eng::Ref<DataSavingHelper> DataSavingHelper::s_live;
 int DataSavingHelper::s_batchDepth = 0;
 bool DataSavingHelper::s_flushWanted = false;
+bool DataSavingHelper::s_flushOwed = false;
+int64_t DataSavingHelper::s_lastFlush = DataSavingHelper::kNever;
+int64_t DataSavingHelper::s_flushGap = DataSavingHelper::kFlushGapMillis;
 
-void DataSavingHelper::Awake() { s_live = eng::Ref<DataSavingHelper>(this); }
+namespace {
+int64_t SteadyMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+int64_t (*DataSavingHelper::s_clock)() = SteadyMillis;
+
+void DataSavingHelper::SetFlushGap(int64_t millis, int64_t (*clock)()) {
+    s_flushGap = millis;
+    s_clock = clock ? clock : SteadyMillis;
+    s_lastFlush = kNever;
+}
+
+void DataSavingHelper::Awake() {
+    s_live = eng::Ref<DataSavingHelper>(this);
+    s_lastFlush = kNever;
+    s_flushOwed = false;
+}
 
 void DataSavingHelper::Save(const std::string& key, std::function<void()> operation) {
     Pending& p = savingGroup[key];
@@ -48,19 +71,33 @@ void DataSavingHelper::RunBatch(Pred due) {
     }
     if (--s_batchDepth == 0 && s_flushWanted) {
         s_flushWanted = false;
-        FlushStore();
+        FlushWhenDue();
     }
+}
+
+void DataSavingHelper::RunAllAndFlush() {
+    RunBatch([](const Pending&) { return true; });
+    if (s_flushOwed) FlushStore();
+}
+
+void DataSavingHelper::FlushWhenDue() {
+    const int64_t now = s_clock();
+    // A clock that went back counts as due: a write must never wait on it.
+    if (s_lastFlush != kNever && now >= s_lastFlush && now - s_lastFlush < s_flushGap) {
+        s_flushOwed = true;
+        return;
+    }
+    FlushStore();
 }
 
 void DataSavingHelper::Update() {
     const double now = eng::Time::time();
     RunBatch([now](const Pending& p) { return p.dueTime <= now; });
+    if (s_flushOwed) FlushWhenDue();
 }
 
 void DataSavingHelper::FlushAll() {
-    DataSavingHelper* live = s_live.get();
-    if (!live) return;
-    live->RunBatch([](const Pending&) { return true; });
+    if (DataSavingHelper* live = s_live.get()) live->RunAllAndFlush();
 }
 
 void DataSavingHelper::FlushStore() {
@@ -68,19 +105,19 @@ void DataSavingHelper::FlushStore() {
         s_flushWanted = true;
         return;
     }
+    s_flushOwed = false;
+    s_lastFlush = s_clock();
     if (auto* setting = GameEntry::Setting()) setting->Save();
 }
 
 void DataSavingHelper::OnApplicationPause(bool pause) {
-    if (pause) RunBatch([](const Pending&) { return true; });
+    if (pause) RunAllAndFlush();
 }
 
-void DataSavingHelper::OnApplicationQuit() {
-    RunBatch([](const Pending&) { return true; });
-}
+void DataSavingHelper::OnApplicationQuit() { RunAllAndFlush(); }
 
 void DataSavingHelper::OnDestroy() {
-    RunBatch([](const Pending&) { return true; });
+    RunAllAndFlush();
     if (s_live.get() == this) s_live = {};
     MonoSingleton<DataSavingHelper>::OnDestroy();
 }

@@ -3,6 +3,10 @@
 // request for its key. Writes that fall due together share one flush of the settings store, and
 // every waiting write runs at once when the app pauses or quits, so nothing done in the last half
 // second is lost when the system kills a paused app.
+// A due write reaches the store's memory at once; the file itself is replaced at most once per
+// kFlushGapMillis of real (monotonic) time, so a fast game clock does not rewrite it every frame.
+// Pause, quit and the helper's end write what is owed at once.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,7 +21,8 @@ class DataSavingHelper : public MonoSingleton<DataSavingHelper> {
     ENG_TYPE(DataSavingHelper, MonoSingleton<DataSavingHelper>)
 
 public:
-    static constexpr float kSaveDelay = 0.5f;  ///< seconds of game time after the last request
+    static constexpr float kSaveDelay = 0.5f;         ///< seconds of game time after the last request
+    static constexpr int64_t kFlushGapMillis = 1000;  ///< least real time between two debounced file writes
 
     /// Runs `operation` once, kSaveDelay after the last request for `key`; an earlier waiting
     /// request for the key is replaced.
@@ -27,6 +32,11 @@ public:
     static void FlushAll();
     /// Flushes the settings store, or, while due writes are running, once after the last of them.
     static void FlushStore();
+    /// Whether a debounced write is in the store's memory but not yet in its file.
+    static bool FlushOwed() { return s_flushOwed; }
+    /// The least gap between debounced file writes and the monotonic clock in milliseconds it is
+    /// measured on (null: the steady clock). Tests shorten it or move the clock themselves.
+    static void SetFlushGap(int64_t millis, int64_t (*clock)() = nullptr);
 
     bool IsPending(const std::string& key) const;
     size_t PendingCount() const;
@@ -46,11 +56,20 @@ private:
     /// Runs the entries that `due` picks, in key order, with one flush at the end.
     template <class Pred>
     void RunBatch(Pred due);
+    /// Runs every waiting write and writes the file if anything is owed.
+    void RunAllAndFlush();
+    /// Writes the file now when the gap since the last debounced write has passed, else owes it.
+    static void FlushWhenDue();
 
     std::map<std::string, Pending> savingGroup;
     static eng::Ref<DataSavingHelper> s_live;  ///< the helper of the running player, if one was made
     static int s_batchDepth;
     static bool s_flushWanted;
+    static constexpr int64_t kNever = INT64_MIN;
+    static bool s_flushOwed;
+    static int64_t s_lastFlush;
+    static int64_t s_flushGap;
+    static int64_t (*s_clock)();
 };
 
 }  // namespace RKGame

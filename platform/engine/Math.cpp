@@ -16,7 +16,21 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) * AngleAxis(zDeg, Vector3::forward());
+    // AngleAxis about the unit axes without normalizing them (exact for unit axes); the zero parts are
+    // 0 * sin, so their signs come out as AngleAxis gives them.
+    auto half = [](float deg, float& s, float& c) {
+        const float h = deg * Mathf::Deg2Rad * 0.5f;
+        s = std::sin(h);
+        c = std::cos(h);
+    };
+    float sy, cy, sx, cx, sz, cz;
+    half(yDeg, sy, cy);
+    half(xDeg, sx, cx);
+    half(zDeg, sz, cz);
+    const Quaternion qy{0.0f * sy, sy, 0.0f * sy, cy};
+    const Quaternion qx{sx, 0.0f * sx, 0.0f * sx, cx};
+    const Quaternion qz{0.0f * sz, 0.0f * sz, sz, cz};
+    return qy * qx * qz;
 }
 
 Vector3 Quaternion::operator*(Vector3 v) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/Math.h"
 
 using namespace eng;
@@ -24,6 +26,20 @@ TEST(Math, EulerFollowsZXYOrderAndRoundTrips) {
         Quaternion back = Quaternion::Euler(q.eulerAngles());
         EXPECT_LT(Quaternion::Angle(q, back), 0.05f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
     }
+}
+
+TEST(Math, EulerIsBitForBitTheProductOfItsThreeTurns) {
+    // Replays stay the same only while every bit of a rotation does, signed zeros included.
+    const float angles[] = {0.0f, -0.0f, 1e-30f, 17.3f, -45.0f, 90.0f, 180.0f, -270.5f, 359.99f, 7200.25f};
+    for (float x : angles)
+        for (float y : angles)
+            for (float z : angles) {
+                const Quaternion slow = Quaternion::AngleAxis(y, Vector3::up()) *
+                                        Quaternion::AngleAxis(x, Vector3::right()) *
+                                        Quaternion::AngleAxis(z, Vector3::forward());
+                const Quaternion fast = Quaternion::Euler(x, y, z);
+                EXPECT_EQ(std::memcmp(&slow, &fast, sizeof slow), 0) << x << "," << y << "," << z;
+            }
 }
 
 TEST(Math, LookRotationAndMatrixInverse) {

@@ -19,6 +19,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/StoreHealth.h"
+#include "engine/WallClock.h"
 #include "engine/ui/Text.h"
 #include "framework/LocalizationComponent.h"
 #include "framework/SettingComponent.h"
@@ -37,7 +38,14 @@ using namespace RKGame;
 
 class DamagedStores : public PlaythroughDriver {
 protected:
+    // The bot's frames move the wall clock as real play would; the gap between file writes follows it,
+    // so a write that fails is tried within the seconds these tests play.
+    void SetUp() override {
+        PlaythroughDriver::SetUp();
+        DataSavingHelper::SetFlushGap(DataSavingHelper::kFlushGapMillis, [] { return eng::WallClock::UnixMillis(); });
+    }
     void TearDown() override {
+        DataSavingHelper::SetFlushGap(DataSavingHelper::kFlushGapMillis);
         eng::AtomicFile::SetWriteErrorForTest(0);
         std::error_code ec;
         fs::permissions(userDir.path(), fs::perms::owner_all, fs::perm_options::add, ec);

@@ -2,6 +2,7 @@
 #include "engine/animation/Animator.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -412,25 +413,33 @@ Transform* Animator::Node(const std::string& path) {
     return t;
 }
 
+namespace {
+struct PoseValue {
+    const std::string* path;
+    NodeProperty property;
+    Vector3 v;
+};
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
 void Animator::ApplyTracks() {
     if (!compiled_->hasTracks) return;
-    struct Value {
-        const std::string* path;
-        NodeProperty property;
-        Vector3 v;
-    };
-    std::vector<Value> pose;
-    auto find = [](std::vector<Value>& in, const Value& key) -> Value* {
+    // Kept between calls: every animated object poses every frame.
+    static std::vector<PoseValue> pose, layerPose, target;
+    pose.clear();
+    auto find = [](std::vector<PoseValue>& in, const PoseValue& key) -> PoseValue* {
         for (auto& v : in)
-            if (v.property == key.property && *v.path == *key.path) return &v;
+            if (v.property == key.property && (v.path == key.path || *v.path == *key.path)) return &v;
         return nullptr;
     };
-    auto sample = [&](int layer, const Playing& p, std::vector<Value>& out) {
+    auto sample = [&](int layer, const Playing& p, std::vector<PoseValue>& out) {
         const AnimatorState& st = compiled_->data.layers[layer].states[p.state];
         float n = st.loop ? p.time - std::floor(p.time) : Mathf::Clamp01(p.time);
         for (auto& t : st.tracks) out.push_back({&t.path, t.property, t.Evaluate(n * st.length)});
     };
-    auto current = [&](const Value& v) {
+    auto current = [&](const PoseValue& v) {
         Transform* t = Node(*v.path);
         if (!t) return v.v;
         switch (v.property) {
@@ -443,14 +452,14 @@ void Animator::ApplyTracks() {
     for (int l = 0; l < int(layers_.size()); ++l) {
         const LayerRun& run = layers_[l];
         if (run.current.state < 0 || (l > 0 && run.weight <= 0)) continue;
-        std::vector<Value> layerPose;
+        layerPose.clear();
         sample(l, run.current, layerPose);
         if (run.next.state >= 0) {
-            std::vector<Value> target;
+            target.clear();
             sample(l, run.next, target);
             const float w = Mathf::Clamp01(run.blendElapsed / run.blendDuration);
             for (auto& v : target) {
-                if (Value* have = find(layerPose, v))
+                if (PoseValue* have = find(layerPose, v))
                     have->v = Vector3::Lerp(have->v, v.v, w);
                 else
                     layerPose.push_back(v);
@@ -458,7 +467,7 @@ void Animator::ApplyTracks() {
         }
         const float weight = l == 0 ? 1.0f : Mathf::Clamp01(run.weight);
         for (auto& v : layerPose) {
-            Value* have = find(pose, v);
+            PoseValue* have = find(pose, v);
             if (!have) {
                 pose.push_back({v.path, v.property, weight >= 1 ? v.v : current(v)});
                 have = &pose.back();
@@ -466,13 +475,30 @@ void Animator::ApplyTracks() {
             have->v = Vector3::Lerp(have->v, v.v, weight);
         }
     }
-    for (auto& v : pose) {
+    if (eulers_.size() < pose.size()) eulers_.resize(pose.size());
+    // A value a node already holds is not set again, so a pose that holds still moves no stamp.
+    for (size_t i = 0; i < pose.size(); ++i) {
+        const PoseValue& v = pose[i];
         Transform* t = Node(*v.path);
         if (!t) continue;
         switch (v.property) {
-            case NodeProperty::Position: t->set_localPosition(v.v); break;
-            case NodeProperty::Rotation: t->set_localRotation(Quaternion::Euler(v.v)); break;
-            case NodeProperty::Scale: t->set_localScale(v.v); break;
+            case NodeProperty::Position:
+                if (!SameBits(t->localPosition(), v.v)) t->set_localPosition(v.v);
+                break;
+            case NodeProperty::Rotation: {
+                EulerMemo& m = eulers_[i];
+                if (!m.valid || !SameBits(m.angles, v.v)) {
+                    m.valid = true;
+                    m.angles = v.v;
+                    m.raw = Quaternion::Euler(v.v);
+                    m.stored = m.raw.normalized();
+                }
+                if (!SameBits(t->localRotation(), m.stored)) t->set_localRotation(m.raw);
+                break;
+            }
+            case NodeProperty::Scale:
+                if (!SameBits(t->localScale(), v.v)) t->set_localScale(v.v);
+                break;
         }
     }
 }

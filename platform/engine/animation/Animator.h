@@ -167,6 +167,13 @@ private:
     /// animator stop the pass that called them.
     mutable uint64_t epoch_ = 0;
     std::unordered_map<std::string, NodeSlot> nodes_;
+    /// The last rotation each pose slot turned its angles into: most poses hold still between frames.
+    struct EulerMemo {
+        Vector3 angles;
+        Quaternion raw, stored;  ///< Euler(angles), and that as the transform keeps it (normalized)
+        bool valid = false;
+    };
+    std::vector<EulerMemo> eulers_;
 };
 
 }  // namespace eng

@@ -77,12 +77,15 @@ protected:
 
     void SetUp() override {
         FrameworkTest::SetUp();
+        // These tests watch the game-time debounce in the file; the real-time gap has tests of its own.
+        RKGame::DataSavingHelper::SetFlushGap(0);
         eng::java::JavaRuntime::Start({userDir.path(), "com.tarnwick.test"});
         for (int i = 1; i <= 20; ++i) levels.push_back(Cat({"|", std::to_string(i), "|0"}));
     }
     void TearDown() override {
         FrameworkTest::TearDown();
         eng::java::JavaRuntime::Shutdown();
+        RKGame::DataSavingHelper::SetFlushGap(RKGame::DataSavingHelper::kFlushGapMillis);
     }
 
     /// Fills the tables and creates the proxies, as the end of the preload does.

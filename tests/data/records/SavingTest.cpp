@@ -1,6 +1,9 @@
 // The debounced save on the game clock, the flush on pause and quit, and the proxy registry.
 #include "RecordsFixture.h"
 
+#include <functional>
+#include <iterator>
+
 #include "engine/Player.h"
 
 using namespace RKGame;
@@ -98,6 +101,63 @@ TEST_F(Saving, PauseAndQuitWriteWhatIsWaiting) {
     EXPECT_NE(OnDisk("FlowLineProxy").find(R"("LevelWorkerProductSpeed":1)"), std::string::npos);
     Advance(1.0f);  // the flushed write does not run a second time
     EXPECT_EQ(DataSavingHelper::Instance()->PendingCount(), 0u);
+}
+
+int64_t g_fakeNow = 0;
+int64_t FakeClock() { return g_fakeNow; }
+
+TEST_F(Saving, TheFileIsReplacedAtMostOncePerGapAndWhatIsOwedReachesItOnPauseAndQuit) {
+    g_fakeNow = 50'000;
+    DataSavingHelper::SetFlushGap(1000, FakeClock);
+    Init();
+    Advance(0.6f);
+    g_fakeNow += 1000;
+    RunFrames(1, kDt);
+    ASSERT_FALSE(OnDisk("ItemProxy").empty());
+    ASSERT_FALSE(DataSavingHelper::FlushOwed());
+
+    struct Case {
+        const char* what;
+        std::function<void()> then;
+        bool onDisk;
+    };
+    const Case cases[] = {
+        {"less than the gap passes", [] { g_fakeNow += 999; }, false},
+        {"the gap passes", [] { g_fakeNow += 1000; }, true},
+        {"the clock goes back", [] { g_fakeNow -= 60'000; }, true},
+        {"the app pauses",
+         [this] {
+             player->Pause(true);
+             player->Pause(false);
+         },
+         true},
+        {"the app quits", [this] { player->Quit(); }, true},
+        {"everything is flushed", [] { DataSavingHelper::FlushAll(); }, true},
+    };
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string count = test::Cat({R"({"itemId":1,"count":)", std::to_string(i + 1), "}"});
+        Items().AddItem(1, 1);
+        Advance(0.6f);  // the write ran into the store's memory, the file waits for the gap
+        ASSERT_NE(Stored("ItemProxy").find(count), std::string::npos);
+        ASSERT_EQ(OnDisk("ItemProxy").find(count), std::string::npos);
+        ASSERT_TRUE(DataSavingHelper::FlushOwed());
+        c.then();
+        RunFrames(1, kDt);
+        EXPECT_EQ(OnDisk("ItemProxy").find(count) != std::string::npos, c.onDisk);
+        EXPECT_EQ(DataSavingHelper::FlushOwed(), !c.onDisk);
+        if (!c.onDisk) DataSavingHelper::FlushAll();  // each case starts just after a flush
+        ASSERT_NE(OnDisk("ItemProxy").find(count), std::string::npos);
+    }
+
+    // A player that ends without a quit writes what is owed too.
+    Items().AddItem(1, 1);
+    Advance(0.6f);
+    ASSERT_TRUE(DataSavingHelper::FlushOwed());
+    Restart();
+    EXPECT_NE(OnDisk("ItemProxy").find(R"({"itemId":1,"count":7})"), std::string::npos);
+    EXPECT_EQ(Items().ItemCount(1), 7);
 }
 
 class NamedProxy final : public BaseProxy {
