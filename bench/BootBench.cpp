@@ -1,7 +1,8 @@
 // Process start to the first playable frame of the headless executable, for a returning player whose
 // record is on floor 10: the dynamic loader, the tables, the launch procedures and the floor's scenery,
 // all of it timed from outside the process. The executable steps the launch bar's seconds in a few large
-// frames, so the figure is the work of starting, not the bar's show.
+// frames, so the figure is the work of starting, not the bar's show. One untimed start on floor 10 comes
+// first: what a start keeps for the next (the floor's navmesh) is there, as for any returning player.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -91,6 +92,8 @@ void BM_BootToPlayable(benchmark::State& state) {
     } else {
         const std::string floor = "floor " + std::to_string(kFloor) + " playable";
         std::string said;
+        if (TimeToPlayable(user, said) < 0)
+            state.SkipWithError(("the first start on floor 10 failed: " + said).c_str());
         for (auto _ : state) {
             const double seconds = TimeToPlayable(user, said);
             if (seconds < 0 || said.find(floor) == std::string::npos) {

@@ -1,8 +1,6 @@
 #include "services/HttpsClient.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
+#include "engine/net/Curl.h"
 
 namespace RKGame {
 namespace {
@@ -36,10 +34,7 @@ bool IsHttps(const std::string& url) {
 
 }  // namespace
 
-void InitHttps() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void InitHttps() { eng::Curl(); }
 
 HttpsResponse PerformHttps(const HttpsRequest& request, const std::atomic<bool>& abort) {
     HttpsResponse r;
@@ -47,8 +42,12 @@ HttpsResponse PerformHttps(const HttpsRequest& request, const std::atomic<bool>&
         r.error = "only https addresses are allowed";
         return r;
     }
-    InitHttps();
-    CURL* curl = curl_easy_init();
+    const eng::CurlCalls* api = eng::Curl();
+    if (!api) {
+        r.error = "libcurl cannot be loaded";
+        return r;
+    }
+    CURL* curl = api->easy_init();
     if (!curl) {
         r.error = "could not start a transfer";
         return r;
@@ -58,44 +57,44 @@ HttpsResponse PerformHttps(const HttpsRequest& request, const std::atomic<bool>&
     char errbuf[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.caFile.empty()) api->easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     long timeoutMs = long(request.timeoutSeconds * 1000);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
+    api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     if (request.method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        api->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(request.body.size()));
-        headers = curl_slist_append(headers, "Content-Type: application/json; charset=utf-8");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        api->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        api->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+        api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(request.body.size()));
+        headers = api->slist_append(headers, "Content-Type: application/json; charset=utf-8");
+        api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
 
-    CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    CURLcode code = api->easy_perform(curl);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     if (code == CURLE_OK) {
         r.transferred = true;
         r.body = std::move(t.body);
     } else if (t.tooLarge) {
         r.error = "the answer is larger than " + std::to_string(kMaxBody) + " bytes";
     } else {
-        r.error = errbuf[0] ? errbuf : curl_easy_strerror(code);
+        r.error = errbuf[0] ? errbuf : api->easy_strerror(code);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->slist_free_all(headers);
+    api->easy_cleanup(curl);
     return r;
 }
 

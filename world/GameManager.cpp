@@ -292,6 +292,7 @@ static void BuildFloorNavigation(eng::GameObject& scenery) {
     if (!nav) return;
     eng::NavMeshBuildInput input;
     input.includeSceneSources = false;
+    input.storeFolder = eng::Application::persistentDataPath() / "NavMeshes";
     for (auto* source : scenery.GetComponentsInChildren<eng::NavMeshBoxSource>())
         (source->obstacle() ? input.obstacles : input.groundBoxes).push_back(source->WorldBox());
     if (input.groundBoxes.empty()) {  // nothing walks on this floor but the boss

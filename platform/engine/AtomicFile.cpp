@@ -34,10 +34,8 @@ std::string Errno() { return std::strerror(errno); }
 void TraceWrite(const std::filesystem::path& path, std::string_view content) {
     static const bool on = std::getenv("TW_TRACE_STORES") != nullptr;
     if (!on) return;
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : content) h = (h ^ c) * 1099511628211ull;
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(AtomicFile::Hash(content)));
     const std::string line = "[store] wrote " + path.string() + " " + hex + "\n";
     (void)!::write(STDERR_FILENO, line.data(), line.size());
 }
@@ -145,6 +143,12 @@ private:
     std::thread worker_;
 };
 }  // namespace
+
+uint64_t AtomicFile::Hash(std::string_view content) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : content) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
 
 bool AtomicFile::Write(const std::filesystem::path& path, std::string_view content, Flush flush, unsigned mode) {
     Flusher* flusher = flush == Flush::Background ? Flusher::Get() : nullptr;

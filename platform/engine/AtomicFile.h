@@ -1,5 +1,6 @@
 #pragma once
 // Files that are either wholly old or wholly new: a crash mid-save never leaves half a file.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -38,6 +39,9 @@ public:
     /// Renames a damaged file to "<path>.damaged-<unix seconds>" with a warning; returns the new path
     /// (empty when even the rename failed).
     static std::filesystem::path Quarantine(const std::filesystem::path& path, std::string_view reason);
+
+    /// FNV-1a of `content`, to name or check a file by what it holds (not against tampering).
+    static uint64_t Hash(std::string_view content);
 
     /// Makes the next writes stop after the temp file is written and before the rename, as a crash would.
     static void SetFaultBeforeRenameForTest(bool fault);

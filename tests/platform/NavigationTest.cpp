@@ -1,12 +1,17 @@
 // Navigation: building the mesh, paths around buildings, agents walking them, rebuilds at run time.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <typeindex>
 
+#include "engine/AtomicFile.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/navigation/NavMesh.h"
@@ -303,6 +308,74 @@ TEST_F(NavigationTest, BadInputIsLoggedAndRefused) {
     EXPECT_FALSE(agent->hasPath());
     EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {NAN, 0, 0}, path));
     EXPECT_GE(logs->Count(LogType::Error), 4);
+}
+
+// A later run loads the kept mesh instead of building it; a damaged or torn one is built again.
+TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
+    namespace fs = std::filesystem;
+    const test::TempDir store;
+    NavMeshBuildInput input = FloorWithBuilding();
+    input.storeFolder = store.path() / "NavMeshes";
+    NavigationWorld::ForgetBuiltMeshesForTest();
+    ASSERT_TRUE(world().Build(input));
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(input.storeFolder)) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    const fs::path kept = files[0];
+    NavMeshPath built;
+    ASSERT_TRUE(NavMesh::CalculatePath({-6, 0, 0}, {6, 0, 0}, built));
+    const int polygons = world().polygonCount();
+    auto inode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const std::string good = *AtomicFile::Read(kept);
+
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string)> damage;  ///< null: the file is left as it is
+    };
+    const Case cases[] = {
+        {"kept", nullptr},
+        {"one byte of the mesh changed",
+         [](std::string s) {
+             s[s.size() / 2] ^= 0x5a;
+             return s;
+         }},
+        {"torn", [](std::string s) { return s.substr(0, s.size() - 9); }},
+        {"empty", [](std::string) { return std::string(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.damage) ASSERT_TRUE(AtomicFile::Write(kept, c.damage(good)));
+        const ino_t before = inode(kept);
+        NavigationWorld::ForgetBuiltMeshesForTest();
+        logs->Clear();
+        ASSERT_TRUE(world().Build(input));
+        EXPECT_EQ(world().polygonCount(), polygons);
+        NavMeshPath path;
+        ASSERT_TRUE(NavMesh::CalculatePath({-6, 0, 0}, {6, 0, 0}, path));
+        EXPECT_EQ(path.corners, built.corners);
+        EXPECT_EQ(inode(kept) == before, !c.damage) << "a kept mesh is read, a damaged one replaced";
+        EXPECT_EQ(logs->Count(LogType::Warning), c.damage ? 1 : 0);
+        EXPECT_EQ(*AtomicFile::Read(kept), good);
+    }
+
+    // Meshes of layouts that changed do not pile up.
+    for (int i = 0; i < 20; ++i) {
+        const fs::path old = input.storeFolder / ("old" + std::to_string(i) + ".navmesh");
+        ASSERT_TRUE(AtomicFile::Write(old, "x"));
+        fs::last_write_time(old, fs::last_write_time(kept) - std::chrono::hours(20 - i));
+    }
+    NavigationWorld::ForgetBuiltMeshesForTest();
+    NavMeshBuildInput moved = input;
+    moved.obstacles[0].center.x += 1;
+    ASSERT_TRUE(world().Build(moved));
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(input.storeFolder)) count += e.path().extension() == ".navmesh";
+    EXPECT_EQ(count, 16);
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(input.storeFolder / "old0.navmesh"));
 }
 
 TEST_F(NavigationTest, PrefabsCanSetTheAgentsFields) {

@@ -1,6 +1,7 @@
 // UI graphics: text metrics and meshes, image fills, mesh effects, textures, sprites and atlases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -330,6 +331,37 @@ TEST_F(UiGraphicsTest, PngRoundTripAndDamagedPictures) {
         EXPECT_EQ(logs->Count(LogType::Error), 1);
         EXPECT_EQ(loaded.width(), 5);  // the texture keeps what it had
     }
+}
+
+TEST_F(UiGraphicsTest, PackagedPicturesAreDecodedWhenFirstRead) {
+    auto original = Checker(5, 3);
+    const auto png = original->EncodeToPNG();
+    auto damaged = png;  // the header stays; the compressed pixels after it are lost
+    std::fill(damaged.begin() + 41, damaged.end() - 16, uint8_t(0));
+    resources.Write("Textures/Good.png", AsString(png));
+    resources.Write("Textures/Damaged.png", AsString(damaged));
+    resources.Write("Textures/NoPicture.png", "not a picture");
+    logs->Clear();
+
+    auto good = Resources::Load<Texture2D>("Textures/Good");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->width(), 5);
+    EXPECT_EQ(good->height(), 3);
+    EXPECT_EQ(good->GetPixel32(1, 2), original->GetPixel32(1, 2));
+    EXPECT_EQ(good->GetPixels32(), original->GetPixels32());
+    EXPECT_EQ(good->rawData().size(), size_t(5 * 3 * 4));
+
+    auto bad = Resources::Load<Texture2D>("Textures/Damaged");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->width(), 5);
+    EXPECT_EQ(logs->Count(LogType::Error), 0) << "only the header is read when it loads";
+    EXPECT_EQ(bad->GetPixel32(2, 1), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(bad->GetPixels32(), std::vector<Color32>(15, Color32{255, 255, 255, 255}));
+    EXPECT_EQ(logs->Count(LogType::Error), 1) << "the damage is said once, when the pixels are first read";
+    EXPECT_TRUE(logs->Contains("damaged picture"));
+
+    EXPECT_FALSE(Resources::Load<Texture2D>("Textures/NoPicture"));
+    EXPECT_GT(logs->Count(LogType::Error), 1);
 }
 
 TEST_F(UiGraphicsTest, SpriteAtlasLoadsFromJsonAndPrefabsNameItsSprites) {

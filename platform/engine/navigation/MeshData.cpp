@@ -7,12 +7,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/AtomicFile.h"
+#include "engine/Log.h"
 
 namespace eng::navdetail {
 namespace {
@@ -236,6 +245,10 @@ public:
         if (entries_.size() >= kEntries) entries_.erase(entries_.begin());
         entries_.emplace_back(key, std::move(packed));
     }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
 
 private:
     static constexpr size_t kEntries = 16;  // more than the floors' sceneries
@@ -243,6 +256,96 @@ private:
     std::vector<std::pair<std::string, std::shared_ptr<Packed>>> entries_;
 };
 PackedCache g_packed;
+
+// A mesh kept between runs holds its whole input key, so only an equal input loads it, and ends with
+// the hash of all before it, so a torn or damaged file is built again.
+const std::string kStoreMagic = "tarnwick navmesh " + std::to_string(DT_NAVMESH_VERSION) + "\n";
+constexpr size_t kStoredMeshes = 16;
+static_assert(std::is_trivially_copyable_v<NavMeshBuildSettings> && std::is_trivially_copyable_v<Vector3>);
+
+class StoreReader {
+public:
+    explicit StoreReader(std::string_view in) : in_(in) {}
+    template <class T>
+    bool Value(T& v) {
+        if (in_.size() < sizeof v) return false;
+        std::memcpy(&v, in_.data(), sizeof v);
+        in_.remove_prefix(sizeof v);
+        return true;
+    }
+    bool Bytes(std::string_view& out) {
+        uint64_t n = 0;
+        if (!Value(n) || n > in_.size()) return false;
+        out = in_.substr(0, n);
+        in_.remove_prefix(n);
+        return true;
+    }
+    bool done() const { return in_.empty(); }
+
+private:
+    std::string_view in_;
+};
+
+void AppendSized(std::string& out, std::string_view bytes) {
+    AppendBytes(out, uint64_t(bytes.size()));
+    out.append(bytes);
+}
+
+std::filesystem::path StoredFile(const std::filesystem::path& folder, const std::string& key) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.navmesh", static_cast<unsigned long long>(AtomicFile::Hash(key)));
+    return folder / name;
+}
+
+std::shared_ptr<Packed> ReadStored(const std::filesystem::path& folder, const std::string& key) {
+    const std::filesystem::path file = StoredFile(folder, key);
+    const std::optional<std::string> text = AtomicFile::Read(file);
+    if (!text) return nullptr;
+    std::string_view in(*text);
+    uint64_t hash = 0;
+    auto packed = std::make_shared<Packed>();
+    std::string_view storedKey, warning, bytes;
+    bool whole = in.size() > kStoreMagic.size() + sizeof hash && in.substr(0, kStoreMagic.size()) == kStoreMagic;
+    if (whole) {
+        std::memcpy(&hash, in.data() + in.size() - sizeof hash, sizeof hash);
+        in.remove_suffix(sizeof hash);
+        whole = AtomicFile::Hash(in) == hash;
+    }
+    StoreReader r(in.substr(whole ? kStoreMagic.size() : in.size()));
+    whole = whole && r.Bytes(storedKey) && r.Value(packed->settings) && r.Value(packed->boundsMin) &&
+            r.Value(packed->boundsMax) && r.Value(packed->polygons) && r.Bytes(warning) && r.Bytes(bytes) && r.done() &&
+            !bytes.empty();
+    if (!whole) {
+        Debug::LogWarning("NavMesh: the kept mesh " + file.string() + " is damaged; it is built again");
+        return nullptr;
+    }
+    if (storedKey != key) return nullptr;  // another input whose hash is the same: replaced once built
+    packed->warning = std::string(warning);
+    packed->bytes.assign(bytes.begin(), bytes.end());
+    return packed;
+}
+
+void Store(const std::filesystem::path& folder, const std::string& key, const Packed& packed) {
+    std::string out = kStoreMagic;
+    AppendSized(out, key);
+    AppendBytes(out, packed.settings);
+    AppendBytes(out, packed.boundsMin);
+    AppendBytes(out, packed.boundsMax);
+    AppendBytes(out, packed.polygons);
+    AppendSized(out, packed.warning);
+    AppendSized(out, std::string_view(reinterpret_cast<const char*>(packed.bytes.data()), packed.bytes.size()));
+    AppendBytes(out, AtomicFile::Hash(out));
+    const std::filesystem::path file = StoredFile(folder, key);
+    if (!AtomicFile::Write(file, out, AtomicFile::Flush::Background)) return;
+    // Layouts that changed leave meshes nobody asks for: the oldest go.
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> kept;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".navmesh" && e.path() != file) kept.emplace_back(e.last_write_time(ec), e.path());
+    if (kept.size() < kStoredMeshes) return;
+    std::sort(kept.begin(), kept.end());
+    for (size_t i = 0; i + kStoredMeshes <= kept.size(); ++i) std::filesystem::remove(kept[i].second, ec);
+}
 
 // The voxel pipeline, up to the packed tile Detour loads.
 std::shared_ptr<Packed> Pack(const NavMeshBuildInput& input, std::string& error) {
@@ -384,10 +487,14 @@ std::shared_ptr<Packed> Pack(const NavMeshBuildInput& input, std::string& error)
 
 }  // namespace
 
+void MeshData::ForgetBuilt() { g_packed.Clear(); }
+
 std::unique_ptr<MeshData> MeshData::Build(const NavMeshBuildInput& input, std::string& error) {
     // A floor's scenery is the same each time it is entered: its mesh is built once per process.
     const std::string key = InputKey(input);
     std::shared_ptr<Packed> packed = g_packed.Find(key);
+    if (!packed && !input.storeFolder.empty() && (packed = ReadStored(input.storeFolder, key)))
+        g_packed.Keep(key, packed);
     if (packed) {
         error = packed->warning;
     } else {
@@ -395,6 +502,7 @@ std::unique_ptr<MeshData> MeshData::Build(const NavMeshBuildInput& input, std::s
         if (!packed) return nullptr;
         packed->warning = error;
         g_packed.Keep(key, packed);
+        if (!input.storeFolder.empty()) Store(input.storeFolder, key, *packed);
     }
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(packed->bytes.size()), DT_ALLOC_PERM));
     if (!data) {

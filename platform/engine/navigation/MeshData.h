@@ -19,6 +19,7 @@ public:
 
     /// Runs the voxel pipeline over the input; nullptr with `error` set when nothing usable comes out.
     static std::unique_ptr<MeshData> Build(const NavMeshBuildInput& input, std::string& error);
+    static void ForgetBuilt();
 
     /// The nearest polygon to `p` inside the box of `halfExtents`; false when there is none.
     bool FindNearest(Vector3 p, Vector3 halfExtents, dtPolyRef& ref, Vector3& onMesh) const;

@@ -85,6 +85,8 @@ bool NavigationWorld::BuildFrom(const NavMeshBuildInput& input) {
     return true;
 }
 
+void NavigationWorld::ForgetBuiltMeshesForTest() { navdetail::MeshData::ForgetBuilt(); }
+
 void NavigationWorld::Clear() {
     mesh_.reset();
     auto agents = agents_;

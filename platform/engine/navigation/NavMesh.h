@@ -2,6 +2,7 @@
 // The walkable mesh of a level: what it is built from, the per-player world that owns it, and the
 // queries agents and game code run on it.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct NavMeshBuildInput {
     std::vector<NavMeshBox> obstacles;  ///< nothing walks through or on them
     /// Also take every active NavMeshBoxSource in the loaded scenes at each build.
     bool includeSceneSources = true;
+    /// Where built meshes are kept between runs, by their input (empty: only for this process). A later
+    /// run with the same input loads the mesh instead of building it again.
+    std::filesystem::path storeFolder;
 };
 
 struct NavMeshHit {
@@ -100,6 +104,9 @@ public:
 
     /// Every NavMeshBoxSource that is active in the loaded scenes, added to `into`.
     static void CollectSceneSources(NavMeshBuildInput& into);
+
+    /// Forgets the meshes this process built, as a new run would start.
+    static void ForgetBuiltMeshesForTest();
 
     // Agents register while enabled so a rebuild can re-plan them.
     void AddAgent(NavMeshAgent* agent);

@@ -1,7 +1,5 @@
 #include "engine/net/WebRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/net/Curl.h"
 #include "engine/ui/Texture2D.h"
 
 namespace eng {
@@ -161,7 +160,13 @@ WebOutcome Perform(const WebJob& job) {
         o.error = job.url.find("://") == std::string::npos ? "Malformed URL" : kInsecure;
         return o;
     }
-    CURL* curl = curl_easy_init();
+    const CurlCalls* api = Curl();
+    if (!api) {
+        o.result = WebRequest::Result::ConnectionError;
+        o.error = "libcurl cannot be loaded";
+        return o;
+    }
+    CURL* curl = api->easy_init();
     if (!curl) {
         o.result = WebRequest::Result::ConnectionError;
         o.error = "Out of memory";
@@ -169,29 +174,29 @@ WebOutcome Perform(const WebJob& job) {
     }
     Transfer t;
     t.job = &job;
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, job.redirectLimit > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(std::max(job.redirectLimit, 0)));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!job.trustAnchors.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, job.trustAnchors.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (job.timeoutSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(job.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    api->easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, job.redirectLimit > 0 ? 1L : 0L);
+    api->easy_setopt(curl, CURLOPT_MAXREDIRS, long(std::max(job.redirectLimit, 0)));
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.trustAnchors.empty()) api->easy_setopt(curl, CURLOPT_CAINFO, job.trustAnchors.c_str());
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (job.timeoutSeconds > 0) api->easy_setopt(curl, CURLOPT_TIMEOUT, long(job.timeoutSeconds));
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    api->easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &o.responseCode);
-    curl_easy_cleanup(curl);
+    const CURLcode code = api->easy_perform(curl);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &o.responseCode);
+    api->easy_cleanup(curl);
 
     if (t.tooLarge) {
         o.result = WebRequest::Result::ConnectionError;
@@ -238,8 +243,6 @@ void Decode(const WebJob& job, WebOutcome& o) {
 
 struct WebRequestWorkers : PlayerService {
     WebRequestWorkers() {
-        static std::once_flag curlReady;
-        std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         Player::Get().AddSystem(FramePhase::Input, [this] { HandBack(); });
     }
 

@@ -1,8 +1,10 @@
 #pragma once
 // A picture in memory: RGBA, four bytes a pixel, rows from the bottom up (pixel (0, 0) is the
 // bottom-left corner, as sprite rectangles count). Loads from ".png" and ".jpg" resources.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,18 +55,36 @@ public:
     uint64_t version() const { return version_; }
 
     /// RGBA bytes, bottom row first.
-    std::span<const uint8_t> rawData() const { return pixels_; }
+    std::span<const uint8_t> rawData() const { return Pixels(); }
 
     /// A shared 1x1 opaque white texture, for graphics without one.
     static std::shared_ptr<Texture2D> whiteTexture();
 
+    /// As LoadImage, but only the header is read now; the pixels are decoded when first asked for, so a
+    /// texture nothing reads (every one, headless) costs no decoding. A picture whose pixels turn out damaged
+    /// then stays opaque white, with the error logged.
+    bool LoadImageWhenRead(std::string bytes);
+
 private:
+    struct Undecoded {
+        std::mutex mutex;
+        std::string bytes;
+    };
+    std::vector<uint8_t>& Pixels() const {
+        if (undecoded_.load(std::memory_order_acquire)) Decode();
+        return pixels_;
+    }
+    void Decode() const;
+    void DropUndecoded();
+
     int width_ = 1, height_ = 1;
     TextureFormat format_ = TextureFormat::RGBA32;
     bool mipChain_ = false;
     bool readable_ = true;
     uint64_t version_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::unique_ptr<Undecoded> pending_;
+    mutable std::atomic<bool> undecoded_{false};
 };
 
 }  // namespace eng
