@@ -36,12 +36,12 @@ void SetSprite(eng::Image* image, int atlasId, std::string_view name) {
 }
 }  // namespace
 
-void ShowPointingHand(eng::RectTransform* hand) {
+void ShowPointingHand(eng::RectTransform* hand, eng::Vector2 at) {
     if (!hand) return;
     hand->gameObject()->SetActive(true);
     tween::KillAll(hand);
-    hand->set_anchoredPosition({35, -45});
-    tween::AnchorPos(hand, {24, -24}, 0.5f)
+    hand->set_anchoredPosition(at);
+    tween::AnchorPos(hand, at + eng::Vector2{-11, 21}, 0.5f)
         .SetEase(tween::Ease::InSine)
         .SetLoops(-1, tween::LoopType::Yoyo)
         .SetTarget(hand);
@@ -152,7 +152,7 @@ void ShopItemUI::Reflect(eng::Reflector<ShopItemUI>& r) {
         .Field("buffItemUIPrefab", &ShopItemUI::buffItemUIPrefab);
 }
 
-void ShopItemUI::ShowGuide() { ShowPointingHand(guideHand.get()); }
+void ShopItemUI::ShowGuide() { ShowPointingHand(guideHand.get(), GuideHandAt); }
 
 void ShopItemUI::SetBottom(bool usingShown, bool buyShown, bool useShown, bool lockShown) {
     SetShown(BottomImageUsing, usingShown);

@@ -28,8 +28,8 @@ namespace RKGame {
 enum class TransportationItemUIType { Using = 0, Buy = 1, Use = 2, Unlock = 3 };
 using SkinItemUIType = TransportationItemUIType;
 
-/// Shows the hand and bobs it between two points for ever.
-void ShowPointingHand(eng::RectTransform* hand);
+/// Shows the hand at `at` (its anchored position) and bobs it towards the upper left for ever.
+void ShowPointingHand(eng::RectTransform* hand, eng::Vector2 at = {35, -45});
 void HidePointingHand(eng::RectTransform* hand);
 bool IsHandShowing(const eng::RectTransform* hand);
 
@@ -53,6 +53,9 @@ class ShopItemUI : public eng::Component {
 public:
     static void Reflect(eng::Reflector<ShopItemUI>& r);
     bool ReceivesUpdates() const override { return false; }
+
+    /// On the buy button's right end, beside the price rather than over it.
+    static constexpr eng::Vector2 GuideHandAt{140, -45};
 
     void ShowGuide();
     TransportationItemUIType State() const { return transportationItemUIType; }

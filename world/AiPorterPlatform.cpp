@@ -129,6 +129,9 @@ void AiPorterPlatform::AiPorterPlatformInit(int id) {
     Later(0.1f + 0.05f * static_cast<float>(id), [this] {
         if (auto* r = adRing.get()) r->transform()->set_eulerAngles({90, 180, 35});
         if (auto* o = PriceConObj.get()) o->transform()->set_eulerAngles({0, 145, 0});
+        // The turned pad keeps its price reading upright, as on the floor's pads.
+        if (AiPorterPlatformPriceFloor* pad = aiPorterPlatformPriceFloor.get())
+            if (ItemCountUI* label = pad->countUI.get()) label->transform()->set_eulerAngles(PriceFloor::LabelEuler);
         ShowAiPorter();
     });
     FreshView();

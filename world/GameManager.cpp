@@ -83,7 +83,8 @@ void GameManager::Reflect(eng::Reflector<GameManager>& r) {
         .Field("buildingRoot", &GameManager::buildingRoot)
         .Field("playerBuffHelper", &GameManager::playerBuffHelper)
         .Field("unlockBuildingRenderCamera", &GameManager::unlockBuildingRenderCamera)
-        .Field("unlockBuildingRenderPoint", &GameManager::unlockBuildingRenderPoint);
+        .Field("unlockBuildingRenderPoint", &GameManager::unlockBuildingRenderPoint)
+        .Field("unlockBubbleCamera", &GameManager::unlockBubbleCamera);
 }
 
 void GameManager::Awake() {

@@ -65,6 +65,7 @@ public:
     eng::Ref<PlayerBuffHelper> playerBuffHelper;  ///< the component on the driver's object when the scene names none
     eng::Ref<eng::Transform> unlockBuildingRenderCamera;
     eng::Ref<eng::Transform> unlockBuildingRenderPoint;
+    eng::Ref<eng::Transform> unlockBubbleCamera;  ///< draws the bubble over the floor while one shows
 
     eng::Ref<UGuiForm> mainform;  ///< the open HUD; the floor asks it through Hud()
     eng::Ref<UGuiForm> floatForm;

@@ -165,6 +165,7 @@ void GameManager::ShowBuildingUnlockBubble(const PriceFloorPoolTransform& record
         buildingRenderBubble = dynamic_cast<BuildingRenderBubble*>(bubble);
         if (!buildingRenderBubble) bubble->DoRecycle();
     }
+    if (auto* cam = unlockBubbleCamera.get()) cam->gameObject()->SetActive(bool(buildingRenderBubble));
 
     eng::Transform* stage = unlockBuildingRenderPoint.get();
     const BuildingPoolTransform* reference = nullptr;
@@ -207,10 +208,14 @@ void GameManager::HideBuildingUnlockBubble() {
             .SetTarget(bubble->transform())
             .OnComplete([life, self] {
                 TUnit* b = life.get();
-                if (GameManager* gm = self.get(); gm && b && gm->buildingRenderBubble.get() == b)
-                    gm->buildingRenderBubble.reset();
+                GameManager* gm = self.get();
+                if (gm && b && gm->buildingRenderBubble.get() == b) gm->buildingRenderBubble.reset();
                 if (b) b->DoRecycle();
+                if (gm && !gm->buildingRenderBubble)
+                    if (auto* cam = gm->unlockBubbleCamera.get()) cam->gameObject()->SetActive(false);
             });
+    } else if (auto* cam = unlockBubbleCamera.get()) {
+        cam->gameObject()->SetActive(false);
     }
     PrefabPoolManager* pools = PrefabPoolManager::Instance();
     for (auto& copy : buildingsInRenderBubble)

@@ -130,15 +130,15 @@ eng::Routine ReceiveItem::Fly(Flight f) {
         }
         const eng::Vector3 v = t->position() - target->position();
         const float dist = v.magnitude();
-        const eng::Vector3 step = v.normalized() * (f.speed * dt);
         const float shrink = f.toBoss ? std::clamp(dist, 0.0f, 1.0f) : std::clamp(dist / 1.5f, 0.0f, 0.5f);
         t->set_localScale(eng::Vector3{1, 1, 1} * shrink);
-        // At or past the target this step (a pickup exactly on it has no direction left to move in).
-        if (step.magnitude() >= dist) {
+        // At or past the target this step. Measured by the speed, not the step: a pickup a hair from its
+        // target has no direction left to move in (normalized() is zero there) and would hover for good.
+        if (std::abs(f.speed) * dt >= dist) {
             t->set_position(target->position());
             break;
         }
-        t->set_position(t->position() + step);
+        t->set_position(t->position() + v.normalized() * (f.speed * dt));
         f.speed += f.change;
         t->Rotate(f.spin);
         co_await eng::WaitFixedStep();

@@ -19,8 +19,10 @@ class BuildingRenderBubble : public TUnit {
 
 public:
     static constexpr int AssetId = 10502;
-    static constexpr float Height = 4.0f;     ///< above the pad
-    static constexpr float PullBack = 20.0f;  ///< along the bubble's own back axis
+    // Seen from the game camera, the bubble floats clear above the pad, its price and the boss
+    // standing there; its own camera draws it after the floor, so nothing covers it.
+    static constexpr float Height = 7.0f;     ///< above the pad
+    static constexpr float PullBack = 16.0f;  ///< along the bubble's own back axis
     static constexpr float StartScale = 0.5f;
     static constexpr float ShrinkSeconds = 0.2f;
     static inline const eng::Vector3 Euler{38.8f, 0, 0};

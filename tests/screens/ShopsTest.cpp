@@ -164,6 +164,28 @@ TEST_F(ShopsTest, EachShopOpensFromItsHudButtonWhosePointingHandGoesAfterTheFirs
         EXPECT_EQ(IsHandShowing(card->guideHand.get()), i == 1) << i;
         EXPECT_EQ(Shown(card->NewImage), i == 3) << i << ": the badge marks the vehicle of this floor";
     }
+    // The hand points at the buy button beside the price, never over its figures, all along its bobbing.
+    const ShopItemUI& forSale = *vehicles->transportationItemUIs[1];
+    ASSERT_TRUE(forSale.guideHand && forSale.cashText);
+    ASSERT_FALSE(forSale.cashText->text().empty());
+    auto beside = [&] {
+        eng::Vector3 hand[4], price[4];
+        forSale.guideHand->GetWorldCorners(hand);
+        eng::RectTransform* box = forSale.cashText->rectTransform();
+        box->GetWorldCorners(price);
+        const float perUnit = (price[2].x - price[0].x) / box->rect().width;
+        const float figuresEnd = (price[0].x + price[2].x) / 2 + forSale.cashText->preferredWidth() * perUnit / 2;
+        return hand[0].x >= figuresEnd || hand[1].y <= price[0].y || hand[0].y >= price[1].y;
+    };
+    int frames = 0;
+    bool clear = true;
+    Wait(
+        [&] {
+            clear = clear && beside();
+            return ++frames > 40;
+        },
+        60);
+    EXPECT_TRUE(clear);
     EXPECT_EQ(Tracked("main_transport_click"), 1);
     EXPECT_EQ(Tracked("transport_popup_show"), 1);
     Close(vehicles);

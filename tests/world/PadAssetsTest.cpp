@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "shell/PoolPrefabBase.h"
+#include "world/AiPorterPlatform.h"
 #include "world/EffectBase.h"
 #include "support/Packaged.h"
 #include "world/PadFixture.h"
@@ -68,6 +69,16 @@ TEST_F(PadAssetsTest, ThePackagedTemplatesLoadWithTheirPartsWired) {
          [](eng::GameObject& go) {
              EXPECT_NE(go.GetComponent<ComingSoonUI>(), nullptr);
              EXPECT_NE(go.GetComponent<eng::CanvasGroup>(), nullptr);
+         }},
+        {"World/Porters/AiPorterPlatform#20020.prefab",
+         [](eng::GameObject& go) {
+             // The porter's coin pad shows what is left to pay, like the floor's pads.
+             auto* pad = go.GetComponentInChildren<AiPorterPlatformPriceFloor>(true);
+             ASSERT_NE(pad, nullptr);
+             ASSERT_NE(pad->countUI.get(), nullptr);
+             ASSERT_NE(pad->countUI->text.get(), nullptr);
+             pad->InitPlatformPriceFloor(1, {}, 1200, 300);
+             EXPECT_EQ(pad->countUI->shown(), "900");
          }},
         {"World/Effects/PadCoinEffect#12002.prefab",
          [](eng::GameObject& go) { EXPECT_NE(go.GetComponent<EffectBase>(), nullptr); }},

@@ -65,6 +65,28 @@ TEST_F(SalesPickups, AFlightToTheBossFollowsHimAndShrinksOnlyInItsLastUnit) {
     }
 }
 
+TEST_F(SalesPickups, AFlightAHairFromItsTargetStillLands) {
+    StartFloor();
+    RKGame::Boss& boss = *TheBoss();
+    Put(boss, {0, 0, -30});
+    eng::Transform* target = boss.collectPoint.get();
+    // Closer than the length a direction can be taken from, but not on the target.
+    for (const float hair : {2e-6f, 9e-6f}) {
+        SCOPED_TRACE(hair);
+        ReceiveItem* coin = MakePickup(CoinPickupAsset, {6, 0, -36});
+        ASSERT_NE(coin, nullptr);
+        RKGame::SpawnRef<ReceiveItem> life(coin);
+        bool done = false;
+        coin->FlyToPlayer([&] { done = true; });
+        StepSeconds(0.45f);  // past the outward part, still far away
+        ASSERT_TRUE(life && coin->IsFlying());
+        coin->transform()->set_position(target->position() + eng::Vector3{hair, 0, 0});
+        for (int f = 0; f < 5 && life; ++f) Step();
+        EXPECT_FALSE(life) << "the coin hovers at the boss";
+        EXPECT_TRUE(done);
+    }
+}
+
 TEST_F(SalesPickups, AFlightToAPadLandsOnItsMarkerBeforeItsCompletion) {
     StartFloor();
     eng::GameObject& marker = *eng::GameObject::Create("Marker");

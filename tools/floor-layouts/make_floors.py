@@ -275,6 +275,10 @@ def scenery(level, template, west, east, south, north):
                              "components": [{"type": "NavMeshBoxSource", "obstacle": False,
                                              "size": [w, 0.1, h]}]})
     d["children"].insert(3, decor(level, west, east, south, north))
+    exit_x, arrival_x = LIFTS[level]
+    for name, pos in (("ExitLift", [exit_x, 0, r1(north - 1.8)]), ("ArrivalLift", [arrival_x, 0, r1(south + 2.5)])):
+        lift = next(ch for ch in d["children"] if ch["name"] == name)
+        lift["transform"] = dict(lift.get("transform", {}), localPosition=pos)
     return d
 
 
@@ -331,9 +335,16 @@ def decor(level, west, east, south, north):
     return {"name": "Decor", "children": kids}
 
 
-BOUNDS = {1: (-15, 15, -14, 18), 2: (-15, 15, -14, 18), 3: (-28, 15, -14, 18)}
+# Floor 1's hall fits its few buildings closely (the counters' trucks keep the east side), so the floor
+# looks busy from the start.
+BOUNDS = {1: (-12, 15, -11.5, 13), 2: (-15, 15, -14, 18), 3: (-28, 15, -14, 18)}
 for _l in range(4, 11):
     BOUNDS[_l] = (-28, 15, -14, 20)
+# x of the exit lift against the back wall and of the arrival lift by the front: the exit lift stands
+# near the middle, between the HUD's button columns, clear of the porters' row behind which it waits.
+LIFTS = {1: (1.5, 0), 2: (1.5, 0)}
+for _l in range(3, 11):
+    LIFTS[_l] = (3.0, 0)
 
 
 # --- porter platforms ------------------------------------------------------------------------------

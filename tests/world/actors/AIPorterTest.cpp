@@ -316,6 +316,13 @@ TEST_F(PorterPadTest, PadsOfferEachStepInOrderAndCoinsPaidStayAcrossARestart) {
     EXPECT_FALSE(pad->trigger->enabled());
     AiPorterPlatformPriceFloor* coins = pad->aiPorterPlatformPriceFloor.get();
     EXPECT_EQ(coins->price, 100);
+    // Its price shows, lying face up and reading upright however the pad is turned.
+    ASSERT_NE(coins->countUI.get(), nullptr);
+    EXPECT_EQ(coins->countUI->shown(), "100");
+    Advance(0.5f);
+    const eng::Quaternion want = eng::Quaternion::Euler(PriceFloor::LabelEuler);
+    for (eng::Vector3 v : {eng::Vector3::forward(), eng::Vector3::up()})
+        EXPECT_LT(eng::Vector3::Distance(coins->countUI->transform()->rotation() * v, want * v), 1e-3f);
     // Porter 2 is hired by ad only.
     EXPECT_TRUE(Pad(*r, 2)->IsAdOffered());
     EXPECT_FALSE(Pad(*r, 2)->IsPriceOffered());
