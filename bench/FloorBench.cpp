@@ -38,8 +38,10 @@ void BM_FloorFrame(benchmark::State& state) {
             auto& physics = player.Service<eng::PhysicsWorld>();
             const size_t colliders = physics.colliderCount();
             int64_t frame = 0;
+            double awake = 0;
             for (auto _ : state) {
                 player.Frame(busyfloor::kFrame);
+                awake += static_cast<double>(physics.awakeCount());
                 // A patrol lasts minutes of game time; the overseer goes out again once back on its pad.
                 if ((++frame & 255) == 0) busyfloor::StartPatrols();
             }
@@ -53,6 +55,8 @@ void BM_FloorFrame(benchmark::State& state) {
             state.counters["colliders"] = static_cast<double>(colliders);
             state.counters["colliders_end"] = static_cast<double>(physics.colliderCount());
             state.counters["contacts"] = static_cast<double>(physics.contactCount());
+            // Colliders the step still looks at, on average: the rest lie still out of it.
+            state.counters["awake"] = frame > 0 ? awake / static_cast<double>(frame) : 0;
         }
     }
 }

@@ -31,22 +31,22 @@ struct Floor {
             b->transform()->set_position({(i % 20) * 6.0f, 0, (i / 20) * 6.0f});
             b->transform()->set_eulerAngles({0, u(rng) * 90, 0});
             auto* box = b->AddComponent<BoxCollider>();
-            box->size = {2 + 2 * u(rng), 2, 2 + 2 * u(rng)};
-            box->isTrigger = i % 4 != 0;
+            box->set_size({2 + 2 * u(rng), 2, 2 + 2 * u(rng)});
+            box->set_isTrigger(i % 4 != 0);
         }
         for (int i = 0; i < 300; ++i) {
             GameObject* g = GameObject::Create("goods");
             g->transform()->set_position({u(rng) * 114, 0.5f, u(rng) * 54});
-            g->AddComponent<Rigidbody>()->isKinematic = true;
+            g->AddComponent<Rigidbody>()->set_isKinematic(true);
             auto* c = g->AddComponent<BoxCollider>();
-            c->size = {0.5f, 0.5f, 0.5f};
-            c->isTrigger = true;
+            c->set_size({0.5f, 0.5f, 0.5f});
+            c->set_isTrigger(true);
             items.push_back(g->transform());
         }
         GameObject* b = GameObject::Create("boss");
         b->transform()->set_position({3, 0, 3});
         b->AddComponent<Rigidbody>();
-        b->AddComponent<CapsuleCollider>()->radius = 0.5f;
+        b->AddComponent<CapsuleCollider>()->set_radius(0.5f);
         boss = b->transform();
     }
 

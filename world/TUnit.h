@@ -56,6 +56,22 @@ public:
         return true;  // an override out of reach
     }
 
+    /// A unit takes frame hooks only when it overrides OnUpdate, or Update, FixedUpdate or LateUpdate.
+    template <class U>
+    static constexpr bool TakesFrameHooks() {
+        if constexpr (requires {
+                          &U::OnUpdate;
+                          &U::Update;
+                          &U::FixedUpdate;
+                          &U::LateUpdate;
+                      })
+            return !std::is_same_v<decltype(&U::OnUpdate), void (TUnit::*)(float)> ||
+                   !std::is_same_v<decltype(&U::Update), void (TUnit::*)()> ||
+                   !std::is_same_v<decltype(&U::FixedUpdate), void (eng::Component::*)()> ||
+                   !std::is_same_v<decltype(&U::LateUpdate), void (eng::Component::*)()>;
+        return true;  // an override out of reach
+    }
+
     /// Asks to be removed from the level; once per life.
     virtual void DoRecycle();
 

@@ -50,6 +50,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
         components_[0] = std::move(c);
         transform_ = t;
         t->MarkDirty();
+        TellPhysics();  // the new transform starts dirty, so MarkDirty said nothing
         return t;
     }
     c->go_ = this;

@@ -39,7 +39,11 @@ public:
     int layer() const { return layer_; }
     /// Changes whenever this object or one of its ancestors is attached under another parent.
     uint64_t chainStamp() const { return chainStamp_; }
-    void set_layer(int l) { layer_ = l; }
+    void set_layer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        TellPhysics();
+    }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -97,6 +101,7 @@ public:
 
 private:
     friend class Transform;
+    friend class PhysicsWorld;
     friend class SceneGraph;
     friend class Scene;
     friend class Player;
@@ -105,6 +110,11 @@ private:
     GameObject() = default;
 
     Component* Attach(std::unique_ptr<Component> c);
+    /// A collider of this object may rest out of the physics step: its placement or layer changed.
+    void TellPhysics() {
+        if (physicsColliders_ > 0) s_physicsChanged(*this);
+    }
+    static inline void (*s_physicsChanged)(GameObject&) = nullptr;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -121,6 +131,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     uint64_t chainStamp_ = 0;
+    int physicsColliders_ = 0;  ///< colliders of this object in a physics world
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;

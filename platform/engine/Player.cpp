@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
@@ -196,7 +197,9 @@ void Player::QueueStart(Component* c) {
 }
 
 void Player::AddToUpdates(Component* c) {
+    // A crowd of objects that do nothing each frame (piled coins) costs the loop nothing.
     if (c->updateSlot_ >= 0) return;
+    if (const TypeInfo* type = c->GetTypeInfo(); !type->takesFrameHooks && type->cppType == typeid(*c)) return;
     c->updateSlot_ = static_cast<int>(updates_.size());
     updates_.push_back(c);
 }

@@ -64,6 +64,11 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
     /// Whether the type does anything with OnTriggerStay; contacts that last are told only to those.
     bool hearsTriggerStay = true;
+    /// Whether the type does anything in Update, FixedUpdate or LateUpdate; the frame loop calls only those.
+    bool takesFrameHooks = true;
+    /// The class these flags were worked out for: a subclass declared without ENG_TYPE reports its base's
+    /// table and may override what the base does not.
+    std::type_index cppType = typeid(void);
 
     bool IsA(const TypeInfo* other) const;
     const MethodInfo* FindMethod(std::string_view method) const;  ///< searches the base chain
@@ -338,12 +343,32 @@ constexpr bool HearsTriggerStay() {
         return true;
 }
 
+/// As HearsTriggerStay, for Update, FixedUpdate and LateUpdate together; a type may answer with
+/// `template <class U> static constexpr bool TakesFrameHooks()`.
+template <class T>
+constexpr bool TakesFrameHooks() {
+    if constexpr (requires { T::template TakesFrameHooks<T>(); })
+        return T::template TakesFrameHooks<T>();
+    else if constexpr (requires {
+                           &T::Update;
+                           &T::FixedUpdate;
+                           &T::LateUpdate;
+                       })
+        return !std::is_same_v<decltype(&T::Update), void (Component::*)()> ||
+               !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ||
+               !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else
+        return true;
+}
+
 template <class T>
 TypeInfo* BuildType() {
     auto* info = new TypeInfo();  // lives for the process, like the types themselves
     info->name = T::StaticTypeName();
     if constexpr (!std::is_void_v<typename T::BaseType>) info->base = TypeOf<typename T::BaseType>();
     info->hearsTriggerStay = HearsTriggerStay<T>();
+    info->takesFrameHooks = TakesFrameHooks<T>();
+    info->cppType = typeid(T);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info->create = [] { return std::unique_ptr<Component>(new T()); };
     // Only a type's own Reflect runs: an inherited one belongs to the base's table.

@@ -27,6 +27,7 @@ void Transform::MarkDirty() {
     dirty_ = true;
     changeStamp_ = NextChangeStamp();
     GameObject* go = gameObject();
+    go->TellPhysics();
     for (size_t i = 0; i < go->childCount(); ++i) go->child(i)->transform()->MarkDirty();
 }
 

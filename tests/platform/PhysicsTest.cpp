@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -60,8 +61,8 @@ protected:
         GameObject* go = GameObject::Create(name);
         go->AddComponent<Recorder>();
         auto* box = go->AddComponent<BoxCollider>();
-        box->size = {2, 2, 2};
-        box->isTrigger = true;
+        box->set_size({2, 2, 2});
+        box->set_isTrigger(true);
         return box;
     }
     /// A kinematic sphere body of radius 0.25.
@@ -69,9 +70,9 @@ protected:
         GameObject* go = GameObject::Create(name);
         go->transform()->set_position(at);
         go->AddComponent<Recorder>();
-        go->AddComponent<Rigidbody>()->isKinematic = true;
+        go->AddComponent<Rigidbody>()->set_isKinematic(true);
         auto* s = go->AddComponent<SphereCollider>();
-        s->radius = 0.25f;
+        s->set_radius(0.25f);
         return s;
     }
 
@@ -110,19 +111,19 @@ TEST_F(PhysicsTest, ARestingPairNoticesChangesThatMoveNothing) {
     const int water = 4;
     const std::vector<Case> cases = {
         {"the zone's trigger turned off",
-         [](BoxCollider* z, auto*) { z->isTrigger = false; },
+         [](BoxCollider* z, auto*) { z->set_isTrigger(false); },
          {"zone Exit item", "item Exit zone"}},
         {"the zone shrinks",
          [](BoxCollider* z, auto*) {
-             z->size = {0.5f, 2, 2};
+             z->set_size({0.5f, 2, 2});
          },
          {"zone Exit item", "item Exit zone"}},
         {"the item's radius shrinks",
-         [](auto*, SphereCollider* i) { i->radius = 0.05f; },
+         [](auto*, SphereCollider* i) { i->set_radius(0.05f); },
          {"zone Exit item", "item Exit zone"}},
         {"the item's centre moves",
          [](auto*, SphereCollider* i) {
-             i->center = {5, 0, 0};
+             i->set_center({5, 0, 0});
          },
          {"zone Exit item", "item Exit zone"}},
         {"the item loses its body",
@@ -163,11 +164,11 @@ TEST_F(PhysicsTest, ARestingPairNoticesChangesThatMoveNothing) {
 TEST_F(PhysicsTest, ARestingColliderFollowsItsAncestors) {
     Zone();
     GameObject* carrier = GameObject::Create("carrier");
-    carrier->AddComponent<Rigidbody>()->isKinematic = true;
+    carrier->AddComponent<Rigidbody>()->set_isKinematic(true);
     GameObject* crate = GameObject::Create("crate");
     GameObject* coin = GameObject::Create("coin", crate->transform());
     coin->AddComponent<Recorder>();
-    coin->AddComponent<SphereCollider>()->radius = 0.25f;
+    coin->AddComponent<SphereCollider>()->set_radius(0.25f);
     crate->transform()->set_position({0.5f, 0, 0});
     EXPECT_THAT(StepLog(), IsEmpty());  // no body: a still collider meets no still trigger
     EXPECT_THAT(StepLog(), IsEmpty());
@@ -184,6 +185,134 @@ TEST_F(PhysicsTest, ARestingColliderFollowsItsAncestors) {
     EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Enter coin", "coin Enter zone"));
     crate->transform()->SetParent(nullptr);  // off the body again, where it is
     EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Exit coin", "coin Exit zone"));
+}
+
+// Colliders that lie still leave the step; their lasting contacts go on, and any change brings them back.
+TEST_F(PhysicsTest, RestingCollidersLeaveTheStepUntilSomethingChangesThem) {
+    Zone();
+    std::vector<SphereCollider*> pile;
+    for (int i = 0; i < 20; ++i) pile.push_back(Item({-0.8f + 0.08f * static_cast<float>(i), 0, 0}, "coin"));
+    SphereCollider* walker = Item({5, 0, 5}, "walker");
+    auto& world = player->Service<PhysicsWorld>();
+    auto stays = [](const std::vector<std::string>& got) {
+        return std::count(got.begin(), got.end(), "zone Stay coin");
+    };
+    Step();
+    for (int i = 1; i <= 3; ++i) {
+        walker->transform()->set_position({5 + 0.1f * static_cast<float>(i), 0, 5});
+        EXPECT_EQ(stays(StepLog()), 20);
+    }
+    EXPECT_EQ(world.awakeCount(), 1u);  // the walker, moved in that step
+
+    struct Case {
+        const char* name;
+        std::function<void(SphereCollider*)> change;
+        long stays;
+        bool meetsCoins;
+    };
+    // A coin that came later lies at z = 0.3, in the zone and over the pile.
+    const std::vector<Case> cases = {
+        {"moved out",
+         [](SphereCollider* c) {
+             c->transform()->set_position({3, 0, 0.3f});
+         },
+         20, false},
+        {"its parent moved out",
+         [](SphereCollider* c) {
+             GameObject* crate = GameObject::Create("crate");
+             c->transform()->SetParent(crate->transform());
+             crate->transform()->set_position({3, 0, 0});
+         },
+         20, false},
+        {"disabled", [](SphereCollider* c) { c->set_enabled(false); }, 20, false},
+        {"turned into a trigger", [](SphereCollider* c) { c->set_isTrigger(true); }, 21, true},
+        {"left alone", [](SphereCollider*) {}, 21, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SphereCollider* coin = Item({0.2f, 0, 0.3f}, "coin");
+        Step();
+        EXPECT_EQ(stays(StepLog()), 21);
+        EXPECT_EQ(world.awakeCount(), 0u);
+        k.change(coin);
+        const std::vector<std::string> got = StepLog();
+        EXPECT_EQ(stays(got), k.stays);
+        EXPECT_EQ(std::count(got.begin(), got.end(), "coin Enter coin") > 0, k.meetsCoins);
+        DestroyImmediate(coin->transform()->root()->gameObject());
+        Step();
+    }
+
+    // A new grid places every collider again, and the contacts stay what they were.
+    world.set_cellSize(1.5f);
+    EXPECT_EQ(world.awakeCount(), world.colliderCount());
+    EXPECT_EQ(stays(StepLog()), 20);
+    EXPECT_EQ(world.awakeCount(), 0u);
+    pile[19]->transform()->set_position({1.4f, 0, 0});
+    EXPECT_EQ(stays(StepLog()), 19);
+}
+
+// What a resting collider's shape is built from, besides its placement, wakes it too.
+TEST_F(PhysicsTest, ARestingCapsuleNoticesItsOwnFields) {
+    struct Case {
+        const char* name;
+        std::function<void(CapsuleCollider*)> change;
+    };
+    // The capsule lies along X at x = 2, its end reaching x = 0.9.
+    const std::vector<Case> cases = {
+        {"shorter", [](CapsuleCollider* c) { c->set_height(1.5f); }},
+        {"turned upright", [](CapsuleCollider* c) { c->set_direction(1); }},
+        {"centre moved",
+         [](CapsuleCollider* c) {
+             c->set_center({1, 0, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BoxCollider* zone = Zone();
+        GameObject* rod = GameObject::Create("rod");
+        rod->transform()->set_position({2, 0, 0});
+        rod->AddComponent<Rigidbody>()->set_isKinematic(true);
+        auto* capsule = rod->AddComponent<CapsuleCollider>();
+        capsule->set_direction(0);
+        capsule->set_radius(0.3f);
+        capsule->set_height(2.2f);
+        EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Enter rod"));
+        EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Stay rod"));
+        EXPECT_EQ(player->Service<PhysicsWorld>().awakeCount(), 0u);
+        k.change(capsule);
+        EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Exit rod"));
+        DestroyImmediate(rod);
+        DestroyImmediate(zone->gameObject());
+    }
+}
+
+// A resting collider's body is found again when one is made above it, or when its own turns solid.
+TEST_F(PhysicsTest, ARestingColliderHearsOfItsBody) {
+    Zone();
+    GameObject* crate = GameObject::Create("crate");
+    GameObject* coin = GameObject::Create("coin", crate->transform());
+    coin->AddComponent<Recorder>();
+    coin->AddComponent<SphereCollider>()->set_radius(0.25f);
+    EXPECT_THAT(StepLog(), IsEmpty());
+    EXPECT_THAT(StepLog(), IsEmpty());
+    crate->AddComponent<Rigidbody>()->set_isKinematic(true);
+    EXPECT_THAT(StepLog(), UnorderedElementsAre("zone Enter coin", "coin Enter zone"));
+
+    // A kinematic body inside a wall stays there; turned solid, it is pushed out.
+    GameObject* wall = GameObject::Create("wall");
+    wall->transform()->set_position({10, 0, 0});
+    wall->AddComponent<BoxCollider>()->set_size({2, 4, 6});
+    GameObject* boss = GameObject::Create("boss");
+    boss->transform()->set_position({11.2f, 0, 0});
+    auto* body = boss->AddComponent<Rigidbody>();
+    body->set_isKinematic(true);
+    boss->AddComponent<CapsuleCollider>()->set_height(2);
+    Step();
+    Step();
+    EXPECT_NEAR(boss->transform()->position().x, 11.2f, 1e-4f);
+    body->set_isKinematic(false);
+    Step();
+    EXPECT_NEAR(boss->transform()->position().x, 11.5f, 1e-3f);
 }
 
 class Deaf : public Component {
@@ -228,7 +357,7 @@ TEST_F(PhysicsTest, ContactOnAChildColliderReachesTheBodyObjectToo) {
     Zone();
     GameObject* porter = GameObject::Create("porter");
     porter->AddComponent<Recorder>();
-    porter->AddComponent<Rigidbody>()->isKinematic = true;
+    porter->AddComponent<Rigidbody>()->set_isKinematic(true);
     GameObject* hand = GameObject::Create("hand", porter->transform());
     hand->AddComponent<Recorder>();
     hand->AddComponent<SphereCollider>();
@@ -297,7 +426,7 @@ TEST_F(PhysicsTest, PairsThatNeverMeet) {
     };
     const std::vector<Case> cases = {
         {"plain", [](auto*, auto*) {}, true},
-        {"both solid", [](BoxCollider* z, auto*) { z->isTrigger = false; }, false},
+        {"both solid", [](BoxCollider* z, auto*) { z->set_isTrigger(false); }, false},
         {"no rigidbody", [](auto*, SphereCollider* i) { DestroyImmediate(i->GetComponent<Rigidbody>()); }, false},
         {"ignored layers",
          [&](BoxCollider* z, auto*) {
@@ -360,7 +489,7 @@ TEST_F(PhysicsTest, BodyIsPushedOutOfSolidColliders) {
         {"pushed out", [](auto*, auto*) {}, 1.5f},
         {"rotated wall",
          [](auto*, BoxCollider* w) {
-             w->size = {6, 4, 2};
+             w->set_size({6, 4, 2});
              w->transform()->set_eulerAngles({0, 90, 0});
          },
          1.5f},
@@ -370,21 +499,22 @@ TEST_F(PhysicsTest, BodyIsPushedOutOfSolidColliders) {
          },
          2.0f},
         {"kinematic wall body pushes too",
-         [](auto*, BoxCollider* w) { w->gameObject()->AddComponent<Rigidbody>()->isKinematic = true; }, 1.5f},
-        {"kinematic boss stays", [](GameObject* b, auto*) { b->GetComponent<Rigidbody>()->isKinematic = true; }, 1.2f},
-        {"trigger wall", [](auto*, BoxCollider* w) { w->isTrigger = true; }, 1.2f},
-        {"trigger boss", [](GameObject* b, auto*) { b->GetComponent<Collider>()->isTrigger = true; }, 1.2f},
+         [](auto*, BoxCollider* w) { w->gameObject()->AddComponent<Rigidbody>()->set_isKinematic(true); }, 1.5f},
+        {"kinematic boss stays", [](GameObject* b, auto*) { b->GetComponent<Rigidbody>()->set_isKinematic(true); },
+         1.2f},
+        {"trigger wall", [](auto*, BoxCollider* w) { w->set_isTrigger(true); }, 1.2f},
+        {"trigger boss", [](GameObject* b, auto*) { b->GetComponent<Collider>()->set_isTrigger(true); }, 1.2f},
         {"wall on another body", [](auto*, BoxCollider* w) { w->gameObject()->AddComponent<Rigidbody>(); }, 1.2f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         GameObject* wallGo = GameObject::Create("wall");
         auto* wall = wallGo->AddComponent<BoxCollider>();
-        wall->size = {2, 4, 6};
+        wall->set_size({2, 4, 6});
         GameObject* boss = GameObject::Create("boss");
         boss->transform()->set_position({1.2f, 0, 0.3f});
         boss->AddComponent<Rigidbody>();
-        boss->AddComponent<CapsuleCollider>()->height = 2;
+        boss->AddComponent<CapsuleCollider>()->set_height(2);
         k.arrange(boss, wall);
         Step();
         EXPECT_NEAR(boss->transform()->position().x, k.expectX, 1e-3f);
@@ -400,12 +530,12 @@ TEST_F(PhysicsTest, WalkingBossStopsAtWallsAndCorners) {
     for (bool alongZ : {true, false}) {
         GameObject* w = GameObject::Create("wall");
         w->transform()->set_position(alongZ ? Vector3{3.5f, 0, 0} : Vector3{0, 0, 3.5f});
-        w->AddComponent<BoxCollider>()->size = alongZ ? Vector3{1, 2, 20} : Vector3{20, 2, 1};
+        w->AddComponent<BoxCollider>()->set_size(alongZ ? Vector3{1, 2, 20} : Vector3{20, 2, 1});
     }
     GameObject* boss = GameObject::Create("boss");
     boss->AddComponent<Rigidbody>();
     auto* capsule = boss->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.5f;
+    capsule->set_radius(0.5f);
     // Walk diagonally into the corner between the two walls, 0.175 a step as the game does.
     for (int i = 0; i < 60; ++i) {
         boss->transform()->Translate(Vector3{1, 0, 1}.normalized() * 0.175f, Space::World);
@@ -461,7 +591,7 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestAndAllInOrder) {
         GameObject* go = GameObject::Create(name);
         go->set_layer(layer);
         go->transform()->set_position({x, 0, 0});
-        go->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        go->AddComponent<BoxCollider>()->set_size({1, 1, 1});
         return go;
     };
     wall("far", 10, 0);
@@ -471,7 +601,7 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestAndAllInOrder) {
     body->transform()->set_position({7, 0, 0});
     body->AddComponent<Rigidbody>();
     GameObject* part = GameObject::Create("part", body->transform());
-    part->AddComponent<CapsuleCollider>()->direction = 2;
+    part->AddComponent<CapsuleCollider>()->set_direction(2);
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, hit));
@@ -503,24 +633,24 @@ TEST_F(PhysicsTest, CopiesKeepThePhysicsFields) {
         EXPECT_NE(TypeRegistry::Find(type), nullptr) << type;
     GameObject* go = GameObject::Create("proto");
     auto* box = go->AddComponent<BoxCollider>();
-    box->size = {3, 4, 5};
-    box->center = {0, 1, 0};
-    box->isTrigger = true;
+    box->set_size({3, 4, 5});
+    box->set_center({0, 1, 0});
+    box->set_isTrigger(true);
     auto* cap = go->AddComponent<CapsuleCollider>();
-    cap->radius = 0.3f;
-    cap->height = 1.5f;
-    cap->direction = 0;
-    go->AddComponent<Rigidbody>()->isKinematic = true;
+    cap->set_radius(0.3f);
+    cap->set_height(1.5f);
+    cap->set_direction(0);
+    go->AddComponent<Rigidbody>()->set_isKinematic(true);
     GameObject* copy = Instantiate(*go);
     auto* box2 = copy->GetComponent<BoxCollider>();
     auto* cap2 = copy->GetComponent<CapsuleCollider>();
-    EXPECT_EQ(box2->size, Vector3(3, 4, 5));
-    EXPECT_EQ(box2->center, Vector3(0, 1, 0));
-    EXPECT_TRUE(box2->isTrigger);
-    EXPECT_EQ(cap2->radius, 0.3f);
-    EXPECT_EQ(cap2->height, 1.5f);
-    EXPECT_EQ(cap2->direction, 0);
-    EXPECT_TRUE(copy->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_EQ(box2->size(), Vector3(3, 4, 5));
+    EXPECT_EQ(box2->center(), Vector3(0, 1, 0));
+    EXPECT_TRUE(box2->isTrigger());
+    EXPECT_EQ(cap2->radius(), 0.3f);
+    EXPECT_EQ(cap2->height(), 1.5f);
+    EXPECT_EQ(cap2->direction(), 0);
+    EXPECT_TRUE(copy->GetComponent<Rigidbody>()->isKinematic());
     EXPECT_EQ(player->Service<PhysicsWorld>().colliderCount(), 4u);
 }
 
@@ -609,10 +739,10 @@ TEST_F(PhysicsTest, CrowdedSceneFindsEachContactOnce) {
         go->transform()->set_position(b.at);
         go->set_layer(b.layer);
         go->AddComponent<Recorder>();
-        if (b.body) go->AddComponent<Rigidbody>()->isKinematic = true;
+        if (b.body) go->AddComponent<Rigidbody>()->set_isKinematic(true);
         auto* s = go->AddComponent<SphereCollider>();
-        s->radius = b.r;
-        s->isTrigger = b.trigger;
+        s->set_radius(b.r);
+        s->set_isTrigger(b.trigger);
     }
     std::vector<std::string> expected;
     for (size_t i = 0; i < balls.size(); ++i)

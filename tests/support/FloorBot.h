@@ -302,7 +302,7 @@ private:
     /// The centre of the first trigger on the object, or its position.
     static eng::Vector3 TriggerCentre(eng::Component* c) {
         for (eng::Collider* col : c->gameObject()->GetComponents<eng::Collider>())
-            if (col->isTrigger && col->enabled()) return col->bounds().center;
+            if (col->isTrigger() && col->enabled()) return col->bounds().center;
         return c->transform()->position();
     }
     static eng::Transform* FindDeep(eng::Transform* t, const std::string& name) {
@@ -434,7 +434,7 @@ private:
         if (goal_ == Goal::Office || !office || !office->gameObject()->activeInHierarchy()) return aim;
         eng::Collider* trigger = nullptr;
         for (eng::Collider* col : office->gameObject()->GetComponents<eng::Collider>())
-            if (col->isTrigger && col->enabled()) trigger = col;
+            if (col->isTrigger() && col->enabled()) trigger = col;
         if (!trigger) return aim;
         const eng::Vector3 lo = trigger->bounds().min(), hi = trigger->bounds().max();
         auto crosses = [&](eng::Vector3 a, eng::Vector3 b, float m) {

@@ -121,7 +121,7 @@ protected:
     }
     static eng::Vector3 TriggerCentre(eng::Component& c) {
         for (eng::Collider* col : c.gameObject()->GetComponents<eng::Collider>())
-            if (col->isTrigger && col->enabled()) return col->bounds().center;
+            if (col->isTrigger() && col->enabled()) return col->bounds().center;
         return c.transform()->position();
     }
     /// Puts the boss down at once, as if it had walked there.

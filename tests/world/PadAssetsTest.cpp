@@ -40,7 +40,7 @@ TEST_F(PadAssetsTest, ThePackagedTemplatesLoadWithTheirPartsWired) {
         EXPECT_NE(go.GetComponentInChildren<BubbleShowArea>(true), nullptr);
         auto* own = go.GetComponent<eng::Collider>();
         ASSERT_NE(own, nullptr);
-        EXPECT_TRUE(own->isTrigger);
+        EXPECT_TRUE(own->isTrigger());
     };
     const Case cases[] = {
         {"World/Pads/PriceFloor#30201.prefab", coinPad},

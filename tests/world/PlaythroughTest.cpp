@@ -260,7 +260,7 @@ TEST_F(PlaythroughTest, TheSceneryOfEachFloorWiresItsExitLift) {
                     lift->UpDownBox && lift->ComingSoonBox && lift->comingSoonCollider);
         auto* box = exit->gameObject()->GetComponent<eng::BoxCollider>();
         ASSERT_NE(box, nullptr);
-        EXPECT_TRUE(box->isTrigger);
+        EXPECT_TRUE(box->isTrigger());
         if (lift->countUI) {
             EXPECT_EQ(lift->countUI->gameObject()->name(), "Label");
             EXPECT_NE(lift->countUI->text.get(), nullptr);
@@ -269,7 +269,7 @@ TEST_F(PlaythroughTest, TheSceneryOfEachFloorWiresItsExitLift) {
             eng::GameObject* trigger = lift->comingSoonCollider->gameObject();
             EXPECT_EQ(trigger->name(), "ComingSoonTrigger");
             EXPECT_FALSE(trigger->activeSelf());
-            EXPECT_TRUE(lift->comingSoonCollider->isTrigger);
+            EXPECT_TRUE(lift->comingSoonCollider->isTrigger());
             EXPECT_NE(trigger->GetComponent<ComingSoonCollider>(), nullptr);
         }
         if (lift->floor) {

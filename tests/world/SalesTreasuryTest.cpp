@@ -322,7 +322,7 @@ TEST_F(SalesTreasury, AMoneyPointHandsItsVisitorsToItsPart) {
     auto* part = eng::GameObject::Create("Part")->AddComponent<ProbePart>();
     eng::GameObject* point = eng::GameObject::Create("Point");
     point->transform()->set_position({30, 0, 30});
-    point->AddComponent<eng::BoxCollider>()->isTrigger = true;
+    point->AddComponent<eng::BoxCollider>()->set_isTrigger(true);
     eng::GameObject* plate = eng::GameObject::Create("Plate", point->transform());
     auto* trigger = point->AddComponent<RKGame::TreasuryTrigger>();
     trigger->gearSettlementPart = part;

@@ -4,11 +4,14 @@
 
 #include "shell/Constant.h"
 #include "tween/TweenEngine.h"
+#include "world/ConveyorBelt.h"
 #include "world/EffectBase.h"
 #include "world/GoodsStorage.h"
 #include "world/MoneyPickups.h"
 #include "world/SettlementClerk.h"
 #include "world/Treasury.h"
+#include "world/Worker.h"
+#include "world/actors/Overseer.h"
 #include "world/actors/Boss.h"
 #include "world/PriceFloor.h"
 #include "world/WorldFixture.h"
@@ -187,6 +190,16 @@ TEST(UnitStayTest, UnitsHearLastingContactsOnlyWhenTheyHandleThem) {
         {eng::TypeOf<TreasuryTrigger>(), true},
     };
     for (const auto& [type, hears] : cases) EXPECT_EQ(type->hearsTriggerStay, hears) << type->name;
+}
+
+// The frame loop calls a unit only when it does something there: OnUpdate, or a frame hook of its own.
+TEST(UnitFrameHookTest, OnlyUnitsThatDoSomethingEachFrameAreCalled) {
+    const std::vector<std::pair<const eng::TypeInfo*, bool>> cases = {
+        {eng::TypeOf<TUnit>(), false},       {eng::TypeOf<Coin>(), false}, {eng::TypeOf<Building>(), false},
+        {eng::TypeOf<Worker>(), true},       {eng::TypeOf<Boss>(), true},  {eng::TypeOf<Overseer>(), true},
+        {eng::TypeOf<ConveyorBelt>(), true},
+    };
+    for (const auto& [type, takes] : cases) EXPECT_EQ(type->takesFrameHooks, takes) << type->name;
 }
 
 }  // namespace

@@ -344,7 +344,7 @@ for _l in range(4, 11):
 # near the middle, between the HUD's button columns, clear of the porters' row behind which it waits.
 LIFTS = {1: (1.5, 0), 2: (1.5, 0)}
 for _l in range(3, 11):
-    LIFTS[_l] = (3.0, 0)
+    LIFTS[_l] = (4.0, 0)
 
 
 # --- porter platforms ------------------------------------------------------------------------------

@@ -140,14 +140,14 @@ void Boss::SetCurTransportation(Transportation* vehicle) {
     auto* body = selfRigidbody.get();
     auto* collider = selfCollider.get();
     if (!vehicle) {
-        if (body) body->isKinematic = false;
-        if (collider) collider->isTrigger = false;
+        if (body) body->set_isKinematic(false);
+        if (collider) collider->set_isTrigger(false);
         if (c) c->ChangeFsmState(BossState::BossIdleState);
         if (auto* dust = dustEffect.get()) dust->SetActive(true);
         return;
     }
-    if (body) body->isKinematic = true;
-    if (collider) collider->isTrigger = true;
+    if (body) body->set_isKinematic(true);
+    if (collider) collider->set_isTrigger(true);
     if (c) c->ChangeFsmState(BossState::BossTransportState);
     if (auto* dust = dustEffect.get()) dust->SetActive(false);
     if (c) c->FreshBossTransportAnima();

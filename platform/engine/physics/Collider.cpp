@@ -39,11 +39,50 @@ bool Bounds::Intersects(const Bounds& o) const {
 }
 
 void Collider::Reflect(Reflector<Collider>& r) {
-    r.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+    r.Field("center", &Collider::center_).Field("isTrigger", &Collider::isTrigger_);
 }
 
 Collider::~Collider() {
     if (world_) world_->Remove(this);
+}
+
+void Collider::ShapeChanged() {
+    if (world_) world_->Wake(slot_);
+}
+
+void Collider::set_center(Vector3 c) {
+    center_ = c;
+    ShapeChanged();
+}
+
+void Collider::set_isTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    ShapeChanged();
+}
+
+void BoxCollider::set_size(Vector3 s) {
+    size_ = s;
+    ShapeChanged();
+}
+
+void SphereCollider::set_radius(float r) {
+    radius_ = r;
+    ShapeChanged();
+}
+
+void CapsuleCollider::set_radius(float r) {
+    radius_ = r;
+    ShapeChanged();
+}
+
+void CapsuleCollider::set_height(float h) {
+    height_ = h;
+    ShapeChanged();
+}
+
+void CapsuleCollider::set_direction(int d) {
+    direction_ = d;
+    ShapeChanged();
 }
 
 void Collider::OnEnable() {
@@ -90,38 +129,38 @@ Vector3 Collider::ClosestPoint(Vector3 p) const {
     return dist <= s.radius ? p : onAxis + d * (s.radius / dist);
 }
 
-void BoxCollider::Reflect(Reflector<BoxCollider>& r) { r.Field("size", &BoxCollider::size); }
+void BoxCollider::Reflect(Reflector<BoxCollider>& r) { r.Field("size", &BoxCollider::size_); }
 
 void BoxCollider::BuildShape(const Matrix4x4& m, phys::Shape& out) const {
     out.kind = phys::Shape::Kind::Box;
-    out.center = m.MultiplyPoint3x4(center);
-    for (int i = 0; i < 3; ++i) out.half[i] = std::fabs(size[i]) * 0.5f * Axis(m, i, out.axis[i]);
+    out.center = m.MultiplyPoint3x4(center());
+    for (int i = 0; i < 3; ++i) out.half[i] = std::fabs(size_[i]) * 0.5f * Axis(m, i, out.axis[i]);
 }
 
-void SphereCollider::Reflect(Reflector<SphereCollider>& r) { r.Field("radius", &SphereCollider::radius); }
+void SphereCollider::Reflect(Reflector<SphereCollider>& r) { r.Field("radius", &SphereCollider::radius_); }
 
 void SphereCollider::BuildShape(const Matrix4x4& m, phys::Shape& out) const {
     Vector3 unit;
     float scale = std::max({Axis(m, 0, unit), Axis(m, 1, unit), Axis(m, 2, unit)});
     out.kind = phys::Shape::Kind::Capsule;
-    out.a = out.b = m.MultiplyPoint3x4(center);
-    out.radius = std::fabs(radius) * scale;
+    out.a = out.b = m.MultiplyPoint3x4(center());
+    out.radius = std::fabs(radius_) * scale;
 }
 
 void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
-    r.Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    r.Field("radius", &CapsuleCollider::radius_)
+        .Field("height", &CapsuleCollider::height_)
+        .Field("direction", &CapsuleCollider::direction_);
 }
 
 void CapsuleCollider::BuildShape(const Matrix4x4& m, phys::Shape& out) const {
-    const int d = std::clamp(direction, 0, 2);
+    const int d = std::clamp(direction_, 0, 2);
     Vector3 axis, unused;
     float along = Axis(m, d, axis);
     float across = std::max(Axis(m, (d + 1) % 3, unused), Axis(m, (d + 2) % 3, unused));
-    float r = std::fabs(radius) * across;
-    float half = std::max(std::fabs(height) * 0.5f * along, r);
-    Vector3 c = m.MultiplyPoint3x4(center);
+    float r = std::fabs(radius_) * across;
+    float half = std::max(std::fabs(height_) * 0.5f * along, r);
+    Vector3 c = m.MultiplyPoint3x4(center());
     out.kind = phys::Shape::Kind::Capsule;
     out.a = c - axis * (half - r);
     out.b = c + axis * (half - r);

@@ -29,8 +29,11 @@ public:
     ~Collider() override;
     bool ReceivesUpdates() const override { return false; }
 
-    Vector3 center{};
-    bool isTrigger = false;
+    // The step keeps a resting collider out of its loop; these setters bring it back.
+    Vector3 center() const { return center_; }
+    void set_center(Vector3 c);
+    bool isTrigger() const { return isTrigger_; }
+    void set_isTrigger(bool trigger);
 
     /// The rigidbody on this object or on its nearest ancestor that has one.
     Rigidbody* attachedRigidbody() const;
@@ -45,8 +48,14 @@ public:
     void OnEnable() final;
     void OnDisable() final;
 
+protected:
+    /// Tells the physics world that the shape's own fields changed.
+    void ShapeChanged();
+
 private:
     friend class PhysicsWorld;
+    Vector3 center_{};
+    bool isTrigger_ = false;
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
     uint64_t serial_ = 0;  ///< changes on every registration, so a re-enabled collider starts new contacts
@@ -60,7 +69,11 @@ class BoxCollider final : public Collider {
 public:
     static void Reflect(Reflector<BoxCollider>& r);
     void BuildShape(const Matrix4x4& localToWorld, phys::Shape& out) const override;
-    Vector3 size{1, 1, 1};
+    Vector3 size() const { return size_; }
+    void set_size(Vector3 s);
+
+private:
+    Vector3 size_{1, 1, 1};
 };
 
 class SphereCollider final : public Collider {
@@ -68,7 +81,11 @@ class SphereCollider final : public Collider {
 public:
     static void Reflect(Reflector<SphereCollider>& r);
     void BuildShape(const Matrix4x4& localToWorld, phys::Shape& out) const override;
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void set_radius(float r);
+
+private:
+    float radius_ = 0.5f;
 };
 
 class CapsuleCollider final : public Collider {
@@ -76,9 +93,18 @@ class CapsuleCollider final : public Collider {
 public:
     static void Reflect(Reflector<CapsuleCollider>& r);
     void BuildShape(const Matrix4x4& localToWorld, phys::Shape& out) const override;
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;  ///< the local axis the capsule lies along: 0 = X, 1 = Y, 2 = Z
+    float radius() const { return radius_; }
+    void set_radius(float r);
+    float height() const { return height_; }
+    void set_height(float h);
+    /// The local axis the capsule lies along: 0 = X, 1 = Y, 2 = Z.
+    int direction() const { return direction_; }
+    void set_direction(int d);
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
 };
 
 }  // namespace eng

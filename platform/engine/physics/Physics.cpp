@@ -72,16 +72,16 @@ PhysicsWorld::ShapeClass PhysicsWorld::ClassOf(const Collider& c) {
 }
 
 PhysicsWorld::ShapeKey PhysicsWorld::KeyOf(ShapeClass type, const Collider& c) {
-    const Vector3 o = c.center;
+    const Vector3 o = c.center();
     switch (type) {
         case ShapeClass::Box: {
-            const Vector3 z = static_cast<const BoxCollider&>(c).size;
+            const Vector3 z = static_cast<const BoxCollider&>(c).size();
             return {{o.x, o.y, o.z, z.x, z.y, z.z, 0}, 0};
         }
-        case ShapeClass::Sphere: return {{o.x, o.y, o.z, static_cast<const SphereCollider&>(c).radius, 0, 0, 0}, 1};
+        case ShapeClass::Sphere: return {{o.x, o.y, o.z, static_cast<const SphereCollider&>(c).radius(), 0, 0, 0}, 1};
         case ShapeClass::Capsule: {
             const auto& k = static_cast<const CapsuleCollider&>(c);
-            return {{o.x, o.y, o.z, k.radius, k.height, 0, 0}, 2 + std::clamp(k.direction, 0, 2)};
+            return {{o.x, o.y, o.z, k.radius(), k.height(), 0, 0}, 2 + std::clamp(k.direction(), 0, 2)};
         }
         case ShapeClass::Other: break;
     }
@@ -91,12 +91,14 @@ PhysicsWorld::ShapeKey PhysicsWorld::KeyOf(ShapeClass type, const Collider& c) {
 PhysicsWorld::PhysicsWorld() {
     RegisterPhysicsTypes();
     std::fill(std::begin(collisionMask_), std::end(collisionMask_), ~0u);
+    GameObject::s_physicsChanged = &PhysicsWorld::WakeCollidersOf;
     systemId_ = Player::Get().AddSystem(FramePhase::Physics, [this] { Step(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
     for (Entry& e : entries_)
         if (e.col) {
+            --e.col->gameObject()->physicsColliders_;
             e.col->world_ = nullptr;
             e.col->slot_ = -1;
             e.col->serial_ = 0;
@@ -114,14 +116,46 @@ void PhysicsWorld::Add(Collider* c) {
         entries_.emplace_back();
     }
     Entry& e = entries_[slot];
+    const bool listed = e.awake;  // a freed slot may still be listed
     e = Entry{};
+    e.awake = listed;
     e.col = c;
     e.shapeClass = ClassOf(*c);
     e.serial = nextSerial_++;
     c->world_ = this;
     c->slot_ = slot;
     c->serial_ = e.serial;
+    ++c->gameObject()->physicsColliders_;
     ++liveCount_;
+    Wake(slot);
+}
+
+void PhysicsWorld::Wake(int slot) {
+    Entry& e = entries_[slot];
+    if (e.awake) return;
+    e.awake = true;
+    awake_.push_back(slot);
+}
+
+void PhysicsWorld::WakeAll() {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].col) Wake(static_cast<int>(i));
+}
+
+void PhysicsWorld::WakeBody(const Rigidbody* rb) {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].col && entries_[i].rb == rb) Wake(static_cast<int>(i));
+}
+
+void PhysicsWorld::WakeCollidersOf(GameObject& go) {
+    for (auto& c : go.components_)
+        if (auto* col = ComponentCast<Collider>(c.get()); col && col->world_) col->world_->Wake(col->slot_);
+}
+
+// A collider rests once a step found nothing of it changed. A moving body's colliders never rest: the
+// push-out moves them without a step looking at them first.
+bool PhysicsWorld::Rests(const Entry& e) const {
+    return !e.changed && e.key.kind >= 0 && (e.inGrid || e.oversized) && (!e.rb || e.kinematic);
 }
 
 void PhysicsWorld::Remove(Collider* c) {
@@ -136,6 +170,7 @@ void PhysicsWorld::Remove(Collider* c) {
     e.serial = 0;
     e.rb = nullptr;
     freeSlots_.push_back(slot);
+    --c->gameObject()->physicsColliders_;
     --liveCount_;
 }
 
@@ -169,6 +204,7 @@ void PhysicsWorld::set_cellSize(float size) {
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].col) TakeOutOfGrid(static_cast<int>(i));
     grid_.clear();
+    WakeAll();
     cellSize_ = size;
     invCellSize_ = 1.0f / size;
 }
@@ -266,15 +302,34 @@ void PhysicsWorld::Step() {
     bodies_.clear();
     pushed_.clear();
     changed_.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (!e.col) continue;
-        e.changed = false;
-        Sync(static_cast<int>(i));
-        if (!e.rb) continue;
-        bodies_.push_back(static_cast<int>(i));
-        if (!e.kinematic && !e.trigger) pushed_.push_back(static_cast<int>(i));
+    // A body made or destroyed may be the one of any collider.
+    if (bodyEpoch_ != Rigidbody::layoutEpoch()) {
+        bodyEpoch_ = Rigidbody::layoutEpoch();
+        WakeAll();
     }
+    // In slot order, as every collider was once looked at: bodies are pushed out in that order.
+    std::sort(awake_.begin(), awake_.end());
+    size_t kept = 0;
+    const size_t listed = awake_.size();
+    for (size_t i = 0; i < listed; ++i) {
+        const int slot = awake_[i];
+        Entry& e = entries_[slot];
+        if (!e.col) {
+            e.awake = false;
+            continue;
+        }
+        e.changed = false;
+        Sync(slot);
+        if (e.rb) {
+            bodies_.push_back(slot);
+            if (!e.kinematic && !e.trigger) pushed_.push_back(slot);
+        }
+        if (Rests(e))
+            e.awake = false;
+        else
+            awake_[kept++] = slot;
+    }
+    awake_.erase(awake_.begin() + static_cast<ptrdiff_t>(kept), awake_.begin() + static_cast<ptrdiff_t>(listed));
     PushOut();
     FindContacts();
     DiffContacts();
@@ -331,11 +386,11 @@ void PhysicsWorld::Sync(int slot) {
     }
     Rigidbody* rb = c->attachedRigidbody();
     const int layer = go->layer() & 31;
-    changed = changed || rb != e.rb || layer != e.layer || c->isTrigger != e.trigger;
+    changed = changed || rb != e.rb || layer != e.layer || c->isTrigger() != e.trigger;
     e.rb = rb;
-    e.kinematic = rb && rb->isKinematic;
+    e.kinematic = rb && rb->isKinematic();
     e.layer = layer;
-    e.trigger = c->isTrigger;
+    e.trigger = c->isTrigger();
     if (!changed && (e.inGrid || e.oversized)) return;  // same box, same cells
     if (changed) MarkChanged(slot);
     PlaceInGrid(slot);

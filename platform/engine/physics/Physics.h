@@ -79,6 +79,8 @@ public:
 
     size_t colliderCount() const { return liveCount_; }
     size_t contactCount() const { return pairs_.size(); }
+    /// Colliders the next step looks at; the others rest (a collider removed since counts until then).
+    size_t awakeCount() const { return awake_.size(); }
 
     /// Calls fn(collider, worldShape) for each live collider that passes the filter, with its current shape.
     template <class Fn>
@@ -86,7 +88,7 @@ public:
         phys::Shape shape;
         for (size_t i = 0; i < entries_.size(); ++i) {
             Collider* c = entries_[i].col;
-            if (!c || (!includeTriggers && c->isTrigger)) continue;
+            if (!c || (!includeTriggers && c->isTrigger())) continue;
             if (!(static_cast<unsigned>(layerMask) & (1u << (c->gameObject()->layer() & 31)))) continue;
             shape = c->WorldShape();
             fn(c, shape);
@@ -126,6 +128,7 @@ private:
         bool oversized = false;  ///< too big for the grid: tested against everything
         bool inGrid = false;
         bool changed = false;  ///< its shape, box, layer, kind or body changed in this step
+        bool awake = false;    ///< listed in awake_: the step looks at it
         uint64_t serial = 0;
         CellRange cells;
         phys::Shape shape;
@@ -160,6 +163,12 @@ private:
     void QueueMove(Rigidbody* rb);
 
     void ApplyMoves();
+    /// Brings a resting collider back into the step.
+    void Wake(int slot);
+    void WakeAll();
+    void WakeBody(const Rigidbody* rb);
+    static void WakeCollidersOf(GameObject& go);
+    bool Rests(const Entry& e) const;
     void Sync(int slot);
     void MarkChanged(int slot);
     static ShapeKey KeyOf(ShapeClass type, const Collider& c);
@@ -194,8 +203,12 @@ private:
     bool oversizedDirty_ = true;  ///< an oversized collider came, went or changed, or the layers did
     std::vector<Pair> oversizedFound_;
     std::vector<int> changed_;  ///< slots that changed in this step
-    std::vector<int> bodies_;   ///< slots with a rigidbody this step
-    std::vector<int> pushed_;   ///< of those, the solid ones that are pushed out of solids
+    /// The colliders the step looks at. The others rest: nothing of theirs changed since the step last
+    /// looked, and whatever changes them (placement, shape fields, layer, body) wakes them again.
+    std::vector<int> awake_;
+    uint64_t bodyEpoch_ = 0;   ///< Rigidbody::layoutEpoch() as the last step saw it
+    std::vector<int> bodies_;  ///< slots with a rigidbody this step
+    std::vector<int> pushed_;  ///< of those, the solid ones that are pushed out of solids
     std::vector<Pair> pairs_, found_;
     std::vector<Event> events_;
     std::vector<Ref<Component>> receivers_;

@@ -7,11 +7,19 @@
 namespace eng {
 
 void Rigidbody::Reflect(Reflector<Rigidbody>& r) {
-    r.Field("isKinematic", &Rigidbody::isKinematic).Field("useGravity", &Rigidbody::useGravity);
+    r.Field("isKinematic", &Rigidbody::isKinematic_).Field("useGravity", &Rigidbody::useGravity);
 }
 
 Rigidbody::Rigidbody() { ++s_epoch; }
 Rigidbody::~Rigidbody() { ++s_epoch; }
+
+void Rigidbody::set_isKinematic(bool kinematic) {
+    if (kinematic == isKinematic_) return;
+    isKinematic_ = kinematic;
+    // Its colliders may be resting out of the step; only a moving body of this kind is pushed out.
+    if (Player* p = Player::Current())
+        if (PhysicsWorld* w = p->FindService<PhysicsWorld>()) w->WakeBody(this);
+}
 
 Vector3 Rigidbody::position() const { return transform()->position(); }
 void Rigidbody::set_position(Vector3 p) { transform()->set_position(p); }

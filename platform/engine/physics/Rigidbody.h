@@ -16,7 +16,8 @@ public:
     ~Rigidbody() override;
     bool ReceivesUpdates() const override { return false; }
 
-    bool isKinematic = false;
+    bool isKinematic() const { return isKinematic_; }
+    void set_isKinematic(bool kinematic);
     bool useGravity = false;  ///< kept for prefabs; bodies here do not fall
 
     Vector3 position() const;
@@ -33,6 +34,7 @@ public:
 private:
     friend class PhysicsWorld;
     void Queue();
+    bool isKinematic_ = false;
     static inline uint64_t s_epoch = 1;
     Vector3 pendingPosition_{};
     Quaternion pendingRotation_{};

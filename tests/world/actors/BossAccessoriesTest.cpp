@@ -39,7 +39,7 @@ protected:
         worker->curWorkerState = WorkerState::Sleeping;
         // Solid, as at a real table: the boss is pushed back and still touches it.
         auto* box = go->AddComponent<eng::BoxCollider>();
-        box->size = {0.4f, 2, 0.4f};
+        box->set_size({0.4f, 2, 0.4f});
         return worker;
     }
     /// The handed-out instances of a pool.

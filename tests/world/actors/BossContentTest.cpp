@@ -44,7 +44,7 @@ TEST_F(BossContentTest, EverySkinIsAFullyWiredBoss) {
         EXPECT_EQ(root->tag(), "Player");
         EXPECT_NE(dynamic_cast<eng::CapsuleCollider*>(boss->selfCollider.get()), nullptr);
         ASSERT_NE(boss->selfRigidbody.get(), nullptr);
-        EXPECT_FALSE(boss->selfRigidbody->isKinematic);
+        EXPECT_FALSE(boss->selfRigidbody->isKinematic());
         EXPECT_NE(boss->dustEffect.get(), nullptr);
         EXPECT_NE(boss->collectPoint.get(), nullptr);
         ASSERT_NE(boss->carryItemHelper.get(), nullptr);

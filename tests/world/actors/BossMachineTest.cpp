@@ -137,8 +137,8 @@ TEST_F(BossMachineTest, RidingTakesTheMachineAndTheJoystickOnlyDrivesTheVehicle)
     ASSERT_NE(vehicle, nullptr);
     EXPECT_EQ(GM().GetBossTransform(), vehicle->transform());
     EXPECT_EQ(boss()->transform()->parent(), vehicle->mountPoint.get());
-    EXPECT_TRUE(boss()->selfRigidbody->isKinematic);
-    EXPECT_TRUE(boss()->selfCollider->isTrigger);
+    EXPECT_TRUE(boss()->selfRigidbody->isKinematic());
+    EXPECT_TRUE(boss()->selfCollider->isTrigger());
     EXPECT_FALSE(boss()->dustEffect->activeSelf());
     Frame();
     EXPECT_EQ(Current(), "BossTransportState");
@@ -174,8 +174,8 @@ TEST_F(BossMachineTest, RidingTakesTheMachineAndTheJoystickOnlyDrivesTheVehicle)
     EXPECT_EQ(boss()->curTransportation(), nullptr);
     EXPECT_EQ(boss()->transform()->parent(), nullptr);
     EXPECT_FLOAT_EQ(boss()->transform()->position().y, 0);
-    EXPECT_FALSE(boss()->selfRigidbody->isKinematic);
-    EXPECT_FALSE(boss()->selfCollider->isTrigger);
+    EXPECT_FALSE(boss()->selfRigidbody->isKinematic());
+    EXPECT_FALSE(boss()->selfCollider->isTrigger());
     EXPECT_TRUE(boss()->dustEffect->activeSelf());
     Frame();
     EXPECT_EQ(Current(), "BossIdleState");
