@@ -34,6 +34,7 @@ double CpuMs(clockid_t clock) {
 }
 double ThreadMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
 double ProcessMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+double WallMs() { return CpuMs(CLOCK_MONOTONIC); }
 
 void BM_HostFloor10Frame(benchmark::State& state) {
     // Measure the software path even where a GPU is present; an explicit setting wins.
@@ -68,10 +69,10 @@ void BM_HostFloor10Frame(benchmark::State& state) {
         eng::Screen::SetSize(width, height);
         // Drawing runs inside the frame, as in the host; its time is taken out of the update's.
         bool drawing = false;
-        double collectMs = 0, glMs = 0, glAllThreadsMs = 0;
+        double collectMs = 0, glMs = 0, glAllThreadsMs = 0, drawWallMs = 0;
         player.AddSystem(eng::FramePhase::Render, [&] {
             if (!drawing) return;
-            const double t0 = ThreadMs();
+            const double t0 = ThreadMs(), w0 = WallMs();
             collector.Collect(player, list, false);
             const double t1 = ThreadMs(), p1 = ProcessMs();
             renderer.Draw(list, atlas, width, height);
@@ -82,6 +83,7 @@ void BM_HostFloor10Frame(benchmark::State& state) {
             collectMs += t1 - t0;
             glMs += ThreadMs() - t1;
             glAllThreadsMs += ProcessMs() - p1;
+            drawWallMs += WallMs() - w0;
         });
 
         if (!host::StartBusyFloor(player, 10)) {
@@ -98,8 +100,8 @@ void BM_HostFloor10Frame(benchmark::State& state) {
                 player.Frame(busyfloor::kFrame);
                 window.Swap();
             }
-            collectMs = glMs = glAllThreadsMs = 0;
-            double updateMs = 0;
+            collectMs = glMs = glAllThreadsMs = drawWallMs = 0;
+            double updateMs = 0, swapWallMs = 0;
             for (auto _ : state) {
                 window.Pump(events);
                 const double drawn = collectMs + glMs;
@@ -108,7 +110,12 @@ void BM_HostFloor10Frame(benchmark::State& state) {
                 updateMs += ThreadMs() - t0 - (collectMs + glMs - drawn);
                 window.Swap();
             }
+            // HOSTFRAME_SHOT=FILE keeps a picture of the drawn frame, to compare looks before and after.
             const double n = double(state.iterations());
+            if (const char* shot = std::getenv("HOSTFRAME_SHOT"); shot && drawing) {
+                player.Frame(busyfloor::kFrame);
+                if (!renderer.SavePng(width, height, shot)) state.SkipWithError("cannot save HOSTFRAME_SHOT");
+            }
             if (n > 0 && drawing) {
                 state.counters["update_ms"] = updateMs / n;
                 state.counters["update_budget_pct"] = 100.0 * updateMs / n / kBudgetMs;
@@ -116,11 +123,16 @@ void BM_HostFloor10Frame(benchmark::State& state) {
                 state.counters["gl_ms"] = glMs / n;
                 state.counters["draw_ms"] = (collectMs + glMs) / n;
                 state.counters["gl_all_threads_ms"] = glAllThreadsMs / n;
+                state.counters["draw_wall_ms"] = drawWallMs / n;
+                state.counters["swap_wall_ms"] = swapWallMs / n;
             } else if (n > 0) {
                 state.counters["update_ms"] = updateMs / n;
                 state.counters["update_budget_pct"] = 100.0 * updateMs / n / kBudgetMs;
             }
             state.counters["meshes"] = double(renderer.meshCacheSize());
+            state.counters["mesh_calls"] = double(renderer.meshCalls());
+            state.counters["instances"] = double(renderer.meshInstances());
+            state.counters["triangles"] = double(renderer.meshTriangles());
             state.counters["riding"] = double(riding);
             state.counters["width"] = width;
             state.counters["height"] = height;

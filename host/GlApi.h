@@ -10,6 +10,8 @@ namespace host::gl {
     X(PFNGLGETERRORPROC, GetError, glGetError)                                              \
     X(PFNGLENABLEPROC, Enable, glEnable)                                                    \
     X(PFNGLDISABLEPROC, Disable, glDisable)                                                 \
+    X(PFNGLCULLFACEPROC, CullFace, glCullFace)                                              \
+    X(PFNGLFRONTFACEPROC, FrontFace, glFrontFace)                                           \
     X(PFNGLVIEWPORTPROC, Viewport, glViewport)                                              \
     X(PFNGLSCISSORPROC, Scissor, glScissor)                                                 \
     X(PFNGLCLEARCOLORPROC, ClearColor, glClearColor)                                        \

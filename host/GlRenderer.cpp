@@ -1,7 +1,9 @@
 #include "host/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "engine/render/Mesh.h"
 #include "engine/ui/Texture2D.h"
@@ -83,6 +85,7 @@ vec3 Fog(vec3 c) {
 
 void main() {
     vec4 base = vColor;
+#ifndef OPAQUE
     if (vFlags.z > 0.5) {
         // The unlock preview: the camera's picture in a round bubble with a pale rim.
         float r = length(vLocal) * 2.0;
@@ -99,6 +102,7 @@ void main() {
         frag = vec4(Fog(base.rgb), base.a * (1.0 - r * r));
         return;
     }
+#endif
     if (vFlags.x > 0.5) { frag = base; return; }
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
@@ -253,6 +257,7 @@ GlRenderer::~GlRenderer() {
     if (uiVbo_) gl::DeleteBuffers(1, &uiVbo_);
     if (uiIbo_) gl::DeleteBuffers(1, &uiIbo_);
     if (meshProgram_) gl::DeleteProgram(meshProgram_);
+    if (opaqueProgram_) gl::DeleteProgram(opaqueProgram_);
     if (uiProgram_) gl::DeleteProgram(uiProgram_);
     if (depthProgram_) gl::DeleteProgram(depthProgram_);
     if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
@@ -261,6 +266,11 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(std::string& error) {
     meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
     if (!meshProgram_) return false;
+    // Opaque meshes never discard, so the rasteriser can test depth before it shades.
+    std::string opaque = kMeshFragment;
+    opaque.insert(opaque.find('\n') + 1, "#define OPAQUE 1\n");
+    opaqueProgram_ = Link(kMeshVertex, opaque.c_str(), error);
+    if (!opaqueProgram_) return false;
     uiProgram_ = Link(kUiVertex, kUiFragment, error);
     if (!uiProgram_) return false;
     depthProgram_ = Link(kDepthVertex, kDepthFragment, error);
@@ -270,18 +280,6 @@ bool GlRenderer::Init(std::string& error) {
         unsigned program;
         const char* name;
     } uniforms[] = {
-        {&uViewProj_, meshProgram_, "uViewProj"},
-        {&uLightViewProj_, meshProgram_, "uLightViewProj"},
-        {&uLightDir_, meshProgram_, "uLightDir"},
-        {&uLightColor_, meshProgram_, "uLightColor"},
-        {&uEye_, meshProgram_, "uEye"},
-        {&uSky_, meshProgram_, "uSky"},
-        {&uGround_, meshProgram_, "uGround"},
-        {&uFogColor_, meshProgram_, "uFogColor"},
-        {&uFog_, meshProgram_, "uFog"},
-        {&uShadows_, meshProgram_, "uShadows"},
-        {&uShadowMap_, meshProgram_, "uShadowMap"},
-        {&uPicture_, meshProgram_, "uPicture"},
         {&uDepthLightViewProj_, depthProgram_, "uLightViewProj"},
         {&uMatrix_, uiProgram_, "uMatrix"},
         {&uTex_, uiProgram_, "uTex"},
@@ -289,7 +287,23 @@ bool GlRenderer::Init(std::string& error) {
         {&uGray_, uiProgram_, "uGray"},
     };
     for (const auto& u : uniforms) *u.location = gl::GetUniformLocation(u.program, u.name);
+    for (auto [program, u] : {std::pair{meshProgram_, &meshUniforms_}, std::pair{opaqueProgram_, &opaqueUniforms_}}) {
+        const std::pair<int*, const char*> names[] = {{&u->viewProj, "uViewProj"},
+                                                      {&u->lightViewProj, "uLightViewProj"},
+                                                      {&u->lightDir, "uLightDir"},
+                                                      {&u->lightColor, "uLightColor"},
+                                                      {&u->eye, "uEye"},
+                                                      {&u->sky, "uSky"},
+                                                      {&u->ground, "uGround"},
+                                                      {&u->fogColor, "uFogColor"},
+                                                      {&u->fog, "uFog"},
+                                                      {&u->shadows, "uShadows"},
+                                                      {&u->shadowMap, "uShadowMap"},
+                                                      {&u->picture, "uPicture"}};
+        for (const auto& [location, name] : names) *location = gl::GetUniformLocation(program, name);
+    }
     gl::GenBuffers(1, &instanceVbo_);
+    gl::CullFace(GL_BACK);
     // Without a shadow map the scene is drawn unshadowed rather than not at all.
     std::string shadowError;
     shadows_ = shadow_.Init(kShadowMapSize, shadowError);
@@ -352,6 +366,15 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const eng::Mesh>&
     };
     std::vector<V> verts;
     verts.reserve(mesh->vertices.size());
+    eng::Vector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+    for (const auto& p : mesh->vertices) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    const bool finite = std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z);
+    // A box that cannot be trusted is made too big to be culled.
+    g.center = finite ? (lo + hi) * 0.5f : eng::Vector3();
+    g.half = finite ? (hi - lo) * 0.5f : eng::Vector3(1e30f, 1e30f, 1e30f);
     const bool colored = mesh->colors.size() == mesh->vertices.size();
     for (size_t i = 0; i < mesh->vertices.size(); ++i) {
         const auto& p = mesh->vertices[i];
@@ -367,6 +390,10 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const eng::Mesh>&
         idx.insert(idx.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
     }
     g.count = int(idx.size());
+    const Solid solid = SolidOf(mesh->vertices, idx);
+    g.winding = solid.winding;
+    g.boxShadow = solid.fill > 0.8f && g.count > 36;
+
     gl::BindVertexArray(g.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(), GL_STATIC_DRAW);
@@ -436,38 +463,91 @@ unsigned GlRenderer::AtlasTexture(GlyphAtlas& atlas) {
     return atlasTex_;
 }
 
-void GlRenderer::Gather(const std::vector<MeshDraw>& draws, bool byMesh, std::vector<Group>& groups) {
-    groups.clear();
+void GlRenderer::Place(const std::vector<MeshDraw>& draws, bool byMesh) {
+    placed_.resize(draws.size());
     order_.resize(draws.size());
-    std::vector<GpuMesh*> gpu(draws.size());
     for (size_t i = 0; i < draws.size(); ++i) {
         order_[i] = uint32_t(i);
-        gpu[i] = MeshFor(draws[i].mesh);
+        Placed& p = placed_[i];
+        p.mesh = MeshFor(draws[i].mesh);
+        if (!p.mesh) continue;
+        const auto& m = draws[i].model.m;
+        const eng::Vector3 c = p.mesh->center, h = p.mesh->half;
+        p.center = draws[i].model.MultiplyPoint3x4(c);
+        // The box's half extent through the matrix, per world axis.
+        eng::Vector3 e;
+        for (int col = 0; col < 3; ++col) {
+            const float k = col == 0 ? h.x : col == 1 ? h.y : h.z;
+            e.x += std::fabs(m[col][0]) * k;
+            e.y += std::fabs(m[col][1]) * k;
+            e.z += std::fabs(m[col][2]) * k;
+        }
+        p.radius = e.magnitude();
+        // A mirroring matrix turns the faces' order around.
+        const float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
+                          m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
+                          m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
+        p.winding = det > 0 ? p.mesh->winding : det < 0 ? -p.mesh->winding : 0;
+        p.top = p.center.y + e.y;
+        if (!std::isfinite(p.radius) || !std::isfinite(p.top)) p.radius = p.top = 1e30f;
     }
     if (byMesh)
         std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-            if (gpu[a] != gpu[b]) return gpu[a] < gpu[b];
-            return draws[a].casts > draws[b].casts;
+            if (placed_[a].mesh != placed_[b].mesh) return placed_[a].mesh < placed_[b].mesh;
+            // Within a mesh the scene's order holds: of two faces at one depth the later
+            // one shows.
+            return placed_[a].winding < placed_[b].winding;
         });
+}
+
+void GlRenderer::Gather(const std::vector<MeshDraw>& draws, const Frustum& frustum, bool castersOnly,
+                        std::vector<Group>& groups) {
+    // Nothing under the floor's top can be seen in the shade of something that lies on it.
+    constexpr float kGroundTop = 0.06f;
+    constexpr float kSmall = 0.5f;  // world units; a coin is 0.35
+    groups.clear();
     for (uint32_t i : order_) {
         const MeshDraw& d = draws[i];
-        GpuMesh* g = gpu[i];
+        const Placed& p = placed_[i];
+        GpuMesh* g = p.mesh;
         if (!g || g->count == 0) continue;
+        if (castersOnly && (!d.casts || p.top < kGroundTop)) continue;
+        if (!frustum.Sees(p.center, p.radius)) continue;
+        Matrix4x4 model = d.model;
+        int winding = p.winding;
+        // In the shadow map a small solid that fills its box is its box, drawn with a tenth of the
+        // triangles of a coin; bigger or hollow shapes keep their own outline.
+        if (castersOnly && g->boxShadow && p.radius < kSmall && boxMesh_) {
+            winding = p.winding * g->winding * boxMesh_->winding;
+            const eng::Vector3 c = g->center, h = g->half, bc = boxMesh_->center, bh = boxMesh_->half;
+            const eng::Vector3 scale(h.x / bh.x, h.y / bh.y, h.z / bh.z);
+            model = model * Matrix4x4::TRS(c - eng::Vector3(bc.x * scale.x, bc.y * scale.y, bc.z * scale.z),
+                                           eng::Quaternion::identity(), scale);
+            g = boxMesh_;
+        }
         const uint32_t index = uint32_t(instances_.size() / kInstanceFloats);
         if (groups.empty() || groups.back().mesh != g || groups.back().picture != d.picture ||
-            groups.back().casts != d.casts)
-            groups.push_back({g, index, 0, d.picture, d.casts});
-        ++groups.back().count;
-        const float* m = &d.model.m[0][0];
+            groups.back().winding != winding)
+            groups.push_back({g, index, 0, d.picture, 0, winding});
+        Group& group = groups.back();
+        ++group.count;
+        group.size = std::max(group.size, p.radius);
+        const float* m = &model.m[0][0];
         instances_.insert(instances_.end(), m, m + 16);
         instances_.insert(instances_.end(), {d.color.r, d.color.g, d.color.b, d.color.a, d.unlit ? 1.0f : 0.0f,
                                              d.soft ? 1.0f : 0.0f, d.picture >= 0 ? 1.0f : 0.0f, 0.0f});
     }
 }
 
-void GlRenderer::DrawGroups(const std::vector<Group>& groups, bool castersOnly, const FrameDrawList& list) {
+void GlRenderer::DrawGroups(const std::vector<Group>& groups, const FrameDrawList& list) {
+    int culling = 0;
     for (const Group& g : groups) {
-        if (castersOnly && !g.casts) continue;
+        if (g.winding != culling) {
+            if (g.winding == 0) gl::Disable(GL_CULL_FACE);
+            if (culling == 0) gl::Enable(GL_CULL_FACE);
+            if (g.winding != 0) gl::FrontFace(g.winding > 0 ? GL_CW : GL_CCW);
+            culling = g.winding;
+        }
         if (g.picture >= 0) {
             RenderTarget* t =
                 size_t(g.picture) < list.targets.size() ? TargetFor(list.targets[size_t(g.picture)]) : nullptr;
@@ -484,7 +564,9 @@ void GlRenderer::DrawGroups(const std::vector<Group>& groups, bool castersOnly, 
         gl::DrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(g.count));
         ++meshCalls_;
         meshInstances_ += int(g.count);
+        meshTriangles_ += int64_t(g.count) * (g.mesh->count / 3);
     }
+    if (culling != 0) gl::Disable(GL_CULL_FACE);
     gl::BindVertexArray(0);
 }
 
@@ -500,6 +582,25 @@ RenderTarget* GlRenderer::TargetFor(const std::string& name) {
         }
     }
     return t.get();
+}
+
+void GlRenderer::UseMeshProgram(unsigned program, const MeshUniforms& u, const CameraPass& pass,
+                                const Matrix4x4& viewProj, const Matrix4x4& lightViewProj, const eng::Vector3& eye,
+                                float focus, bool shadowed, bool toTarget) {
+    gl::UseProgram(program);
+    Uniform(u.viewProj, viewProj);
+    Uniform(u.lightViewProj, lightViewProj);
+    Uniform(u.lightDir, lightDir_);
+    Uniform(u.lightColor, eng::Vector3(lightColor_.r, lightColor_.g * 0.97f, lightColor_.b * 0.9f) * 0.62f);
+    Uniform(u.eye, eye);
+    Uniform(u.sky, eng::Vector3(0.54f, 0.58f, 0.66f));
+    Uniform(u.ground, eng::Vector3(0.38f, 0.35f, 0.32f));
+    Uniform(u.fogColor, eng::Vector3(pass.background.r, pass.background.g, pass.background.b));
+    const float fog[2] = {toTarget ? 1e5f : focus * 1.25f, toTarget ? 2e5f : focus * 3.5f};
+    gl::Uniform2fv(u.fog, 1, fog);
+    gl::Uniform1i(u.shadows, shadowed ? 1 : 0);
+    gl::Uniform1i(u.picture, 1);
+    gl::Uniform1i(u.shadowMap, 2);
 }
 
 void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, GlyphAtlas& atlas, int width, int height) {
@@ -532,54 +633,50 @@ void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, Gly
     // Camera space faces -Z.
     const eng::Vector3 forward = (cameraToWorld.MultiplyPoint3x4({0, 0, -1}) - eye).normalized();
 
+    // The ground under the middle of the view sets how far the fog starts.
+    const float focus = forward.y < -0.05f ? std::min(200.0f, eye.y / -forward.y) : 40.0f;
+    const bool shadowed = shadows_ && !target && !pass.opaque.empty();
+    const Matrix4x4 lightViewProj =
+        shadowed ? FitShadow(viewProj, lightDir_, focus * 2.5f, 4.0f, shadow_.size()) : Matrix4x4();
+    const Frustum seen(viewProj);
     instances_.clear();
-    Gather(pass.opaque, true, opaqueGroups_);
-    Gather(pass.transparent, false, transparentGroups_);
+    Place(pass.opaque, true);
+    if (shadowed) Gather(pass.opaque, Frustum(lightViewProj), true, shadowGroups_);
+    Gather(pass.opaque, seen, false, opaqueGroups_);
+    // Small things first and the floors and walls last, so that hidden pixels fail the depth test
+    // before they are shaded.
+    std::stable_sort(opaqueGroups_.begin(), opaqueGroups_.end(),
+                     [](const Group& a, const Group& b) { return a.size < b.size; });
+    Place(pass.transparent, false);
+    Gather(pass.transparent, seen, false, transparentGroups_);
     if (!instances_.empty()) {
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(),
                        GL_STREAM_DRAW);
-
-        // The ground under the middle of the view sets how far the fog starts.
-        const float focus = forward.y < -0.05f ? std::min(200.0f, eye.y / -forward.y) : 40.0f;
-        const bool shadowed = shadows_ && !target && !pass.opaque.empty();
-        Matrix4x4 lightViewProj;
         if (shadowed) {
-            lightViewProj = FitShadow(viewProj, lightDir_, focus * 2.5f, 4.0f, shadow_.size());
             shadow_.Begin();
             gl::UseProgram(depthProgram_);
             Uniform(uDepthLightViewProj_, lightViewProj);
-            DrawGroups(opaqueGroups_, true, list);
+            DrawGroups(shadowGroups_, list);
             shadow_.End();
             if (target) target->Bind();
             gl::Viewport(vx, vy, vw, vh);
             gl::Scissor(vx, vy, vw, vh);
         }
-
-        gl::UseProgram(meshProgram_);
-        Uniform(uViewProj_, viewProj);
-        Uniform(uLightViewProj_, lightViewProj);
-        Uniform(uLightDir_, lightDir_);
-        Uniform(uLightColor_, eng::Vector3(lightColor_.r, lightColor_.g * 0.97f, lightColor_.b * 0.9f) * 0.62f);
-        Uniform(uEye_, eye);
-        Uniform(uSky_, eng::Vector3(0.54f, 0.58f, 0.66f));
-        Uniform(uGround_, eng::Vector3(0.38f, 0.35f, 0.32f));
-        Uniform(uFogColor_, eng::Vector3(pass.background.r, pass.background.g, pass.background.b));
-        const float fog[2] = {target ? 1e5f : focus * 1.25f, target ? 2e5f : focus * 3.5f};
-        gl::Uniform2fv(uFog_, 1, fog);
-        gl::Uniform1i(uShadows_, shadowed ? 1 : 0);
-        gl::Uniform1i(uPicture_, 1);
-        gl::Uniform1i(uShadowMap_, 2);
         gl::ActiveTexture(GL_TEXTURE2);
         gl::BindTexture(GL_TEXTURE_2D, shadows_ ? shadow_.texture() : 0);
         gl::ActiveTexture(GL_TEXTURE0);
 
         gl::Enable(GL_DEPTH_TEST);
         gl::Disable(GL_BLEND);
-        DrawGroups(opaqueGroups_, false, list);
+        UseMeshProgram(opaqueProgram_, opaqueUniforms_, pass, viewProj, lightViewProj, eye, focus, shadowed, target);
+        DrawGroups(opaqueGroups_, list);
         gl::Enable(GL_BLEND);
         gl::DepthMask(GL_FALSE);
-        DrawGroups(transparentGroups_, false, list);
+        if (!transparentGroups_.empty()) {
+            UseMeshProgram(meshProgram_, meshUniforms_, pass, viewProj, lightViewProj, eye, focus, shadowed, target);
+            DrawGroups(transparentGroups_, list);
+        }
     }
     gl::Enable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
@@ -630,6 +727,7 @@ void GlRenderer::DrawLayer(const UiLayer& layer, GlyphAtlas& atlas, const Matrix
 
 void GlRenderer::Draw(const FrameDrawList& list, GlyphAtlas& atlas, int width, int height) {
     ++frame_;
+    boxMesh_ = MeshFor(eng::Mesh::Primitive(eng::PrimitiveType::Cube));
     offX_ = shakeX_;
     offY_ = shakeY_;
     lightDir_ = list.lightDirection.normalized();
@@ -646,6 +744,7 @@ void GlRenderer::Draw(const FrameDrawList& list, GlyphAtlas& atlas, int width, i
     gl::DepthFunc(GL_LEQUAL);
 
     meshCalls_ = meshInstances_ = 0;
+    meshTriangles_ = 0;
     for (auto& [name, t] : targets_) t->used = false;
     for (const CameraPass& pass : list.passes) DrawPass(pass, list, atlas, width, height);
     gl::Viewport(offX_, offY_, width, height);
@@ -694,6 +793,18 @@ std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
     gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     return px;
+}
+
+bool GlRenderer::SavePng(int width, int height, const std::string& file) const {
+    auto px = ReadPixels(width, height);
+    eng::Texture2D tex(width, height);
+    std::vector<eng::Color32> colors(size_t(std::max(0, width)) * std::max(0, height));
+    std::memcpy(colors.data(), px.data(), px.size());
+    tex.SetPixels32(colors);
+    auto png = tex.EncodeToPNG();
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return !png.empty() && bool(f);
 }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/DrawList.h"
+#include "host/Culling.h"
 #include "host/RenderTarget.h"
 #include "host/ShadowPass.h"
 
@@ -38,11 +39,14 @@ public:
     }
     /// The framebuffer's pixels as RGBA rows from the bottom, alpha forced opaque.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
+    /// ReadPixels saved as a PNG file; false when it cannot be written.
+    bool SavePng(int width, int height, const std::string& file) const;
 
     size_t meshCacheSize() const { return meshes_.size(); }
     /// Draw calls of meshes in the last frame (shadow map included), and the meshes they drew.
     int meshCalls() const { return meshCalls_; }
     int meshInstances() const { return meshInstances_; }
+    int64_t meshTriangles() const { return meshTriangles_; }
 
 private:
     struct GpuMesh {
@@ -50,7 +54,10 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         uint64_t hash = 0;
-        uint64_t checked = 0;  ///< the frame its contents were last compared
+        uint64_t checked = 0;       ///< the frame its contents were last compared
+        eng::Vector3 center, half;  ///< the vertices' box
+        int winding = 0;            ///< SolidOf: back faces can be culled when not 0
+        bool boxShadow = false;     ///< fills its box: when small, casts the box's shadow
     };
     struct GpuTexture {
         std::weak_ptr<eng::Texture2D> owner;
@@ -68,30 +75,50 @@ private:
         GpuMesh* mesh = nullptr;
         uint32_t first = 0, count = 0;
         int picture = -1;
-        bool casts = true;
+        float size = 0;   ///< the largest instance's radius
+        int winding = 0;  ///< of the instances as drawn (mirrored ones turn it); 0: draw both faces
     };
-    /// Appends the draws' instances; opaque ones are grouped by mesh, others only where they follow
-    /// each other, so that their order holds.
-    void Gather(const std::vector<MeshDraw>& draws, bool byMesh, std::vector<Group>& groups);
-    void DrawGroups(const std::vector<Group>& groups, bool castersOnly, const FrameDrawList& list);
+    /// A draw's GPU mesh and where it stands in the world.
+    struct Placed {
+        GpuMesh* mesh = nullptr;
+        eng::Vector3 center;
+        float radius = 0, top = 0;  ///< of its bounding sphere; the highest point of its box
+        int winding = 0;
+    };
+    void Place(const std::vector<MeshDraw>& draws, bool byMesh);
+    /// Appends the instances of the placed draws that `frustum` sees; opaque ones are grouped by
+    /// mesh, others only where they follow each other, so that their order holds.
+    void Gather(const std::vector<MeshDraw>& draws, const Frustum& frustum, bool castersOnly,
+                std::vector<Group>& groups);
+    void DrawGroups(const std::vector<Group>& groups, const FrameDrawList& list);
+    /// Where the lit programs keep their settings.
+    struct MeshUniforms {
+        int viewProj = -1, lightViewProj = -1, lightDir = -1, lightColor = -1, eye = -1;
+        int sky = -1, ground = -1, fogColor = -1, fog = -1, shadows = -1, shadowMap = -1, picture = -1;
+    };
+    void UseMeshProgram(unsigned program, const MeshUniforms& u, const CameraPass& pass, const eng::Matrix4x4& viewProj,
+                        const eng::Matrix4x4& lightViewProj, const eng::Vector3& eye, float focus, bool shadowed,
+                        bool toTarget);
     void DrawPass(const CameraPass& pass, const FrameDrawList& list, GlyphAtlas& atlas, int width, int height);
     RenderTarget* TargetFor(const std::string& name);
     void Sweep();
 
-    unsigned meshProgram_ = 0, uiProgram_ = 0, depthProgram_ = 0;
+    unsigned meshProgram_ = 0, opaqueProgram_ = 0, uiProgram_ = 0, depthProgram_ = 0;
     int shakeX_ = 0, shakeY_ = 0;
     int offX_ = 0, offY_ = 0;  ///< the shake while Draw runs
-    int uViewProj_ = -1, uLightViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uEye_ = -1;
-    int uSky_ = -1, uGround_ = -1, uFogColor_ = -1, uFog_ = -1, uShadows_ = -1, uShadowMap_ = -1, uPicture_ = -1;
+    MeshUniforms meshUniforms_, opaqueUniforms_;
     int uDepthLightViewProj_ = -1;
     unsigned instanceVbo_ = 0;
     std::vector<float> instances_;  ///< kInstanceFloats per instance
-    std::vector<Group> opaqueGroups_, transparentGroups_;
+    std::vector<Group> opaqueGroups_, shadowGroups_, transparentGroups_;
     std::vector<uint32_t> order_;
+    std::vector<Placed> placed_;
+    GpuMesh* boxMesh_ = nullptr;  ///< the built-in cube, for box shadows
     ShadowMap shadow_;
     bool shadows_ = false;
     std::unordered_map<std::string, std::unique_ptr<RenderTarget>> targets_;
     int meshCalls_ = 0, meshInstances_ = 0;
+    int64_t meshTriangles_ = 0;
     int uMatrix_ = -1, uTex_ = -1, uMode_ = -1, uGray_ = -1;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned white_ = 0, atlasTex_ = 0;

@@ -212,17 +212,7 @@ int HostApp::Run() {
         return timed && lifted;
     };
     auto takeScreenshot = [&](const std::string& file) {
-        if (!s.renderer) return false;
-        const int w = s.window->pixelWidth(), h = s.window->pixelHeight();
-        auto px = s.renderer->ReadPixels(w, h);
-        eng::Texture2D tex(w, h);
-        std::vector<eng::Color32> colors(size_t(w) * h);
-        std::memcpy(colors.data(), px.data(), px.size());
-        tex.SetPixels32(colors);
-        auto png = tex.EncodeToPNG();
-        std::ofstream f(file, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        return !png.empty() && bool(f);
+        return s.renderer && s.renderer->SavePng(s.window->pixelWidth(), s.window->pixelHeight(), file);
     };
     auto toScreen = [&](float x, float y) {
         return s.window ? s.window->ToScreen(x, y) : eng::Vector2(x, float(eng::Screen::height()) - y);

@@ -1,11 +1,13 @@
 // The drawing's own passes, without a window: particles worked out from an effect's timeline and
-// emission data, and the shadow map's fit over what the game camera sees.
+// emission data, the shadow map's fit over what the game camera sees, and what a pass may leave out.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Mesh.h"
+#include "host/Culling.h"
 #include "host/ParticlePass.h"
 #include "host/ShadowPass.h"
 #include "support/Headless.h"
@@ -108,6 +110,99 @@ TEST(ShadowFitTest, TheLightSeesAllTheGroundTheCameraSees) {
     const Vector3 a = shadow.MultiplyPoint({0, 0, 0}), b = moved.MultiplyPoint({0, 0, 0});
     const float steps = (a.x - b.x) / texel;
     EXPECT_NEAR(steps, std::round(steps), 0.05f);
+}
+
+TEST(FrustumTest, LeavesOutOnlyWhatLiesWhollyOutside) {
+    using eng::Matrix4x4;
+    Matrix4x4 flip;
+    flip.m[2][2] = -1;
+    // The game camera's kind of view: from up and behind, looking down at 42 degrees.
+    const Matrix4x4 view =
+        flip * Matrix4x4::TRS({0, 25.5f, -24.3f}, eng::Quaternion::Euler(42, 0, 0), Vector3::one()).inverse();
+    const host::Frustum seen(Matrix4x4::Perspective(50, 0.45f, 0.5f, 200) * view);
+    const Vector3 focus(0, 0, -24.3f + 25.5f / std::tan(42.0f * 3.14159265f / 180.0f));
+    const struct {
+        Vector3 center;
+        float radius;
+        bool sees;
+    } cases[] = {
+        {focus, 0.3f, true},                        // in the middle of the view
+        {focus + Vector3(30, 0, 0), 0.3f, false},   // far off to the side
+        {focus + Vector3(30, 0, 0), 40.0f, true},   // big enough to reach in
+        {Vector3(0, 25.5f, -30), 0.5f, false},      // behind the camera
+        {Vector3(0, 25.5f, -30), 7.0f, true},       // around the camera
+        {focus + Vector3(0, 0, 400), 1.0f, false},  // beyond the far plane
+        {focus + Vector3(0, 200, 0), 1.0f, false},  // high above the view
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(seen.Sees(c.center, c.radius), c.sees)
+            << c.center.x << "," << c.center.y << "," << c.center.z << " r " << c.radius;
+
+    // The light's box: an orthographic view.
+    const host::Frustum box(Matrix4x4::Ortho(-10, 10, -10, 10, 0, 50));
+    EXPECT_TRUE(box.Sees({9.9f, 0, -1}, 0.2f));
+    EXPECT_FALSE(box.Sees({10.5f, 0, -1}, 0.2f));
+    EXPECT_FALSE(box.Sees({0, 0, -60}, 1.0f));
+
+    // A matrix that maps everything to a point culls nothing, rather than everything.
+    Matrix4x4 zero;
+    for (auto& column : zero.m)
+        for (float& v : column) v = 0;
+    EXPECT_TRUE(host::Frustum(zero).Sees({1e6f, 0, 0}, 0.1f));
+    EXPECT_TRUE(host::Frustum().Sees({1e6f, 0, 0}, 0.1f));
+}
+
+std::vector<uint32_t> Indices(const eng::Mesh& m) { return {m.triangles.begin(), m.triangles.end()}; }
+
+eng::Mesh Shifted(const eng::Mesh& m, const Vector3& by) {
+    eng::Mesh out;
+    out.vertices = m.vertices;
+    for (auto& v : out.vertices) v = v + by;
+    out.triangles = m.triangles;
+    return out;
+}
+
+TEST(SolidTest, OnlyClosedShapesThatTurnOneWayMayLoseTheirBackFaces) {
+    const eng::Mesh& cube = *eng::Mesh::Primitive(eng::PrimitiveType::Cube);
+    // The renderer culls by this sign: faces turn clockwise seen from the front, as meshes are made.
+    const host::Solid solid = host::SolidOf(cube.vertices, Indices(cube));
+    EXPECT_EQ(solid.winding, 1);
+    EXPECT_NEAR(solid.fill, 1.0f, 1e-4f);
+
+    std::vector<uint32_t> turned = Indices(cube);
+    for (size_t i = 0; i + 2 < turned.size(); i += 3) std::swap(turned[i + 1], turned[i + 2]);
+    EXPECT_EQ(host::SolidOf(cube.vertices, turned).winding, -1);
+
+    std::vector<uint32_t> open = Indices(cube);
+    open.resize(open.size() - 6);  // one face missing
+    EXPECT_EQ(host::SolidOf(cube.vertices, open).winding, 0);
+
+    std::vector<uint32_t> mixed = Indices(cube);
+    std::swap(mixed[1], mixed[2]);  // one triangle turned the other way
+    EXPECT_EQ(host::SolidOf(cube.vertices, mixed).winding, 0);
+
+    std::vector<uint32_t> outOfRange = Indices(cube);
+    outOfRange[4] = uint32_t(cube.vertices.size());
+    EXPECT_EQ(host::SolidOf(cube.vertices, outOfRange).winding, 0);
+
+    // A quad with its back: closed along its edges, but it encloses nothing.
+    const std::vector<Vector3> quad = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const std::vector<uint32_t> twoSided = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2, 0, 1, 2, 0, 2, 3};
+    EXPECT_EQ(host::SolidOf(quad, twoSided).winding, 0);
+
+    // Two cubes apart, with a cube's gap between them: one solid filling two thirds of their box.
+    eng::Mesh two = Shifted(cube, {0, 0, 0});
+    const eng::Mesh far = Shifted(cube, {2, 0, 0});
+    for (int t : far.triangles) two.triangles.push_back(t + int(cube.vertices.size()));
+    two.vertices.insert(two.vertices.end(), far.vertices.begin(), far.vertices.end());
+    const host::Solid pair = host::SolidOf(two.vertices, Indices(two));
+    EXPECT_EQ(pair.winding, 1);
+    EXPECT_NEAR(pair.fill, 2.0f / 3.0f, 1e-3f);
+
+    // A cylinder fills about pi/4 of its box: too little to cast its box's shadow.
+    const eng::Mesh& cylinder = *eng::Mesh::Primitive(eng::PrimitiveType::Cylinder);
+    const host::Solid round = host::SolidOf(cylinder.vertices, Indices(cylinder));
+    if (round.winding != 0) EXPECT_LT(round.fill, 0.8f);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// What a pass can leave out without changing the picture: instances its view clips away whole,
+// and the back faces of closed meshes.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace host {
+
+class Frustum {
+public:
+    /// Sees everything.
+    Frustum() = default;
+    explicit Frustum(const eng::Matrix4x4& viewProj);
+    /// Whether any of the sphere can lie inside (true for some spheres just outside a corner).
+    bool Sees(const eng::Vector3& center, float radius) const;
+
+private:
+    float planes_[6][4] = {};  ///< unit normals pointing inwards, and the offset
+    bool all_ = true;
+};
+
+struct Solid {
+    /// +1 or -1 when the triangles close solids that all turn the same way (the sign of the volume
+    /// they enclose, counted with their order), 0 otherwise: open, mixed or flat.
+    int winding = 0;
+    /// The enclosed volume over the volume of the vertices' box (parts that overlap count twice).
+    float fill = 0;
+};
+/// Corners are matched by position, so faces that do not share vertices still meet.
+Solid SolidOf(const std::vector<eng::Vector3>& vertices, const std::vector<uint32_t>& triangles);
+
+}  // namespace host
