@@ -22,6 +22,7 @@ bool Component::CompareTag(std::string_view t) const { return go_->CompareTag(t)
 void Component::set_enabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    SceneGraph::ShapeChanged();
     if (!go_ || !go_->activeInHierarchy()) return;
     if (e) {
         if (!awoken_)

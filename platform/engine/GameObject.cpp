@@ -49,6 +49,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
         c->awoken_ = true;
         components_[0] = std::move(c);
         transform_ = t;
+        SceneGraph::ShapeChanged();
         t->MarkDirty();
         TellPhysics();  // the new transform starts dirty, so MarkDirty said nothing
         return t;
@@ -56,6 +57,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     c->go_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    SceneGraph::ShapeChanged();
     if (activeInHierarchy_) SceneGraph::WakeComponent(raw);
     return raw;
 }
@@ -162,6 +164,7 @@ void SceneGraph::WakeComponent(Component* c) {
 
 void SceneGraph::EnableComponent(Component* c) {
     c->enableCalled_ = true;
+    ShapeChanged();
     Ref<Component> ref(c);
     SafeInvoke([&] { c->OnEnable(); });
     if (!ref || !c->enableCalled_) return;
@@ -175,6 +178,7 @@ void SceneGraph::DisableComponent(Component* c, bool objectDeactivated) {
     if (objectDeactivated && c->routineCount_ > 0) Player::Get().StopRoutinesOf(c);
     if (!c->enableCalled_) return;
     c->enableCalled_ = false;
+    ShapeChanged();
     Player::Get().RemoveFromUpdates(c);
     SafeInvoke([&] { c->OnDisable(); });
 }
@@ -184,6 +188,7 @@ void SceneGraph::UpdateActivation(GameObject* go) {
     bool now = go->activeSelf_ && parentActive && !go->destroyQueued_;
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
+    ShapeChanged();
     Ref<GameObject> self(go);
     // Hooks may add components or re-parent children, so walk by index and snapshot the children.
     for (size_t i = 0; i < go->components_.size() && self && go->activeInHierarchy_ == now; ++i) {
@@ -210,6 +215,7 @@ std::unique_ptr<GameObject> SceneGraph::Detach(GameObject* go) {
         list.erase(it);
         return owned;
     };
+    ShapeChanged();
     std::unique_ptr<GameObject> owned;
     if (go->parent_)
         owned = take(go->parent_->children_);
@@ -226,6 +232,7 @@ void SceneGraph::SetSceneRecursive(GameObject* go, Scene* scene) {
 
 void SceneGraph::AttachTo(std::unique_ptr<GameObject> owned, GameObject* parent, Scene* scene) {
     GameObject* go = owned.get();
+    ShapeChanged();
     go->parent_ = parent;
     if (parent) {
         parent->children_.push_back(std::move(owned));
@@ -291,6 +298,7 @@ void SceneGraph::DestroyComponentNow(Component* c) {
     if (!ref) return;
     auto it = std::find_if(go->components_.begin(), go->components_.end(), [c](auto& p) { return p.get() == c; });
     if (it != go->components_.end()) go->components_.erase(it);
+    ShapeChanged();
 }
 
 void Destroy(Object* object, float delay) {

@@ -1,5 +1,6 @@
 #pragma once
 // Internal: activation, waking and destruction rules shared by GameObject, Transform, Scene and Player.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,14 @@ public:
     /// Adds `owned` under `parent`, or as a root of `scene` when parent is null.
     static void AttachTo(std::unique_ptr<GameObject> owned, GameObject* parent, Scene* scene);
     static void SetSceneRecursive(GameObject* go, Scene* scene);
+
+    /// Changes whenever an object's activity, parent, sibling order or components, or a component's
+    /// enabled state, may have changed: caches of the hierarchy's shape compare it.
+    static uint64_t shapeStamp() { return s_shape; }
+    static void ShapeChanged() { ++s_shape; }
+
+private:
+    static inline uint64_t s_shape = 1;
 };
 
 }  // namespace eng

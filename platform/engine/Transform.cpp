@@ -115,6 +115,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
+    SceneGraph::ShapeChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiRaycast.h"
 #include "support/PixelRects.h"
 #include "support/Headless.h"
 
@@ -146,6 +147,97 @@ TEST_F(UiEventTest, RaycastPicksTheTopmostGraphic) {
     Input::Inject().MouseMove({900, 2000});
     RunFrames(1);
     EXPECT_FALSE(events->IsPointerOverGameObject());
+}
+
+// The raycast keeps its view of the interface between calls; after every kind of change it must still
+// answer exactly as a walk of the whole interface does.
+TEST_F(UiEventTest, AKeptRaycastAnswersAsAFreshWalkAfterEachChange) {
+    GameObject* other = GameObject::Create("Other", nullptr, *TypeOf<RectTransform>());
+    other->AddComponent<Canvas>()->set_sortingOrder(5);
+    other->AddComponent<GraphicRaycaster>();
+    GameObject* a = Box("A", Rect(100, 100, 400, 400));
+    GameObject* b = Box("B", Rect(300, 300, 400, 400));
+    GameObject* layer = GameObject::Create("Layer", canvas->transform(), *TypeOf<RectTransform>());
+    auto* nested = layer->AddComponent<Canvas>();
+    layer->AddComponent<GraphicRaycaster>();
+    GameObject* c = Box("C", layer->transform(), Rect(350, 350, 100, 100));
+    Box("E", layer->transform(), Rect(380, 380, 100, 100));
+    GameObject* d = Box("D", other->transform(), Rect(900, 900, 50, 50));
+    CanvasGroup* group = nullptr;
+    const Vector2 p{400, 400};
+
+    auto hits = [&] {
+        std::vector<RaycastResult> found;
+        RaycastGraphics(p, nullptr, found);
+        std::string out;
+        for (auto& h : found)
+            out += h.gameObject->name() + "/" + h.module->gameObject()->name() + "/" + std::to_string(h.depth) + "/" +
+                   std::to_string(h.sortingOrder) + "/" + std::to_string(h.index) + " ";
+        return out;
+    };
+    auto fresh = [&] {
+        ForgetRaycastShape();
+        return hits();
+    };
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool reshapes;  ///< whether the hierarchy's shape changed, so the kept view must be walked again
+    };
+    const Change changes[] = {
+        {"a graphic disabled", [&] { b->GetComponent<Graphic>()->set_enabled(false); }, true},
+        {"a graphic enabled", [&] { b->GetComponent<Graphic>()->set_enabled(true); }, true},
+        {"a graphic moved away",
+         [&] {
+             a->transform()->Translate({0, 1000, 0});
+         },
+         false},
+        {"a graphic moved under the pointer",
+         [&] {
+             d->transform()->Translate({-500, -500, 0});
+         },
+         false},
+        {"a graphic re-parented to another canvas", [&] { c->transform()->SetParent(other->transform()); }, true},
+        {"a graphic re-parented back", [&] { c->transform()->SetParent(layer->transform()); }, true},
+        {"a graphic no raycast target", [&] { c->GetComponent<Graphic>()->set_raycastTarget(false); }, false},
+        {"a canvas group added that blocks nothing",
+         [&] {
+             group = b->AddComponent<CanvasGroup>();
+             group->set_blocksRaycasts(false);
+         },
+         true},
+        {"the canvas group blocks again", [&] { group->set_blocksRaycasts(true); }, false},
+        {"a nested canvas sorts itself, below its parent",
+         [&] {
+             nested->set_sortingOrder(-1);
+             nested->set_overrideSorting(true);
+         },
+         true},
+        {"its sorting order changed", [&] { nested->set_sortingOrder(9); }, false},
+        {"the other canvas's sorting order changed", [&] { other->GetComponent<Canvas>()->set_sortingOrder(20); },
+         false},
+        {"siblings reordered", [&] { b->transform()->SetAsFirstSibling(); }, true},
+        {"an object deactivated", [&] { layer->SetActive(false); }, true},
+        {"its raycaster disabled", [&] { other->GetComponent<GraphicRaycaster>()->set_enabled(false); }, true},
+    };
+
+    std::string before = fresh();
+    ASSERT_NE(before, "");
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        hits();
+        const int builds = RaycastShapeBuilds();
+        EXPECT_EQ(hits(), before);  // nothing changed: the kept view is used as it is
+        EXPECT_EQ(RaycastShapeBuilds(), builds);
+        change.apply();
+        const std::string kept = hits();
+        EXPECT_EQ(RaycastShapeBuilds() - builds, change.reshapes ? 1 : 0);
+        const std::string walked = fresh();
+        EXPECT_EQ(kept, walked);
+        EXPECT_NE(walked, before);  // every change in the table shows in the hits
+        before = walked;
+    }
 }
 
 TEST_F(UiEventTest, PointerEventsGoToTheNearestHandlerAbove) {

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/SceneGraph.h"
 #include "engine/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
@@ -23,10 +24,18 @@ void Canvas::Reflect(Reflector<Canvas>& r) {
 }
 
 Canvas* Canvas::parentCanvas() const {
-    for (GameObject* go = gameObject() ? gameObject()->parentObject() : nullptr; go; go = go->parentObject())
+    const uint64_t stamp = SceneGraph::shapeStamp();
+    if (parentStamp_ == stamp) return parentKept_;
+    parentKept_ = nullptr;
+    for (GameObject* go = gameObject() ? gameObject()->parentObject() : nullptr; go && !parentKept_;
+         go = go->parentObject())
         for (auto& c : go->components())
-            if (auto* canvas = ComponentCast<Canvas>(c.get()); canvas && canvas->enabled()) return canvas;
-    return nullptr;
+            if (auto* canvas = ComponentCast<Canvas>(c.get()); canvas && canvas->enabled()) {
+                parentKept_ = canvas;
+                break;
+            }
+    parentStamp_ = stamp;
+    return parentKept_;
 }
 
 Canvas* Canvas::rootCanvas() const {

@@ -76,6 +76,9 @@ private:
     int sortingOrder_ = 0;
     float scaleFactor_ = 1;
     float referencePixelsPerUnit_ = 100;
+    // The parent canvas changes only with the hierarchy's shape, and is asked many times a frame.
+    mutable Canvas* parentKept_ = nullptr;
+    mutable uint64_t parentStamp_ = 0;
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/SceneGraph.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -69,17 +70,42 @@ void UiSystem::Pass() {
     RebuildLayouts();
 }
 
+namespace {
+void UpdateRootCanvas(Canvas* c) {
+    auto* scaler = c->GetComponent<CanvasScaler>();
+    if (scaler && scaler->isActiveAndEnabled())
+        scaler->Handle();
+    else
+        c->UpdateRootRect();
+}
+}  // namespace
+
 void UiSystem::UpdateCanvases() {
-    std::vector<Ref<Canvas>> list(canvases.begin(), canvases.end());
-    for (auto& ref : list) {
-        Canvas* c = ref.get();
-        if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        auto* scaler = c->GetComponent<CanvasScaler>();
-        if (scaler && scaler->isActiveAndEnabled())
-            scaler->Handle();
-        else
-            c->UpdateRootRect();
+    if (updating_) {  // asked again from inside: walk a copy, as the lists below are in use
+        std::vector<Ref<Canvas>> list(canvases.begin(), canvases.end());
+        for (auto& ref : list)
+            if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) UpdateRootCanvas(c);
+        return;
     }
+    const uint64_t stamp = SceneGraph::shapeStamp();
+    if (rootsStamp_ != stamp || seen_ != canvases) {
+        seen_ = canvases;
+        roots_.clear();
+        for (Canvas* c : canvases) roots_.emplace_back(c, c->isActiveAndEnabled() && c->isRootCanvas());
+        rootsStamp_ = stamp;
+    }
+    updating_ = true;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        Canvas* c = seen_[i];
+        if (SceneGraph::shapeStamp() == stamp) {
+            if (!roots_[i].second) continue;
+        } else {  // a canvas changed the hierarchy: check the rest as they stand now
+            c = roots_[i].first.get();
+            if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        }
+        UpdateRootCanvas(c);
+    }
+    updating_ = false;
 }
 
 // ---- layout roots ----
@@ -271,53 +297,114 @@ private:
     unsigned any_ = 0;
 };
 
-class Walker {
+/// The raycast's view of the interface: every graphic under the root canvases in hierarchy order,
+/// with its canvas batch, raycaster and canvas-group scope. It follows only the hierarchy's shape
+/// and is rebuilt when that changes; placement, sizes, orders, flags and filters are read at each cast.
+struct Shape {
+    struct Source {
+        Canvas* root;
+        Canvas* sorter;  ///< the canvas whose sorting order the batch takes
+    };
+    struct Scope {
+        CanvasGroup* group;
+        int parent;  ///< -1: no group above
+    };
+    struct Entry {
+        Graphic* graphic;
+        GraphicRaycaster* raycaster;  ///< of the nearest canvas; may be null
+        int batch;
+        int scope;
+    };
+    std::vector<Source> batches;  ///< in the order they were met: a batch's seq is its index + 1
+    std::vector<Scope> scopes;
+    std::vector<Entry> entries;
+    std::vector<std::pair<Canvas*, bool>> nested;  ///< nested canvases, and whether they sorted themselves
+    std::vector<Canvas*> canvases;                 ///< the enabled canvases it was built from
+    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+    const UiSystem* ui = nullptr;
+    uint64_t stamp = 0;
+
+    bool Fresh(const UiSystem& u) const {
+        if (ui != &u || stamp != SceneGraph::shapeStamp() || canvases != u.canvases) return false;
+        for (auto& [c, sorted] : nested)
+            if (c->overrideSorting() != sorted) return false;
+        return true;
+    }
+
+    void Build(const UiSystem& u);
+
+private:
+    void Visit(GameObject* go, int batch, GraphicRaycaster* raycaster, int scope, bool root) {
+        if (!go->activeInHierarchy()) return;
+        const Roles roles(go);
+        if (auto* canvas = roles.Any(kCanvasRole) ? roles.FirstEnabled<Canvas>(kCanvasRole) : nullptr) {
+            if (!root) {
+                nested.emplace_back(canvas, canvas->overrideSorting());
+                if (canvas->overrideSorting()) {
+                    batches.push_back({batches[size_t(batch)].root, canvas});
+                    batch = int(batches.size()) - 1;
+                }
+            }
+            // A graphic is hit through the raycaster of its nearest canvas only.
+            raycaster = roles.Any(kRaycasterRole) ? roles.FirstEnabled<GraphicRaycaster>(kRaycasterRole) : nullptr;
+        }
+        for (size_t i = 0; roles.Any(kGroupRole) && i < roles.size(); ++i)
+            if (auto* g = roles.At<CanvasGroup>(i, kGroupRole)) {
+                scopes.push_back({g, scope});
+                scope = int(scopes.size()) - 1;
+            }
+        for (size_t i = 0; roles.Any(kGraphicRole) && i < roles.size(); ++i)
+            if (auto* g = roles.At<Graphic>(i, kGraphicRole)) entries.push_back({g, raycaster, batch, scope});
+        for (size_t i = 0; i < go->childCount(); ++i) Visit(go->child(i), batch, raycaster, scope, false);
+    }
+};
+
+/// Casts through a shape; the lists are kept between calls: a held finger asks every frame.
+class Caster {
 public:
-    Walker(Vector2 screen, const GraphicRaycaster* only, std::vector<Hit>& into)
-        : hits(into), screen_(screen), only_(only) {
+    Caster(Vector2 screen, const GraphicRaycaster* only, std::vector<Hit>& into, std::vector<Batch>& live,
+           std::vector<char>& blocks)
+        : hits(into), screen_(screen), only_(only), live_(live), blocks_(blocks) {
         hits.clear();
     }
 
-    void Root(Canvas* canvas) {
-        Batch b;
-        RenderMode mode = canvas->renderMode();
-        b.camera = canvas->eventCamera();
-        b.tier =
-            (mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !b.camera)) ? 1 : 0;
-        b.cameraDepth = b.camera ? b.camera->depth : 0;
-        b.order = canvas->sortingOrder();
-        b.seq = ++seq_;
-        Visit(canvas->gameObject(), b, nullptr, true, true);
+    void Cast(const Shape& shape) {
+        live_.resize(shape.batches.size());
+        for (size_t i = 0; i < shape.batches.size(); ++i) {
+            const Shape::Source& src = shape.batches[i];
+            Batch& b = live_[i];
+            RenderMode mode = src.root->renderMode();
+            b.camera = src.root->eventCamera();
+            b.tier = (mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !b.camera))
+                         ? 1
+                         : 0;
+            b.cameraDepth = b.camera ? b.camera->depth : 0;
+            b.order = src.sorter->sortingOrder();
+            b.seq = int(i) + 1;
+        }
+        blocks_.resize(shape.scopes.size());
+        for (size_t i = 0; i < shape.scopes.size(); ++i) {
+            const Shape::Scope& s = shape.scopes[i];
+            bool above = s.parent < 0 || blocks_[size_t(s.parent)];
+            const CanvasGroup* g = s.group;
+            blocks_[i] = !g->enabled()             ? above
+                         : g->ignoreParentGroups() ? g->blocksRaycasts()
+                                                   : above && g->blocksRaycasts();
+        }
+        int draw = 0;
+        for (const Shape::Entry& e : shape.entries) {
+            Graphic* g = e.graphic;
+            if (!g->isActiveAndEnabled()) continue;
+            ++draw;
+            bool blocks = e.scope < 0 || blocks_[size_t(e.scope)];
+            if (!g->raycastTarget() || !blocks || !e.raycaster || (only_ && e.raycaster != only_)) continue;
+            Test(g, live_[size_t(e.batch)], e.raycaster, draw);
+        }
     }
 
     std::vector<Hit>& hits;
 
 private:
-    void Visit(GameObject* go, Batch b, GraphicRaycaster* raycaster, bool blocks, bool root) {
-        if (!go->activeInHierarchy()) return;
-        const Roles roles(go);
-        if (auto* canvas = roles.Any(kCanvasRole) ? roles.FirstEnabled<Canvas>(kCanvasRole) : nullptr) {
-            if (!root && canvas->overrideSorting()) {
-                b.order = canvas->sortingOrder();
-                b.seq = ++seq_;
-            }
-            // A graphic is hit through the raycaster of its nearest canvas only.
-            raycaster = roles.Any(kRaycasterRole) ? roles.FirstEnabled<GraphicRaycaster>(kRaycasterRole) : nullptr;
-        }
-        if (roles.Any(kGroupRole))
-            for (size_t i = 0; i < roles.size(); ++i)
-                if (auto* g = roles.At<CanvasGroup>(i, kGroupRole); g && g->enabled())
-                    blocks = g->ignoreParentGroups() ? g->blocksRaycasts() : blocks && g->blocksRaycasts();
-        for (size_t i = 0; roles.Any(kGraphicRole) && i < roles.size(); ++i) {
-            auto* g = roles.At<Graphic>(i, kGraphicRole);
-            if (!g || !g->isActiveAndEnabled()) continue;
-            int draw = ++draw_;
-            if (!g->raycastTarget() || !blocks || !raycaster || (only_ && raycaster != only_)) continue;
-            Test(g, b, raycaster, draw);
-        }
-        for (size_t i = 0; i < go->childCount(); ++i) Visit(go->child(i), b, raycaster, blocks, false);
-    }
-
     void Test(Graphic* g, const Batch& b, GraphicRaycaster* raycaster, int draw) {
         auto* rt = ComponentCast<RectTransform>(g->transform());
         if (!rt) return;
@@ -350,7 +437,8 @@ private:
 
     Vector2 screen_;
     const GraphicRaycaster* only_;
-    int seq_ = 0, draw_ = 0;
+    std::vector<Batch>& live_;
+    std::vector<char>& blocks_;
 };
 
 /// Where an object sits among all scenes' objects: depth-first order; into `path`, reusing its room.
@@ -367,34 +455,58 @@ void HierarchyPath(const GameObject* go, std::vector<int>& path) {
     std::reverse(path.begin(), path.end());
 }
 
-/// The raycast's working lists, kept between calls: a held finger asks every frame.
-struct RaycastRoom {
-    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
-    std::vector<Hit> hits;
-    bool busy = false;
-};
-}  // namespace
-
-void RaycastGraphics(Vector2 screenPoint, const GraphicRaycaster* only, std::vector<RaycastResult>& results) {
-    UiSystem* ui = UiSystem::Find();
-    if (!ui) return;
-    static RaycastRoom kept;
-    RaycastRoom fresh;
-    RaycastRoom& room = kept.busy ? fresh : kept;  // a raycast from inside a raycast gets lists of its own
-    room.busy = true;
-    auto& roots = room.roots;
+void Shape::Build(const UiSystem& u) {
+    batches.clear();
+    scopes.clear();
+    entries.clear();
+    nested.clear();
+    canvases = u.canvases;
     size_t n = 0;
-    for (auto* c : ui->canvases) {
+    for (auto* c : u.canvases) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         if (n == roots.size()) roots.emplace_back();
         HierarchyPath(c->gameObject(), roots[n].first);
         roots[n++].second = c;
     }
-    std::sort(roots.begin(), roots.begin() + static_cast<std::ptrdiff_t>(n),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    roots.resize(n);
+    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [path, canvas] : roots) {
+        batches.push_back({canvas, canvas});
+        Visit(canvas->gameObject(), int(batches.size()) - 1, nullptr, -1, true);
+    }
+    ui = &u;
+    stamp = SceneGraph::shapeStamp();
+}
 
-    Walker walker(screenPoint, only, room.hits);
-    for (size_t i = 0; i < n; ++i) walker.Root(roots[i].second);
+/// The raycast's working lists, kept between calls.
+struct RaycastRoom {
+    Shape shape;
+    std::vector<Hit> hits;
+    std::vector<Batch> batches;
+    std::vector<char> blocks;
+    bool busy = false;
+    int builds = 0;
+};
+
+RaycastRoom& KeptRoom() {
+    static RaycastRoom kept;
+    return kept;
+}
+}  // namespace
+
+void RaycastGraphics(Vector2 screenPoint, const GraphicRaycaster* only, std::vector<RaycastResult>& results) {
+    UiSystem* ui = UiSystem::Find();
+    if (!ui) return;
+    RaycastRoom& kept = KeptRoom();
+    RaycastRoom fresh;
+    RaycastRoom& room = kept.busy ? fresh : kept;  // a raycast from inside a raycast gets lists of its own
+    room.busy = true;
+    if (!room.shape.Fresh(*ui)) {
+        room.shape.Build(*ui);
+        ++kept.builds;
+    }
+    Caster caster(screenPoint, only, room.hits, room.batches, room.blocks);
+    caster.Cast(room.shape);
     auto& hits = room.hits;
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         if (a.batch.tier != b.batch.tier) return a.batch.tier > b.batch.tier;
@@ -411,5 +523,9 @@ void RaycastGraphics(Vector2 screenPoint, const GraphicRaycaster* only, std::vec
     hits.clear();
     room.busy = false;
 }
+
+void ForgetRaycastShape() { KeptRoom().shape.ui = nullptr; }
+
+int RaycastShapeBuilds() { return KeptRoom().builds; }
 
 }  // namespace eng

@@ -38,6 +38,12 @@ public:
     void Rebuilt(RectTransform* root);
 
 private:
+    /// The enabled canvases as last seen, each with whether it was a root canvas then; kept while the
+    /// hierarchy's shape stays the same.
+    std::vector<Canvas*> seen_;
+    std::vector<std::pair<Ref<Canvas>, bool>> roots_;
+    uint64_t rootsStamp_ = 0;
+    bool updating_ = false;
     std::unordered_set<uint64_t> marked_;
     std::unordered_map<uint64_t, uint64_t> signatures_;
 };
