@@ -163,6 +163,9 @@ TEST_F(UiEventTest, AKeptRaycastAnswersAsAFreshWalkAfterEachChange) {
     GameObject* c = Box("C", layer->transform(), Rect(350, 350, 100, 100));
     Box("E", layer->transform(), Rect(380, 380, 100, 100));
     GameObject* d = Box("D", other->transform(), Rect(900, 900, 50, 50));
+    // A plain object inside a canvas still hides what is below it.
+    GameObject* plain = GameObject::Create("Plain", canvas->transform());
+    Box("F", plain->transform(), Rect(-1500, -1500, 4000, 5000));
     CanvasGroup* group = nullptr;
     const Vector2 p{400, 400};
 
@@ -186,6 +189,7 @@ TEST_F(UiEventTest, AKeptRaycastAnswersAsAFreshWalkAfterEachChange) {
         bool reshapes;  ///< whether the hierarchy's shape changed, so the kept view must be walked again
     };
     const Change changes[] = {
+        {"a plain object deactivated above a graphic", [&] { plain->SetActive(false); }, true},
         {"a graphic disabled", [&] { b->GetComponent<Graphic>()->set_enabled(false); }, true},
         {"a graphic enabled", [&] { b->GetComponent<Graphic>()->set_enabled(true); }, true},
         {"a graphic moved away",
