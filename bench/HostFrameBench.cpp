@@ -2,6 +2,8 @@
 // host's own renderer (Mesa's software rasteriser when there is no GPU): per frame, the CPU time of
 // the game's update and of the drawing. Needs a display that fits the window; run it as
 // `xvfb-run -a -s '-screen 0 1400x1800x24' build/release/bench/HostFrameBench`.
+// Wall times need the CPUs: with the kernel's autogroups every other session's busy process takes an
+// equal share whatever its nice level, and the rasteriser threads then wait in the run queue.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -108,7 +110,9 @@ void BM_HostFloor10Frame(benchmark::State& state) {
                 const double t0 = ThreadMs();
                 player.Frame(busyfloor::kFrame);
                 updateMs += ThreadMs() - t0 - (collectMs + glMs - drawn);
+                const double s0 = WallMs();
                 window.Swap();
+                swapWallMs += WallMs() - s0;
             }
             // HOSTFRAME_SHOT=FILE keeps a picture of the drawn frame, to compare looks before and after.
             const double n = double(state.iterations());
