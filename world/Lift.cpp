@@ -50,6 +50,7 @@ void Lift::Reflect(eng::Reflector<Lift>& r) {
         .Field("inside", &Lift::inside)
         .Field("parent", &Lift::parent)
         .Field("lockIcon", &Lift::lockIcon)
+        .Field("lockedCountUI", &Lift::lockedCountUI)
         .Field("liftFrame", &Lift::liftFrame)
         .Field("UpDownBox", &Lift::UpDownBox)
         .Field("ComingSoonBox", &Lift::ComingSoonBox)
@@ -115,6 +116,7 @@ void Lift::Init() {
     UserProxy* user = ProxyManager::UserProxy();
     const int levelPrice = gm ? gm->currentLevelConfig().SuccessItemCount : 0;
     UnlockItemObject::Init(levelPrice, user ? user->LevelSuccessPaid() : 0);
+    if (auto* label = lockedCountUI.get()) label->Set(price, paid, false);
     successLatched_ = false;
     riding_ = false;
     if (auto* cabin = floor.get()) {

@@ -44,6 +44,8 @@ public:
     eng::Ref<eng::Transform> inside;  ///< where the boss walks to in the cabin
     eng::Ref<eng::Transform> parent;  ///< the housing, shown or hidden by scale
     eng::Ref<eng::Transform> lockIcon;
+    /// The price shown with the lock: the lift's own label stays hidden until the lock is gone.
+    eng::Ref<ItemCountUI> lockedCountUI;
     eng::Ref<eng::Renderer> liftFrame;  ///< its material is the frame's
     std::shared_ptr<eng::Material> liftFrameMat;
     eng::Ref<eng::Transform> UpDownBox;

@@ -127,6 +127,7 @@ void RegisterWorldTypes() {
     eng::RegisterType<ComeFromLift>();
     eng::RegisterType<PlayerCameraSetting>();
     eng::RegisterType<LookAtCamera>();
+    eng::RegisterType<LabelInView>();
     eng::RegisterType<PlayerBuffHelper>();
     eng::RegisterType<GameManager>();
     eng::RegisterType<NewUserGuideManager>();

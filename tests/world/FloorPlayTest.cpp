@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <functional>
 #include <map>
@@ -22,6 +24,7 @@
 #include "data/records/ProxyManager.h"
 #include "data/records/UserProxy.h"
 #include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/Transform.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/WallClock.h"
@@ -159,6 +162,10 @@ TEST_P(FloorPlayByLevel, EveryPadOpensGoodsReachTheirBuyersAndTheLiftOpens) {
     Lift* lift = GM().goUpLift.get();
     ASSERT_NE(lift, nullptr);
     EXPECT_TRUE(lift->CheckLocking());
+    // While locked the lift's pad shows its price with the lock.
+    ASSERT_NE(lift->lockedCountUI.get(), nullptr);
+    EXPECT_TRUE(lift->lockedCountUI->gameObject()->activeInHierarchy());
+    EXPECT_EQ(lift->lockedCountUI->shown(), lift->countUI->shown());
     eng::NavMeshHit hit;  // the porters and the overseer walk on the floor's ground
     ASSERT_NE(eng::NavMesh::World(), nullptr);
     EXPECT_TRUE(eng::NavMesh::World()->hasMesh());
@@ -255,8 +262,18 @@ INSTANTIATE_TEST_SUITE_P(Floors, FloorPlayByLevel, ::testing::Range(2, 11));
 // FloorPaceTest checks against the touch-only bot: whatever is cheapest is bought as soon as the coins
 // suffice (coin pads, each porter's hire, cart and shoes, one step in the factory office, the lift once
 // it opens); the workers doze off until slapped, and the boss carries only so many goods a second.
+// The tool owns the clock's constants and writes them, with its figures, to pace.json; here the clock
+// runs on the floors as the game loads them and must come to the tool's figures.
 TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
-    constexpr float kAwake = 0.94f, kBossItemsPerSecond = 2.2f, kStartSeconds = 90;
+    const std::string pacePath = std::string(TW_SOURCE_ROOT) + "/tools/floor-layouts/pace.json";
+    std::ifstream paceFile(pacePath);
+    ASSERT_TRUE(paceFile) << "cannot read " << pacePath;
+    const eng::Json pace = eng::TryParseJson(std::string(std::istreambuf_iterator<char>(paceFile), {}));
+    ASSERT_TRUE(pace.is_object() && pace.contains("minutes")) << pacePath << " is not the tool's pace file";
+    const float kItemsPerSecond = pace.value("itemsPerSecond", 0.0f), kAwake = pace.value("awake", 0.0f),
+                kBossItemsPerSecond = pace.value("bossItemsPerSecond", 0.0f),
+                kStartSeconds = pace.value("startSeconds", 0.0f);
+    ASSERT_GT(kItemsPerSecond * kAwake * kBossItemsPerSecond, 0) << pacePath << " lacks a rate";
     BootToLevel(1);
     auto* rows = GameEntry::DataTable()->GetDataTable<DRItem>();
     int lastLift = 0;
@@ -317,8 +334,9 @@ TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
                         ++selling;
                     }
                 }
-            // One item per two-second work clip of an awake worker, as long as the boss keeps up.
-            return selling ? sum * std::min(0.5f * kAwake, kBossItemsPerSecond / static_cast<float>(selling)) : 0.0f;
+            // An awake worker's items, as long as the boss keeps up.
+            return selling ? sum * std::min(kItemsPerSecond * kAwake, kBossItemsPerSecond / static_cast<float>(selling))
+                           : 0.0f;
         };
         auto stands = [&](const std::set<int>& standing, auto isKind) {
             return std::any_of(standing.begin(), standing.end(), [&](int id) { return isKind(byId[id]); });
@@ -392,6 +410,9 @@ TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
         }
         const double minutes = seconds / 60.0;
         std::printf("[ estimate ] floor %d: about %.1f min\n", level, minutes);
+        const eng::Json& told = pace["minutes"].value(std::to_string(level), eng::Json());
+        ASSERT_TRUE(told.is_number()) << pacePath << " has no figure for floor " << level;
+        EXPECT_NEAR(minutes, told.get<double>(), 0.05) << "the game's floor and the tool's layout disagree";
         EXPECT_GE(minutes, 3.0) << "rate " << ratePerSecond(standing) << " coins a second";
         EXPECT_LE(minutes, 12.0) << "rate " << ratePerSecond(standing) << " coins a second";
         EXPECT_GT(layout.SuccessItemCount, lastLift) << "the lift's price grows floor by floor";

@@ -92,7 +92,14 @@ TEST_F(LevelDriverTest, ANewPlayerRidesInToAFreshFloor) {
     EXPECT_FALSE(BossColliderOn());
 
     GM().environment()->lift->OnFinishComeUp();
-    RunFrames(200, 0.02f);  // 3.3 s until play, then the lift shrinks away
+    // 3.3 s until play, then the lift shrinks away over several frames rather than vanishing.
+    int shrinking = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        RunFrames(1, 0.02f);
+        const float scale = Housing()->localScale().x;
+        shrinking += scale > 0.05f && scale < 0.95f;
+    }
+    EXPECT_GE(shrinking, 5);
     EXPECT_EQ(GM().gameState(), GameState::Playing);
     EXPECT_EQ(boss->parent(), nullptr);
     EXPECT_NEAR(boss->position().z, GM().environment()->lift->outside->position().z, 1e-3f);

@@ -39,6 +39,10 @@ TEST_F(LiftTest, ALockedLiftOpensOnceItsRequiredPadIsUnlocked) {
     EXPECT_TRUE(lift.listening());
     EXPECT_EQ(lift.price, 30);
     EXPECT_EQ(lift.countUI->shown(), "30");
+    // The price shows with the lock all the same.
+    ASSERT_NE(lift.lockedCountUI.get(), nullptr);
+    EXPECT_TRUE(lift.lockedCountUI->gameObject()->activeInHierarchy());
+    EXPECT_EQ(lift.lockedCountUI->shown(), "30");
 
     Coins(100);
     PriceFloor* pad = PadOf(101);
@@ -53,6 +57,7 @@ TEST_F(LiftTest, ALockedLiftOpensOnceItsRequiredPadIsUnlocked) {
     Advance(2.2f);
     EXPECT_TRUE(ColliderOn(lift));
     EXPECT_FALSE(Shown(lift.lockIcon));
+    EXPECT_FALSE(lift.lockedCountUI->gameObject()->activeInHierarchy());
     EXPECT_NEAR(lift.countUI->transform()->localScale().x, 0.8f, 1e-3f);
 }
 

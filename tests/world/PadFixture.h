@@ -58,12 +58,13 @@ protected:
               "children": [{"name": "Housing", "children": [{"name": "Cabin"}]}, {"name": "Outside", "transform": {"localPosition": [0, 0, -3]}}]},
              {"name": "Exit", "transform": {"localPosition": [-30, 0, 30]},
               "components": [{"type": "Lift", "countUI": "@Exit/Label", "floor": "@Exit/Housing/Cabin", "inside": "@Exit/Inside",
-                              "parent": "@Exit/Housing", "lockIcon": "@Exit/Lock", "liftFrame": "@Exit/Frame", "UpDownBox": "@Exit/UpDown",
+                              "parent": "@Exit/Housing", "lockIcon": "@Exit/Lock", "lockedCountUI": "@Exit/Lock/Price", "liftFrame": "@Exit/Frame", "UpDownBox": "@Exit/UpDown",
                               "ComingSoonBox": "@Exit/Soon", "comingSoonCollider": "@Exit/SoonTrigger", "rideSeconds": 2},
                              {"type": "BoxCollider", "isTrigger": true}],
               "children": [{"name": "Label", "components": [{"type": "TextLabel3D"}, {"type": "ItemCountUI", "text": "@Exit/Label"}]},
                            {"name": "Housing", "children": [{"name": "Cabin"}]}, {"name": "Inside", "transform": {"localPosition": [0, 0, 2]}},
-                           {"name": "Lock"}, {"name": "UpDown"}, {"name": "Soon"},
+                           {"name": "Lock", "children": [{"name": "Price", "components": [{"type": "TextLabel3D"},
+                             {"type": "ItemCountUI", "text": "@Exit/Lock/Price"}]}]}, {"name": "UpDown"}, {"name": "Soon"},
                            {"name": "Frame", "components": [{"type": "MeshRenderer", "materials": [{"name": "frame"}]}]},
                            {"name": "SoonTrigger", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "ComingSoonCollider"}]}]}]})");
         WriteLayout(R"("SuccessItemCount": 30, "LiftUnlockCondition": [101])");

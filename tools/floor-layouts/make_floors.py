@@ -38,6 +38,9 @@ ITEMS_PER_SECOND = 0.5  # one item per two-second work clip of an awake worker
 AWAKE = 0.94
 BOSS_ITEMS_PER_SECOND = 2.2
 START_SECONDS = 90.0
+# The estimate's constants and its figures, for FloorPlayTest, which runs the same clock on the floors
+# as the game loads them.
+PACE = os.path.join(ROOT, "tools", "floor-layouts", "pace.json")
 
 
 def r1(v):
@@ -290,7 +293,8 @@ def scenery(level, template, west, east, south, north):
                                              "size": [w, 0.1, h]}]})
     d["children"].insert(3, decor(level, west, east, south, north))
     exit_x, arrival_x = LIFTS[level]
-    for name, pos in (("ExitLift", [exit_x, 0, r1(north - 1.8)]), ("ArrivalLift", [arrival_x, 0, r1(south + 2.5)])):
+    arrival_z = south + 2.5 + FRONT_APRON
+    for name, pos in (("ExitLift", [exit_x, 0, r1(north - 1.8)]), ("ArrivalLift", [arrival_x, 0, r1(arrival_z)])):
         lift = next(ch for ch in d["children"] if ch["name"] == name)
         lift["transform"] = dict(lift.get("transform", {}), localPosition=pos)
     return d
@@ -351,9 +355,13 @@ def decor(level, west, east, south, north):
 
 # Floor 1's hall fits its few buildings closely (the counters' trucks keep the east side), so the floor
 # looks busy from the start.
-BOUNDS = {1: (-12, 15, -11.5, 13), 2: (-15, 15, -14, 18), 3: (-28, 15, -14, 18)}
+# Units of hall floor between the front kerb and the arrival lift beyond the lift's own 2.5: the game
+# camera shows the ground in front of the boss, and at a floor's start that should be hall, not road.
+FRONT_APRON = 2.5
+BOUNDS = {1: (-12, 15, -11.5 - FRONT_APRON, 13), 2: (-15, 15, -14 - FRONT_APRON, 18),
+          3: (-28, 15, -14 - FRONT_APRON, 18)}
 for _l in range(4, 11):
-    BOUNDS[_l] = (-28, 15, -14, 20)
+    BOUNDS[_l] = (-28, 15, -14 - FRONT_APRON, 20)
 # x of the exit lift against the back wall and of the arrival lift by the front: the exit lift stands
 # near the middle, between the HUD's button columns, clear of the porters' row behind which it waits.
 LIFTS = {1: (1.5, 0), 2: (1.5, 0)}
@@ -522,13 +530,18 @@ def main():
             ok = False
         else:
             open(path, "w").write(text)
+    estimates = {}
     for level, cfg, k in [(1, one, 1.0)] + [(lay.level, lay.config, scales[lay.level]) for lay in layouts]:
         hires = any(b["AssetId"] == RECRUITMENT for b in cfg["allBuildingConfig"])
         porters = porter_prices(level, k) if hires else []
         cost = sum(p["Price"] for p in cfg["allPriceConfig"]) + cfg["SuccessItemCount"]
         minutes = estimate_minutes(cfg, templates, porters, first_upgrade_price(level))
+        estimates[str(level)] = round(minutes, 2)
         print("floor %2d: pads+lift %6d coins, porters %5d, about %.1f min" %
               (level, cost, sum(map(sum, porters)), minutes))
+    pace = {"itemsPerSecond": ITEMS_PER_SECOND, "awake": AWAKE, "bossItemsPerSecond": BOSS_ITEMS_PER_SECOND,
+            "startSeconds": START_SECONDS, "minutes": estimates}
+    ok &= emit(PACE, pace, check)
     return 0 if ok else 1
 
 
