@@ -378,6 +378,7 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
     namespace fs = std::filesystem;
     const test::TempDir store;
     NavMeshBuildInput input = FloorWithBuilding();
+    input.groundMeshes.push_back({{{11, 0, -2}, {11, 0, 2}, {15, 0, 2}, {15, 0, -2}}, {0, 1, 2, 0, 2, 3}});  // a pad
     input.storeFolder = store.path() / "NavMeshes";
     NavigationWorld::ForgetBuiltMeshesForTest();
     ASSERT_TRUE(world().Build(input));
@@ -441,6 +442,23 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
          "bad tile bounding volumes"},
         {"a tile of no width", tile([](KeptTile& t) { t.header->bmax[0] = t.header->bmin[0]; }), "bad tile bounds"},
         {"a vertex not a number", tile([](KeptTile& t) { t.verts[4] = NAN; }), "bad tile vertices"},
+        {"a tile far from its ground, with bounds to match",
+         [](const std::string& s) {
+             const std::string moved = Resealed(s, [](std::string& body) {
+                 uint64_t keySize = 0;
+                 std::memcpy(&keySize, body.data(), sizeof keySize);
+                 float bounds[6];  // after the settings
+                 char* at = body.data() + sizeof keySize + keySize + sizeof(NavMeshBuildSettings);
+                 std::memcpy(bounds, at, sizeof bounds);
+                 bounds[0] += 1000, bounds[3] += 1000;
+                 std::memcpy(at, bounds, sizeof bounds);
+             });
+             return WithTile(moved, [](KeptTile& t) {
+                 t.header->bmin[0] += 1000, t.header->bmax[0] += 1000;
+                 for (int i = 0; i < t.header->vertCount; ++i) t.verts[3 * i] += 1000;
+             });
+         },
+         "bad tile bounds"},
         {"settings other than the input's",
          [](const std::string& s) {
              return Resealed(s, [](std::string& body) {

@@ -132,6 +132,13 @@ void AddMesh(Soup& soup, const NavMeshTriangles& mesh, float walkableCos) {
     }
 }
 
+Soup GroundSoup(const NavMeshBuildInput& input, float walkableCos) {
+    Soup soup;
+    for (auto& b : input.groundBoxes) AddBox(soup, b, walkableCos);
+    for (auto& m : input.groundMeshes) AddMesh(soup, m, walkableCos);
+    return soup;
+}
+
 /// Convex outline of the points on the ground plane (x, z), counter-clockwise.
 std::vector<Vector2> Hull(std::vector<Vector2> pts) {
     std::sort(pts.begin(), pts.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
@@ -262,7 +269,8 @@ PackedCache g_packed;
 const std::string kStoreMagic = "tarnwick navmesh " + std::to_string(DT_NAVMESH_VERSION) + "\n";
 constexpr size_t kStoredMeshes = 16;
 static_assert(std::is_trivially_copyable_v<NavMeshBuildSettings> && std::is_trivially_copyable_v<Vector3>);
-static_assert(sizeof(NavMeshBuildSettings) == 6 * sizeof(float), "the key starts with the settings' six floats");
+static_assert(std::is_trivially_copyable_v<NavMeshBox> && sizeof(NavMeshBox) == 22 * sizeof(float),
+              "a key's box is its center, size and matrix");
 
 class StoreReader {
 public:
@@ -281,11 +289,39 @@ public:
         in_.remove_prefix(n);
         return true;
     }
+    /// `count` values of T, the count first as the key writes it.
+    template <class T>
+    bool Values(std::vector<T>& out) {
+        size_t count = 0;
+        if (!Value(count) || count > in_.size() / sizeof(T)) return false;
+        out.resize(count);
+        for (T& v : out) Value(v);
+        return true;
+    }
     bool done() const { return in_.empty(); }
 
 private:
     std::string_view in_;
 };
+
+/// The input InputKey wrote `key` for; nullopt when it is not such a key.
+std::optional<NavMeshBuildInput> InputOfKey(std::string_view key) {
+    NavMeshBuildInput in;
+    StoreReader r(key);
+    NavMeshBuildSettings& s = in.settings;
+    bool ok = true;
+    for (float* v : {&s.agentRadius, &s.agentHeight, &s.agentClimb, &s.agentSlope, &s.cellSize, &s.cellHeight})
+        ok = ok && r.Value(*v);
+    ok = ok && r.Values(in.groundBoxes) && r.Values(in.obstacles);
+    size_t meshes = 0;
+    ok = ok && r.Value(meshes) && meshes <= key.size();
+    for (size_t i = 0; ok && i < meshes; ++i) {
+        NavMeshTriangles& m = in.groundMeshes.emplace_back();
+        ok = r.Values(m.vertices) && r.Values(m.indices);
+    }
+    if (!ok || !r.done()) return std::nullopt;
+    return in;
+}
 
 void AppendSized(std::string& out, std::string_view bytes) {
     AppendBytes(out, uint64_t(bytes.size()));
@@ -314,7 +350,7 @@ bool FiniteFloats(const std::vector<unsigned char>& bytes, size_t offset, size_t
 /// Why a kept tile cannot be handed to Detour, or null when it can. Detour trusts every count and index
 /// in a tile, and the file is outside input: a right hash proves nothing, so all it indexes with is
 /// checked here, as laid out by dtCreateNavMeshData for one tile without off-mesh connections.
-const char* TileError(const Packed& p) {
+const char* TileError(const Packed& p, Vector3 groundMin, Vector3 groundMax) {
     const std::vector<unsigned char>& b = p.bytes;
     if (b.size() < sizeof(dtMeshHeader) || b.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
         return "tile size";
@@ -335,13 +371,16 @@ const char* TileError(const Packed& p) {
     const size_t bvTree = detailTris + section(4, h.detailTriCount);
     if (bvTree + section(sizeof(dtBVNode), h.bvNodeCount) != b.size()) return "tile size";
 
-    // Queries turn the bounds into tile cells: they must be finite and as wide as the mesh kept with them.
+    // On the ground plane the tile is its ground's extent, as is the mesh's kept with it.
     const float* lo = h.bmin;
     const float* hi = h.bmax;
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(lo[i]) || !std::isfinite(hi[i]) || lo[i] > hi[i]) return "tile bounds";
-    if (hi[0] - lo[0] < p.settings.cellSize || hi[2] - lo[2] < p.settings.cellSize || lo[0] != p.boundsMin.x ||
-        lo[2] != p.boundsMin.z || hi[0] != p.boundsMax.x || hi[2] != p.boundsMax.z || !Finite(p.boundsMin) ||
+    for (const auto& [min, max] :
+         {std::pair(Vector3{lo[0], lo[1], lo[2]}, Vector3{hi[0], hi[1], hi[2]}), std::pair(p.boundsMin, p.boundsMax)})
+        if (min.x != groundMin.x || min.z != groundMin.z || max.x != groundMax.x || max.z != groundMax.z)
+            return "tile bounds";
+    if (hi[0] - lo[0] < p.settings.cellSize || hi[2] - lo[2] < p.settings.cellSize || !Finite(p.boundsMin) ||
         !Finite(p.boundsMax) || p.boundsMin.y > p.boundsMax.y || !std::isfinite(h.bvQuantFactor) ||
         !(h.bvQuantFactor > 0))
         return "tile bounds";
@@ -395,10 +434,14 @@ std::shared_ptr<Packed> ParseStored(std::string_view in, const std::string* key,
         return nullptr;
     }
     if (key && storedKey != *key) return nullptr;  // another input whose hash is the same: replaced once built
-    // The key starts with the settings the mesh was built with; the queries take them from the file.
+    const std::optional<NavMeshBuildInput> input = InputOfKey(storedKey);
+    if (!input) {
+        damage = "its input is unreadable";
+        return nullptr;
+    }
+    // The queries take the settings from the file.
     std::string error;
-    if (storedKey.size() < sizeof packed->settings ||
-        std::memcmp(storedKey.data(), &packed->settings, sizeof packed->settings) != 0 ||
+    if (std::memcmp(&input->settings, &packed->settings, sizeof packed->settings) != 0 ||
         !ValidSettings(packed->settings, error)) {
         damage = "its settings are not those of its input";
         return nullptr;
@@ -410,7 +453,15 @@ std::shared_ptr<Packed> ParseStored(std::string_view in, const std::string* key,
     }
     packed->warning = std::string(warning);
     packed->bytes.assign(bytes.begin(), bytes.end());
-    if (const char* bad = TileError(*packed)) {
+    // Queries scan the tile cells their box covers: a tile elsewhere than its ground could make that endless.
+    const Soup ground = GroundSoup(*input, 0);
+    if (ground.verts.empty()) {
+        damage = "its input has no ground";
+        return nullptr;
+    }
+    float lo[3], hi[3];
+    rcCalcBounds(ground.verts.data(), static_cast<int>(ground.verts.size() / 3), lo, hi);
+    if (const char* bad = TileError(*packed, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]})) {
         damage = std::string("bad ") + bad;
         return nullptr;
     }
@@ -457,9 +508,7 @@ std::shared_ptr<Packed> Pack(const NavMeshBuildInput& input, std::string& error)
     if (!ValidSettings(s, error)) return nullptr;
     const float walkableCos = std::cos(s.agentSlope * Mathf::Deg2Rad);
 
-    Soup soup;
-    for (auto& b : input.groundBoxes) AddBox(soup, b, walkableCos);
-    for (auto& m : input.groundMeshes) AddMesh(soup, m, walkableCos);
+    const Soup soup = GroundSoup(input, walkableCos);
     if (soup.skipped > 0)
         error = std::to_string(soup.skipped) + " ground box(es) or mesh(es) skipped for bad numbers or indices";
     if (soup.tris.empty()) {
