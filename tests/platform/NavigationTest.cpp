@@ -431,6 +431,8 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
         {"a detail mesh past the triangles",
          tile([](KeptTile& t) { t.details[0].triBase = static_cast<unsigned>(t.header->detailTriCount); }),
          "bad tile detail mesh"},
+        {"a polygon without detail triangles", tile([](KeptTile& t) { t.details[0].triCount = 0; }),
+         "bad tile detail mesh"},
         {"a detail corner past its polygon's", tile([](KeptTile& t) { t.detailTris[0] = 200; }),
          "bad tile detail mesh"},
         {"a bounding-volume leaf past the polygons", tile([](KeptTile& t) { t.nodes[0].i = t.header->polyCount; }),
@@ -442,6 +444,7 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
          "bad tile bounding volumes"},
         {"a tile of no width", tile([](KeptTile& t) { t.header->bmax[0] = t.header->bmin[0]; }), "bad tile bounds"},
         {"a vertex not a number", tile([](KeptTile& t) { t.verts[4] = NAN; }), "bad tile vertices"},
+        {"a vertex far off its tile", tile([](KeptTile& t) { t.verts[3] = 1e30f; }), "bad tile vertices"},
         {"a tile far from its ground, with bounds to match",
          [](const std::string& s) {
              const std::string moved = Resealed(s, [](std::string& body) {

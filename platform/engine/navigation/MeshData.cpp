@@ -341,9 +341,14 @@ T At(const std::vector<unsigned char>& bytes, size_t offset) {
     return v;
 }
 
-bool FiniteFloats(const std::vector<unsigned char>& bytes, size_t offset, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(At<float>(bytes, offset + i * sizeof(float)))) return false;
+/// Whether the `count` points at `offset` lie in the box, widened by its own size and a metre: the
+/// queries' distances stay finite, and meshes that overshoot their bounds by part of a cell pass.
+bool PointsNear(const std::vector<unsigned char>& bytes, size_t offset, size_t count, const float* lo,
+                const float* hi) {
+    for (size_t i = 0; i < 3 * count; ++i) {
+        const float v = At<float>(bytes, offset + i * sizeof(float)), margin = hi[i % 3] - lo[i % 3] + 1;
+        if (!(v >= lo[i % 3] - margin && v <= hi[i % 3] + margin)) return false;
+    }
     return true;
 }
 
@@ -384,8 +389,7 @@ const char* TileError(const Packed& p, Vector3 groundMin, Vector3 groundMax) {
         !Finite(p.boundsMax) || p.boundsMin.y > p.boundsMax.y || !std::isfinite(h.bvQuantFactor) ||
         !(h.bvQuantFactor > 0))
         return "tile bounds";
-    if (!FiniteFloats(b, verts, 3 * static_cast<size_t>(h.vertCount)) ||
-        !FiniteFloats(b, detailVerts, 3 * static_cast<size_t>(h.detailVertCount)))
+    if (!PointsNear(b, verts, h.vertCount, lo, hi) || !PointsNear(b, detailVerts, h.detailVertCount, lo, hi))
         return "tile vertices";
 
     for (int i = 0; i < h.polyCount; ++i) {
@@ -398,7 +402,8 @@ const char* TileError(const Packed& p, Vector3 groundMin, Vector3 groundMax) {
                 return "tile polygon";
         }
         const auto detail = At<dtPolyDetail>(b, details + i * sizeof(dtPolyDetail));
-        if (int64_t(detail.vertBase) + detail.vertCount > h.detailVertCount ||
+        // The closest point on a polygon is found on its detail triangles: it must have some.
+        if (int64_t(detail.vertBase) + detail.vertCount > h.detailVertCount || detail.triCount == 0 ||
             int64_t(detail.triBase) + detail.triCount > h.detailTriCount)
             return "tile detail mesh";
         const size_t tris = detailTris + 4 * size_t(detail.triBase);
