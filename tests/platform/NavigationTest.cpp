@@ -433,6 +433,13 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
          "bad tile detail mesh"},
         {"a polygon without detail triangles", tile([](KeptTile& t) { t.details[0].triCount = 0; }),
          "bad tile detail mesh"},
+        {"a detail triangle of one corner",
+         tile([](KeptTile& t) { std::memset(t.detailTris + 4 * t.details[0].triBase, 0, 4 * t.details[0].triCount); }),
+         "bad tile detail mesh"},
+        {"a polygon whose detail has no outline", tile([](KeptTile& t) {
+             for (int i = 0; i < t.details[0].triCount; ++i) t.detailTris[4 * (t.details[0].triBase + i) + 3] = 0;
+         }),
+         "bad tile detail mesh"},
         {"a detail corner past its polygon's", tile([](KeptTile& t) { t.detailTris[0] = 200; }),
          "bad tile detail mesh"},
         {"a bounding-volume leaf past the polygons", tile([](KeptTile& t) { t.nodes[0].i = t.header->polyCount; }),

@@ -406,9 +406,18 @@ const char* TileError(const Packed& p, Vector3 groundMin, Vector3 groundMax) {
         if (int64_t(detail.vertBase) + detail.vertCount > h.detailVertCount || detail.triCount == 0 ||
             int64_t(detail.triBase) + detail.triCount > h.detailTriCount)
             return "tile detail mesh";
-        const size_t tris = detailTris + 4 * size_t(detail.triBase);
-        for (size_t k = 0; k < 4 * size_t(detail.triCount); ++k)
-            if (k % 4 != 3 && b[tris + k] >= poly.vertCount + detail.vertCount) return "tile detail mesh";
+        // From outside the polygon that point is on an outline edge, from inside on any edge: each
+        // triangle needs three corners and the polygon an edge on its outline, or no point is found.
+        bool outline = false;
+        for (int t = 0; t < detail.triCount; ++t) {
+            const unsigned char* tri = &b[detailTris + 4 * (size_t(detail.triBase) + t)];
+            for (int k = 0; k < 3; ++k) {
+                if (tri[k] >= poly.vertCount + detail.vertCount || tri[k] == tri[(k + 1) % 3])
+                    return "tile detail mesh";
+                outline |= (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
+        }
+        if (!outline) return "tile detail mesh";
     }
     // A leaf names a polygon; any other node says how far to skip, never past the end.
     for (int i = 0; i < h.bvNodeCount; ++i) {
