@@ -131,8 +131,9 @@ TEST_F(WebViewControllerTest, ATrustedPageAsksForUserInformationAndGetsTheSixKey
     }
     EXPECT_TRUE(Pump([&] { return logs->Contains("success = thanks"); }));
     const std::string token = Dravo::Instance().usage.getToken();
-    if (!token.empty())
+    if (!token.empty()) {
         for (const auto& e : logs->entries()) EXPECT_EQ(e.message.find(token), std::string::npos) << e.message;
+    }
 }
 
 TEST_F(WebViewControllerTest, UserInformationIsRefusedToOtherOriginsAndToCallbacksThatAreNoIdentifier) {
