@@ -482,7 +482,9 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.damage) ASSERT_TRUE(AtomicFile::Write(kept, c.damage(good)));
+        if (c.damage) {
+            ASSERT_TRUE(AtomicFile::Write(kept, c.damage(good)));
+        }
         const ino_t before = inode(kept);
         NavigationWorld::ForgetBuiltMeshesForTest();
         logs->Clear();
@@ -493,7 +495,9 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
         EXPECT_EQ(path.corners, built.corners);
         EXPECT_EQ(inode(kept) == before, !c.damage) << "a kept mesh is read, a damaged one replaced";
         EXPECT_EQ(logs->Count(LogType::Warning), c.damage ? 1 : 0);
-        if (c.damage) EXPECT_TRUE(logs->Contains(std::string("is damaged (") + c.said + ")"));
+        if (c.damage) {
+            EXPECT_TRUE(logs->Contains(std::string("is damaged (") + c.said + ")"));
+        }
         EXPECT_EQ(*AtomicFile::Read(kept), good);
     }
     EXPECT_TRUE(world().LoadKeptForTest(good));
