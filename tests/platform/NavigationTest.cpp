@@ -1,4 +1,5 @@
 // Navigation: building the mesh, paths around buildings, agents walking them, rebuilds at run time.
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -6,10 +7,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "engine/AtomicFile.h"
 #include "engine/GameObject.h"
@@ -50,6 +55,64 @@ bool PathCrossesBuilding(const std::vector<Vector3>& corners) {
 }
 
 float FlatDistance(Vector3 a, Vector3 b) { return Vector2::Distance({a.x, a.z}, {b.x, b.z}); }
+
+/// Detour's tile as laid out in a kept file, to change one field.
+struct KeptTile {
+    std::vector<uint32_t> words;  // aligned for the structs below
+    dtMeshHeader* header;
+    float* verts;
+    dtPoly* polys;
+    dtPolyDetail* details;
+    unsigned char* detailTris;
+    dtBVNode* nodes;
+
+    explicit KeptTile(std::string_view bytes) : words((bytes.size() + 3) / 4) {
+        std::memcpy(words.data(), bytes.data(), bytes.size());
+        auto* base = reinterpret_cast<unsigned char*>(words.data());
+        header = reinterpret_cast<dtMeshHeader*>(base);
+        const dtMeshHeader& h = *header;
+        size_t at = (sizeof(dtMeshHeader) + 3) & ~size_t(3);
+        auto next = [&](size_t size) {
+            unsigned char* p = base + at;
+            at += (size + 3) & ~size_t(3);
+            return p;
+        };
+        verts = reinterpret_cast<float*>(next(12 * size_t(h.vertCount)));
+        polys = reinterpret_cast<dtPoly*>(next(sizeof(dtPoly) * h.polyCount));
+        next(sizeof(dtLink) * h.maxLinkCount);
+        details = reinterpret_cast<dtPolyDetail*>(next(sizeof(dtPolyDetail) * h.detailMeshCount));
+        next(12 * size_t(h.detailVertCount));
+        detailTris = next(4 * size_t(h.detailTriCount));
+        nodes = reinterpret_cast<dtBVNode*>(next(sizeof(dtBVNode) * h.bvNodeCount));
+    }
+};
+
+/// A kept file whose body `change` rewrote, with a right hash: anyone can write one.
+std::string Resealed(const std::string& file, const std::function<void(std::string&)>& change) {
+    const size_t bodyStart = file.find('\n') + 1;
+    std::string body = file.substr(bodyStart, file.size() - bodyStart - sizeof(uint64_t));
+    change(body);
+    return NavigationWorld::SealKeptForTest(body);
+}
+
+/// As Resealed, changing the tile (the body's last part).
+std::string WithTile(const std::string& file, const std::function<void(KeptTile&)>& change) {
+    return Resealed(file, [&](std::string& body) {
+        const int32_t magic = DT_NAVMESH_MAGIC;
+        const std::string_view tag(reinterpret_cast<const char*>(&magic), sizeof magic);
+        for (size_t at = body.find(tag); at != std::string::npos; at = body.find(tag, at + 1)) {
+            uint64_t size = 0;
+            if (at < sizeof size) continue;
+            std::memcpy(&size, body.data() + at - sizeof size, sizeof size);
+            if (size != body.size() - at) continue;
+            KeptTile tile(std::string_view(body).substr(at));
+            change(tile);
+            std::memcpy(body.data() + at, tile.words.data(), size);
+            return;
+        }
+        ADD_FAILURE() << "no tile in the kept file";
+    });
+}
 
 class NavigationTest : public test::Headless {
 protected:
@@ -315,6 +378,7 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
     namespace fs = std::filesystem;
     const test::TempDir store;
     NavMeshBuildInput input = FloorWithBuilding();
+    input.groundMeshes.push_back({{{11, 0, -2}, {11, 0, 2}, {15, 0, 2}, {15, 0, -2}}, {0, 1, 2, 0, 2, 3}});  // a pad
     input.storeFolder = store.path() / "NavMeshes";
     NavigationWorld::ForgetBuiltMeshesForTest();
     ASSERT_TRUE(world().Build(input));
@@ -330,10 +394,14 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
         return ::stat(p.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
     };
     const std::string good = *AtomicFile::Read(kept);
+    auto tile = [](std::function<void(KeptTile&)> change) {
+        return [change](const std::string& s) { return WithTile(s, change); };
+    };
 
     struct Case {
         const char* what;
         std::function<std::string(std::string)> damage;  ///< null: the file is left as it is
+        const char* said = "torn or changed";            ///< why the warning calls it damaged
     };
     const Case cases[] = {
         {"kept", nullptr},
@@ -344,10 +412,79 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
          }},
         {"torn", [](std::string s) { return s.substr(0, s.size() - 9); }},
         {"empty", [](std::string) { return std::string(); }},
+        // Written with a right hash: only the tile check stands between these and Detour's reads.
+        {"another tile version", tile([](KeptTile& t) { t.header->version = DT_NAVMESH_VERSION - 1; }),
+         "bad tile magic or version"},
+        {"counts that do not fit the size", tile([](KeptTile& t) { ++t.header->vertCount; }), "bad tile size"},
+        {"a negative count", tile([](KeptTile& t) { t.header->detailTriCount = -1; }), "bad tile counts"},
+        {"no room for links", tile([](KeptTile& t) { t.header->maxLinkCount = 0; }), "bad tile counts"},
+        {"an off-mesh polygon", tile([](KeptTile& t) { t.polys[0].setType(DT_POLYTYPE_OFFMESH_CONNECTION); }),
+         "bad tile polygon"},
+        {"a polygon of seven corners", tile([](KeptTile& t) { t.polys[0].vertCount = DT_VERTS_PER_POLYGON + 1; }),
+         "bad tile polygon"},
+        {"a corner past the vertices",
+         tile([](KeptTile& t) { t.polys[0].verts[1] = static_cast<unsigned short>(t.header->vertCount); }),
+         "bad tile polygon"},
+        {"a neighbour past the polygons",
+         tile([](KeptTile& t) { t.polys[0].neis[0] = static_cast<unsigned short>(t.header->polyCount + 1); }),
+         "bad tile polygon"},
+        {"a detail mesh past the triangles",
+         tile([](KeptTile& t) { t.details[0].triBase = static_cast<unsigned>(t.header->detailTriCount); }),
+         "bad tile detail mesh"},
+        {"a polygon without detail triangles", tile([](KeptTile& t) { t.details[0].triCount = 0; }),
+         "bad tile detail mesh"},
+        {"a detail triangle of one corner",
+         tile([](KeptTile& t) { std::memset(t.detailTris + 4 * t.details[0].triBase, 0, 4 * t.details[0].triCount); }),
+         "bad tile detail mesh"},
+        {"a polygon whose detail has no outline", tile([](KeptTile& t) {
+             for (int i = 0; i < t.details[0].triCount; ++i) t.detailTris[4 * (t.details[0].triBase + i) + 3] = 0;
+         }),
+         "bad tile detail mesh"},
+        {"a detail corner past its polygon's", tile([](KeptTile& t) { t.detailTris[0] = 200; }),
+         "bad tile detail mesh"},
+        {"a bounding-volume leaf past the polygons", tile([](KeptTile& t) { t.nodes[0].i = t.header->polyCount; }),
+         "bad tile bounding volumes"},
+        {"a bounding-volume skip past the end", tile([](KeptTile& t) {
+             for (int i = 0; i < t.header->bvNodeCount; ++i)
+                 if (t.nodes[i].i < 0) t.nodes[i].i = -t.header->bvNodeCount - 1;
+         }),
+         "bad tile bounding volumes"},
+        {"a tile of no width", tile([](KeptTile& t) { t.header->bmax[0] = t.header->bmin[0]; }), "bad tile bounds"},
+        {"a vertex not a number", tile([](KeptTile& t) { t.verts[4] = NAN; }), "bad tile vertices"},
+        {"a vertex far off its tile", tile([](KeptTile& t) { t.verts[3] = 1e30f; }), "bad tile vertices"},
+        {"a tile far from its ground, with bounds to match",
+         [](const std::string& s) {
+             const std::string moved = Resealed(s, [](std::string& body) {
+                 uint64_t keySize = 0;
+                 std::memcpy(&keySize, body.data(), sizeof keySize);
+                 float bounds[6];  // after the settings
+                 char* at = body.data() + sizeof keySize + keySize + sizeof(NavMeshBuildSettings);
+                 std::memcpy(bounds, at, sizeof bounds);
+                 bounds[0] += 1000, bounds[3] += 1000;
+                 std::memcpy(at, bounds, sizeof bounds);
+             });
+             return WithTile(moved, [](KeptTile& t) {
+                 t.header->bmin[0] += 1000, t.header->bmax[0] += 1000;
+                 for (int i = 0; i < t.header->vertCount; ++i) t.verts[3 * i] += 1000;
+             });
+         },
+         "bad tile bounds"},
+        {"settings other than the input's",
+         [](const std::string& s) {
+             return Resealed(s, [](std::string& body) {
+                 uint64_t keySize = 0;
+                 std::memcpy(&keySize, body.data(), sizeof keySize);
+                 const float radius = 5;  // the settings start with the agent's radius
+                 std::memcpy(body.data() + sizeof keySize + keySize, &radius, sizeof radius);
+             });
+         },
+         "its settings are not those of its input"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.damage) ASSERT_TRUE(AtomicFile::Write(kept, c.damage(good)));
+        if (c.damage) {
+            ASSERT_TRUE(AtomicFile::Write(kept, c.damage(good)));
+        }
         const ino_t before = inode(kept);
         NavigationWorld::ForgetBuiltMeshesForTest();
         logs->Clear();
@@ -358,8 +495,14 @@ TEST_F(NavigationTest, AKeptMeshIsLoadedByALaterRunAndADamagedOneIsBuiltAgain) {
         EXPECT_EQ(path.corners, built.corners);
         EXPECT_EQ(inode(kept) == before, !c.damage) << "a kept mesh is read, a damaged one replaced";
         EXPECT_EQ(logs->Count(LogType::Warning), c.damage ? 1 : 0);
+        if (c.damage) {
+            EXPECT_TRUE(logs->Contains(std::string("is damaged (") + c.said + ")"));
+        }
         EXPECT_EQ(*AtomicFile::Read(kept), good);
     }
+    EXPECT_TRUE(world().LoadKeptForTest(good));
+    EXPECT_FALSE(world().LoadKeptForTest(good.substr(1)));
+    EXPECT_EQ(world().polygonCount(), polygons);
 
     // Meshes of layouts that changed do not pile up.
     for (int i = 0; i < 20; ++i) {

@@ -365,6 +365,15 @@ TEST_F(WebViewPageMessages, TheTokenAPageWasGivenNeverReachesTheLog) {
     EXPECT_TRUE(logs->Contains("event_record ***"));
     EXPECT_TRUE(logs->Contains("\"dic\" is not a JSON object"));
     for (const auto& e : logs->entries()) EXPECT_EQ(e.message.find(kToken), std::string::npos) << e.message;
+    // A message that is no JSON is refused with the parser's reason, which the view logs as it stands.
+    for (const std::string& bad :
+         {"[\"" + t, R"({"path": "toast", "args": {"text": ")" + t + "\n\"}}", "{" + t + "}"}) {
+        eng::WebViewMessage m;
+        std::string error;
+        EXPECT_FALSE(eng::ParseWebViewMessage(bad, m, error));
+        EXPECT_NE(error.find("parse error"), std::string::npos) << error;
+        EXPECT_EQ(error.find(t.substr(0, 3)), std::string::npos) << error;
+    }
     const auto records = eng::java::KelboSdk::Snapshot().records;
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().params.value("k", ""), t);  // what the page records is kept as sent

@@ -132,6 +132,13 @@ void AddMesh(Soup& soup, const NavMeshTriangles& mesh, float walkableCos) {
     }
 }
 
+Soup GroundSoup(const NavMeshBuildInput& input, float walkableCos) {
+    Soup soup;
+    for (auto& b : input.groundBoxes) AddBox(soup, b, walkableCos);
+    for (auto& m : input.groundMeshes) AddMesh(soup, m, walkableCos);
+    return soup;
+}
+
 /// Convex outline of the points on the ground plane (x, z), counter-clockwise.
 std::vector<Vector2> Hull(std::vector<Vector2> pts) {
     std::sort(pts.begin(), pts.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
@@ -262,6 +269,8 @@ PackedCache g_packed;
 const std::string kStoreMagic = "tarnwick navmesh " + std::to_string(DT_NAVMESH_VERSION) + "\n";
 constexpr size_t kStoredMeshes = 16;
 static_assert(std::is_trivially_copyable_v<NavMeshBuildSettings> && std::is_trivially_copyable_v<Vector3>);
+static_assert(std::is_trivially_copyable_v<NavMeshBox> && sizeof(NavMeshBox) == 22 * sizeof(float),
+              "a key's box is its center, size and matrix");
 
 class StoreReader {
 public:
@@ -280,11 +289,39 @@ public:
         in_.remove_prefix(n);
         return true;
     }
+    /// `count` values of T, the count first as the key writes it.
+    template <class T>
+    bool Values(std::vector<T>& out) {
+        size_t count = 0;
+        if (!Value(count) || count > in_.size() / sizeof(T)) return false;
+        out.resize(count);
+        for (T& v : out) Value(v);
+        return true;
+    }
     bool done() const { return in_.empty(); }
 
 private:
     std::string_view in_;
 };
+
+/// The input InputKey wrote `key` for; nullopt when it is not such a key.
+std::optional<NavMeshBuildInput> InputOfKey(std::string_view key) {
+    NavMeshBuildInput in;
+    StoreReader r(key);
+    NavMeshBuildSettings& s = in.settings;
+    bool ok = true;
+    for (float* v : {&s.agentRadius, &s.agentHeight, &s.agentClimb, &s.agentSlope, &s.cellSize, &s.cellHeight})
+        ok = ok && r.Value(*v);
+    ok = ok && r.Values(in.groundBoxes) && r.Values(in.obstacles);
+    size_t meshes = 0;
+    ok = ok && r.Value(meshes) && meshes <= key.size();
+    for (size_t i = 0; ok && i < meshes; ++i) {
+        NavMeshTriangles& m = in.groundMeshes.emplace_back();
+        ok = r.Values(m.vertices) && r.Values(m.indices);
+    }
+    if (!ok || !r.done()) return std::nullopt;
+    return in;
+}
 
 void AppendSized(std::string& out, std::string_view bytes) {
     AppendBytes(out, uint64_t(bytes.size()));
@@ -297,11 +334,102 @@ std::filesystem::path StoredFile(const std::filesystem::path& folder, const std:
     return folder / name;
 }
 
-std::shared_ptr<Packed> ReadStored(const std::filesystem::path& folder, const std::string& key) {
-    const std::filesystem::path file = StoredFile(folder, key);
-    const std::optional<std::string> text = AtomicFile::Read(file);
-    if (!text) return nullptr;
-    std::string_view in(*text);
+template <class T>
+T At(const std::vector<unsigned char>& bytes, size_t offset) {
+    T v;
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    return v;
+}
+
+/// Whether the `count` points at `offset` lie in the box, widened by its own size and a metre: the
+/// queries' distances stay finite, and meshes that overshoot their bounds by part of a cell pass.
+bool PointsNear(const std::vector<unsigned char>& bytes, size_t offset, size_t count, const float* lo,
+                const float* hi) {
+    for (size_t i = 0; i < 3 * count; ++i) {
+        const float v = At<float>(bytes, offset + i * sizeof(float)), margin = hi[i % 3] - lo[i % 3] + 1;
+        if (!(v >= lo[i % 3] - margin && v <= hi[i % 3] + margin)) return false;
+    }
+    return true;
+}
+
+/// Why a kept tile cannot be handed to Detour, or null when it can. Detour trusts every count and index
+/// in a tile, and the file is outside input: a right hash proves nothing, so all it indexes with is
+/// checked here, as laid out by dtCreateNavMeshData for one tile without off-mesh connections.
+const char* TileError(const Packed& p, Vector3 groundMin, Vector3 groundMax) {
+    const std::vector<unsigned char>& b = p.bytes;
+    if (b.size() < sizeof(dtMeshHeader) || b.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return "tile size";
+    const auto h = At<dtMeshHeader>(b, 0);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "tile magic or version";
+    if (h.x != 0 || h.y != 0 || h.layer != 0) return "tile position";
+    // Detour addresses at most 2^22 polygons in one tile; links, vertices and neighbours need one each.
+    if (h.polyCount < 1 || h.polyCount > (1 << 22) || h.polyCount != p.polygons || h.vertCount < 3 ||
+        h.vertCount > 0xffff || h.maxLinkCount < 1 || h.detailMeshCount != h.polyCount || h.detailVertCount < 0 ||
+        h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount != 0 || h.offMeshBase != h.polyCount)
+        return "tile counts";
+    auto section = [](size_t size, int64_t count) { return (size * static_cast<size_t>(count) + 3) & ~size_t(3); };
+    const size_t verts = section(sizeof(dtMeshHeader), 1);
+    const size_t polys = verts + section(3 * sizeof(float), h.vertCount);
+    const size_t details = polys + section(sizeof(dtPoly), h.polyCount) + section(sizeof(dtLink), h.maxLinkCount);
+    const size_t detailVerts = details + section(sizeof(dtPolyDetail), h.detailMeshCount);
+    const size_t detailTris = detailVerts + section(3 * sizeof(float), h.detailVertCount);
+    const size_t bvTree = detailTris + section(4, h.detailTriCount);
+    if (bvTree + section(sizeof(dtBVNode), h.bvNodeCount) != b.size()) return "tile size";
+
+    // On the ground plane the tile is its ground's extent, as is the mesh's kept with it.
+    const float* lo = h.bmin;
+    const float* hi = h.bmax;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(lo[i]) || !std::isfinite(hi[i]) || lo[i] > hi[i]) return "tile bounds";
+    for (const auto& [min, max] :
+         {std::pair(Vector3{lo[0], lo[1], lo[2]}, Vector3{hi[0], hi[1], hi[2]}), std::pair(p.boundsMin, p.boundsMax)})
+        if (min.x != groundMin.x || min.z != groundMin.z || max.x != groundMax.x || max.z != groundMax.z)
+            return "tile bounds";
+    if (hi[0] - lo[0] < p.settings.cellSize || hi[2] - lo[2] < p.settings.cellSize || !Finite(p.boundsMin) ||
+        !Finite(p.boundsMax) || p.boundsMin.y > p.boundsMax.y || !std::isfinite(h.bvQuantFactor) ||
+        !(h.bvQuantFactor > 0))
+        return "tile bounds";
+    if (!PointsNear(b, verts, h.vertCount, lo, hi) || !PointsNear(b, detailVerts, h.detailVertCount, lo, hi))
+        return "tile vertices";
+
+    for (int i = 0; i < h.polyCount; ++i) {
+        const auto poly = At<dtPoly>(b, polys + i * sizeof(dtPoly));
+        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON || poly.getType() != DT_POLYTYPE_GROUND)
+            return "tile polygon";
+        for (int j = 0; j < poly.vertCount; ++j) {
+            const unsigned nei = poly.neis[j];
+            if (poly.verts[j] >= h.vertCount || ((nei & DT_EXT_LINK) == 0 && nei > static_cast<unsigned>(h.polyCount)))
+                return "tile polygon";
+        }
+        const auto detail = At<dtPolyDetail>(b, details + i * sizeof(dtPolyDetail));
+        // The closest point on a polygon is found on its detail triangles: it must have some.
+        if (int64_t(detail.vertBase) + detail.vertCount > h.detailVertCount || detail.triCount == 0 ||
+            int64_t(detail.triBase) + detail.triCount > h.detailTriCount)
+            return "tile detail mesh";
+        // From outside the polygon that point is on an outline edge, from inside on any edge: each
+        // triangle needs three corners and the polygon an edge on its outline, or no point is found.
+        bool outline = false;
+        for (int t = 0; t < detail.triCount; ++t) {
+            const unsigned char* tri = &b[detailTris + 4 * (size_t(detail.triBase) + t)];
+            for (int k = 0; k < 3; ++k) {
+                if (tri[k] >= poly.vertCount + detail.vertCount || tri[k] == tri[(k + 1) % 3])
+                    return "tile detail mesh";
+                outline |= (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
+        }
+        if (!outline) return "tile detail mesh";
+    }
+    // A leaf names a polygon; any other node says how far to skip, never past the end.
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        const int node = At<dtBVNode>(b, bvTree + i * sizeof(dtBVNode)).i;
+        if (node >= h.polyCount || (node < 0 && i - int64_t(node) > h.bvNodeCount)) return "tile bounding volumes";
+    }
+    return nullptr;
+}
+
+/// The packed mesh of a kept file, or nullptr: `damage` says why when the file is damaged and stays empty
+/// when it holds another input's mesh. `key` null takes the file's own.
+std::shared_ptr<Packed> ParseStored(std::string_view in, const std::string* key, std::string& damage) {
     uint64_t hash = 0;
     auto packed = std::make_shared<Packed>();
     std::string_view storedKey, warning, bytes;
@@ -316,25 +444,66 @@ std::shared_ptr<Packed> ReadStored(const std::filesystem::path& folder, const st
             r.Value(packed->boundsMax) && r.Value(packed->polygons) && r.Bytes(warning) && r.Bytes(bytes) && r.done() &&
             !bytes.empty();
     if (!whole) {
-        Debug::LogWarning("NavMesh: the kept mesh " + file.string() + " is damaged; it is built again");
+        damage = "torn or changed";
         return nullptr;
     }
-    if (storedKey != key) return nullptr;  // another input whose hash is the same: replaced once built
+    if (key && storedKey != *key) return nullptr;  // another input whose hash is the same: replaced once built
+    const std::optional<NavMeshBuildInput> input = InputOfKey(storedKey);
+    if (!input) {
+        damage = "its input is unreadable";
+        return nullptr;
+    }
+    // The queries take the settings from the file.
+    std::string error;
+    if (std::memcmp(&input->settings, &packed->settings, sizeof packed->settings) != 0 ||
+        !ValidSettings(packed->settings, error)) {
+        damage = "its settings are not those of its input";
+        return nullptr;
+    }
+    if (warning.size() > 1024 ||
+        std::any_of(warning.begin(), warning.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        damage = "its build warning is not a line of text";
+        return nullptr;
+    }
     packed->warning = std::string(warning);
     packed->bytes.assign(bytes.begin(), bytes.end());
+    // Queries scan the tile cells their box covers: a tile elsewhere than its ground could make that endless.
+    const Soup ground = GroundSoup(*input, 0);
+    if (ground.verts.empty()) {
+        damage = "its input has no ground";
+        return nullptr;
+    }
+    float lo[3], hi[3];
+    rcCalcBounds(ground.verts.data(), static_cast<int>(ground.verts.size() / 3), lo, hi);
+    if (const char* bad = TileError(*packed, {lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]})) {
+        damage = std::string("bad ") + bad;
+        return nullptr;
+    }
+    return packed;
+}
+
+std::shared_ptr<Packed> ReadStored(const std::filesystem::path& folder, const std::string& key) {
+    const std::filesystem::path file = StoredFile(folder, key);
+    const std::optional<std::string> text = AtomicFile::Read(file);
+    if (!text) return nullptr;
+    std::string damage;
+    std::shared_ptr<Packed> packed = ParseStored(*text, &key, damage);
+    if (!damage.empty())
+        Debug::LogWarning("NavMesh: the kept mesh " + file.string() + " is damaged (" + damage +
+                          "); it is built again");
     return packed;
 }
 
 void Store(const std::filesystem::path& folder, const std::string& key, const Packed& packed) {
-    std::string out = kStoreMagic;
-    AppendSized(out, key);
-    AppendBytes(out, packed.settings);
-    AppendBytes(out, packed.boundsMin);
-    AppendBytes(out, packed.boundsMax);
-    AppendBytes(out, packed.polygons);
-    AppendSized(out, packed.warning);
-    AppendSized(out, std::string_view(reinterpret_cast<const char*>(packed.bytes.data()), packed.bytes.size()));
-    AppendBytes(out, AtomicFile::Hash(out));
+    std::string body;
+    AppendSized(body, key);
+    AppendBytes(body, packed.settings);
+    AppendBytes(body, packed.boundsMin);
+    AppendBytes(body, packed.boundsMax);
+    AppendBytes(body, packed.polygons);
+    AppendSized(body, packed.warning);
+    AppendSized(body, std::string_view(reinterpret_cast<const char*>(packed.bytes.data()), packed.bytes.size()));
+    const std::string out = MeshData::SealKept(body);
     const std::filesystem::path file = StoredFile(folder, key);
     if (!AtomicFile::Write(file, out, AtomicFile::Flush::Background)) return;
     // Layouts that changed leave meshes nobody asks for: the oldest go.
@@ -353,9 +522,7 @@ std::shared_ptr<Packed> Pack(const NavMeshBuildInput& input, std::string& error)
     if (!ValidSettings(s, error)) return nullptr;
     const float walkableCos = std::cos(s.agentSlope * Mathf::Deg2Rad);
 
-    Soup soup;
-    for (auto& b : input.groundBoxes) AddBox(soup, b, walkableCos);
-    for (auto& m : input.groundMeshes) AddMesh(soup, m, walkableCos);
+    const Soup soup = GroundSoup(input, walkableCos);
     if (soup.skipped > 0)
         error = std::to_string(soup.skipped) + " ground box(es) or mesh(es) skipped for bad numbers or indices";
     if (soup.tris.empty()) {
@@ -485,6 +652,34 @@ std::shared_ptr<Packed> Pack(const NavMeshBuildInput& input, std::string& error)
     return packed;
 }
 
+/// Detour's mesh over a copy of the packed bytes, with its query.
+std::unique_ptr<MeshData> Load(const Packed& packed, std::string& error) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(packed.bytes.size()), DT_ALLOC_PERM));
+    if (!data) {
+        error = "no memory for the mesh";
+        return nullptr;
+    }
+    std::copy(packed.bytes.begin(), packed.bytes.end(), data);
+    auto out = std::make_unique<MeshData>();
+    out->nav = dtAllocNavMesh();
+    if (!out->nav || dtStatusFailed(out->nav->init(data, static_cast<int>(packed.bytes.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        error = "the packed mesh did not load";
+        return nullptr;
+    }
+    out->query = dtAllocNavMeshQuery();
+    if (!out->query || dtStatusFailed(out->query->init(out->nav, 4096))) {
+        error = "the mesh query did not start";
+        return nullptr;
+    }
+    out->filter.setIncludeFlags(1);
+    out->settings = packed.settings;
+    out->boundsMin = packed.boundsMin;
+    out->boundsMax = packed.boundsMax;
+    out->polygons = packed.polygons;
+    return out;
+}
+
 }  // namespace
 
 void MeshData::ForgetBuilt() { g_packed.Clear(); }
@@ -504,29 +699,24 @@ std::unique_ptr<MeshData> MeshData::Build(const NavMeshBuildInput& input, std::s
         g_packed.Keep(key, packed);
         if (!input.storeFolder.empty()) Store(input.storeFolder, key, *packed);
     }
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(packed->bytes.size()), DT_ALLOC_PERM));
-    if (!data) {
-        error = "no memory for the mesh";
+    return Load(*packed, error);
+}
+
+std::unique_ptr<MeshData> MeshData::FromKept(std::string_view file, std::string& error) {
+    std::string damage;
+    std::shared_ptr<Packed> packed = ParseStored(file, nullptr, damage);
+    if (!packed) {
+        error = damage;
         return nullptr;
     }
-    std::copy(packed->bytes.begin(), packed->bytes.end(), data);
-    auto out = std::make_unique<MeshData>();
-    out->nav = dtAllocNavMesh();
-    if (!out->nav || dtStatusFailed(out->nav->init(data, static_cast<int>(packed->bytes.size()), DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        error = "the packed mesh did not load";
-        return nullptr;
-    }
-    out->query = dtAllocNavMeshQuery();
-    if (!out->query || dtStatusFailed(out->query->init(out->nav, 4096))) {
-        error = "the mesh query did not start";
-        return nullptr;
-    }
-    out->filter.setIncludeFlags(1);
-    out->settings = packed->settings;
-    out->boundsMin = packed->boundsMin;
-    out->boundsMax = packed->boundsMax;
-    out->polygons = packed->polygons;
+    error = packed->warning;
+    return Load(*packed, error);
+}
+
+std::string MeshData::SealKept(std::string_view body) {
+    std::string out = kStoreMagic;
+    out.append(body);
+    AppendBytes(out, AtomicFile::Hash(out));
     return out;
 }
 

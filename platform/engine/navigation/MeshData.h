@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/navigation/NavMesh.h"
 
@@ -20,6 +21,11 @@ public:
     /// Runs the voxel pipeline over the input; nullptr with `error` set when nothing usable comes out.
     static std::unique_ptr<MeshData> Build(const NavMeshBuildInput& input, std::string& error);
     static void ForgetBuilt();
+    /// The mesh of a kept file's contents, for the input it was kept for, as a later run loads it;
+    /// nullptr with `error` saying why when it is damaged.
+    static std::unique_ptr<MeshData> FromKept(std::string_view file, std::string& error);
+    /// A kept file around `body`: everything after its first line but the closing hash.
+    static std::string SealKept(std::string_view body);
 
     /// The nearest polygon to `p` inside the box of `halfExtents`; false when there is none.
     bool FindNearest(Vector3 p, Vector3 halfExtents, dtPolyRef& ref, Vector3& onMesh) const;

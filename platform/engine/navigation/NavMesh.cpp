@@ -87,6 +87,19 @@ bool NavigationWorld::BuildFrom(const NavMeshBuildInput& input) {
 
 void NavigationWorld::ForgetBuiltMeshesForTest() { navdetail::MeshData::ForgetBuilt(); }
 
+bool NavigationWorld::LoadKeptForTest(std::string_view file) {
+    std::string problem;
+    std::unique_ptr<navdetail::MeshData> loaded = navdetail::MeshData::FromKept(file, problem);
+    if (!loaded) {
+        Debug::LogWarning("NavMesh: the kept mesh is damaged (" + problem + ")");
+        return false;
+    }
+    mesh_ = std::move(loaded);
+    return true;
+}
+
+std::string NavigationWorld::SealKeptForTest(std::string_view body) { return navdetail::MeshData::SealKept(body); }
+
 void NavigationWorld::Clear() {
     mesh_.reset();
     auto agents = agents_;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -107,6 +109,11 @@ public:
 
     /// Forgets the meshes this process built, as a new run would start.
     static void ForgetBuiltMeshesForTest();
+    /// Takes the mesh of a kept file's contents as a later run would load it, without building; false
+    /// (logged) when the file is damaged. For the fuzz target.
+    bool LoadKeptForTest(std::string_view file);
+    /// A kept file around `body`: all after its first line but the closing hash.
+    static std::string SealKeptForTest(std::string_view body);
 
     // Agents register while enabled so a rebuild can re-plan them.
     void AddAgent(NavMeshAgent* agent);

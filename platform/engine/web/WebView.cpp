@@ -27,6 +27,11 @@ bool ParseWebViewMessage(const std::string& json, WebViewMessage& out, std::stri
                 out.args[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
         }
         return true;
+    } catch (const Json::parse_error& e) {
+        // The parser quotes the last bytes it read, which may hold what the page was given.
+        const std::string what = e.what();
+        error = what.substr(0, what.find("; last read:"));
+        return false;
     } catch (const std::exception& e) {
         error = e.what();
         return false;
