@@ -423,9 +423,8 @@ void AddLabel(GlyphAtlas& atlas, eng::TextLabel3D& label, UiLayer& layer) {
     auto* fonts = eng::FontLibrary::Current();
     if (!fonts || label.text.empty()) return;
     const auto font = eng::Font::Default();
-    constexpr int kPixels = 48;  // the picture size; the label's size comes from its scale
-    const float em = float(label.fontSize > 0 ? label.fontSize : 10) * label.characterSize * 0.1f;
-    const float unit = em / float(kPixels);
+    constexpr int kPixels = eng::TextLabel3D::kLayoutPixels;
+    const float unit = label.em() / float(kPixels);
     const std::u32string chars = eng::DecodeUtf8(label.text);
 
     struct Placed {

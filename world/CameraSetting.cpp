@@ -17,8 +17,7 @@ float LabelInView::TextWidth(const eng::TextLabel3D& label) {
     auto* fonts = eng::FontLibrary::Current();
     const auto font = eng::Font::Default();
     if (!fonts || !font || label.text.empty()) return 0;
-    // As the host lays a label out: glyphs of a 48-pixel face, one em = fontSize * characterSize / 10.
-    constexpr int kPixels = 48;
+    constexpr int kPixels = eng::TextLabel3D::kLayoutPixels;
     float pen = 0, widest = 0;
     for (char32_t ch : eng::DecodeUtf8(label.text)) {
         if (ch == U'\n') {
@@ -28,8 +27,7 @@ float LabelInView::TextWidth(const eng::TextLabel3D& label) {
         }
         pen += fonts->Glyph(*font, ch, kPixels, eng::FontStyle::Normal).advance;
     }
-    const float em = float(label.fontSize > 0 ? label.fontSize : 10) * label.characterSize * 0.1f;
-    return std::max(widest, pen) * em / float(kPixels) * std::abs(label.transform()->lossyScale().x);
+    return std::max(widest, pen) * label.em() / float(kPixels) * std::abs(label.transform()->lossyScale().x);
 }
 
 void LabelInView::Awake() { home_ = transform()->localPosition(); }

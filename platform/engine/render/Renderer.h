@@ -130,6 +130,10 @@ public:
     int fontSize = 0;  ///< 0: the font's own size
     float characterSize = 1;
     TextAnchor anchor = TextAnchor::MiddleCenter;
+
+    /// Glyphs are laid out from a face of this many pixels, scaled so that one em is `em()` local units.
+    static constexpr int kLayoutPixels = 48;
+    float em() const { return float(fontSize > 0 ? fontSize : 10) * characterSize * 0.1f; }
 };
 
 /// The drawing side of a ParticleSystem on the same object.
