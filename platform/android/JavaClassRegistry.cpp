@@ -20,8 +20,10 @@ struct Registry {
     std::map<std::string, std::shared_ptr<const JavaClass>, std::less<>> classes;
 };
 
+// Never destroyed: a Java thread still joining at process exit may look a class up after the
+// other statics are gone.
 Registry& TheRegistry() {
-    static Registry r;
+    static Registry& r = *new Registry;
     return r;
 }
 

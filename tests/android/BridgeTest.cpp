@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -183,6 +184,22 @@ TEST_F(Bridge, RunnablePostedToTheUiThreadRunsThere) {
     java::HostActivity::WaitForUiThread();
     EXPECT_TRUE(ran);
     EXPECT_NE(where, std::this_thread::get_id());
+}
+
+// The process may end while the UI thread still has work: that work still finds the Java classes.
+TEST(JavaRuntimeExit, WorkStillQueuedWhenTheProcessEndsRunsAgainstLiveClasses) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto activity =
+                AndroidJavaClass(java::HostClasses::kPlayer).GetStatic<AndroidJavaObject>("currentActivity");
+            activity.Call("runOnUiThread", Runnable([activity] {
+                              std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                              activity.Call("hideLoading");
+                          }));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

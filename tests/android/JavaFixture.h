@@ -14,6 +14,8 @@ protected:
         eng::java::JavaRuntime::Start({userDir.path(), "com.tarnwick.test"});
     }
     void TearDown() override {
+        // The player's own teardown still reaches the Java side, so it goes first.
+        StopPlayer();
         eng::java::JavaRuntime::Shutdown();
         eng::MainThreadQueue::Clear();
         Headless::TearDown();

@@ -337,6 +337,8 @@ protected:
     void TearDown() override {
         WebViewController::SetTrustedOrigins({});
         eng::WebView::SetBackend(nullptr);
+        // The player's own teardown still reaches the Java side, so it goes first.
+        StopPlayer();
         eng::java::JavaRuntime::Shutdown();
         Headless::TearDown();
     }
