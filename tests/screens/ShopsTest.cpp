@@ -3,6 +3,7 @@
 // switching, and what the boss rides and wears after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "framework/DataTable.h"
 #include "framework/SettingComponent.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "screens/SkinButton.h"
 #include "screens/SkinDialogUI.h"
@@ -227,6 +229,46 @@ TEST_F(ShopsTest, EachShopOpensFromItsHudButtonWhosePointingHandGoesAfterTheFirs
     EXPECT_FALSE(IsHandShowing(skins->skinItemUIs[1]->guideHand.get()));
     Close(skins);
     EXPECT_FALSE(hud->btnSkin->IsGuideShowing());
+}
+
+// Both HUD hands, all along their bobbing: they touch their button and never cover its label.
+TEST_F(ShopsTest, TheHudButtonsHandsTouchTheirButtonsAndLeaveTheLabelsClear) {
+    ASSERT_NO_FATAL_FAILURE(LaunchOnLevel(5));
+    UIMainForm* hud = Hud();
+    ASSERT_NE(hud, nullptr);
+    struct Box {
+        float x0, y0, x1, y1;
+        bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    auto box = [](eng::RectTransform* rect) {
+        eng::Vector3 c[4];
+        rect->GetWorldCorners(c);
+        Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+        for (const eng::Vector3& p : c)
+            b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+        return b;
+    };
+    for (ShopButton* button :
+         {static_cast<ShopButton*>(hud->btnTransport.get()), static_cast<ShopButton*>(hud->btnSkin.get())}) {
+        ASSERT_TRUE(button && button->IsGuideShowing());
+        auto* self = button->gameObject()->GetComponent<eng::RectTransform>();
+        eng::Transform* label = button->transform()->Find("Label");
+        ASSERT_TRUE(self && label);
+        auto* labelRect = label->gameObject()->GetComponent<eng::RectTransform>();
+        ASSERT_NE(labelRect, nullptr);
+        bool touched = false, labelClear = true;
+        int frames = 0;
+        Wait(
+            [&] {
+                const Box hand = box(button->guideHand.get());
+                touched = touched || hand.Overlaps(box(self));
+                labelClear = labelClear && !hand.Overlaps(box(labelRect));
+                return ++frames > 40;
+            },
+            60);
+        EXPECT_TRUE(touched) << button->gameObject()->name();
+        EXPECT_TRUE(labelClear) << button->gameObject()->name();
+    }
 }
 
 TEST_F(ShopsTest, CardsShowLockedForSaleOwnedAndInUse) {
