@@ -350,7 +350,99 @@ def decor(level, west, east, south, north):
         kids.append(solid("Window%d" % i, "Cube", [x, 2.0, north + 0.23], [2.6, 1.1, 0.06], [0.64, 0.80, 0.92, 1]))
         x += 6
         i += 1
+    kids += backdrop(west, east, north) + floor_lines(west, east, south, north)
+    if level == 1:
+        kids += first_hall_props()
     return {"name": "Decor", "children": kids}
+
+
+def backdrop(west, east, north):
+    """The works behind the hall: a taller block with a saw-tooth roof, chimneys and silos, so that the
+    top of a portrait screen shows a factory rather than an empty field."""
+    cx, w = (west + east) / 2.0, east - west
+    z0 = north + 0.75
+    brick, trim = [0.66, 0.42, 0.34, 1], [0.45, 0.30, 0.26, 1]
+    glass, roof = [0.58, 0.74, 0.86, 1], [0.40, 0.42, 0.46, 1]
+    kids = [solid("RearBlock", "Cube", [cx, 4.5, z0 + 5], [w + 1.5, 9, 10], brick),
+            solid("RearRoof", "Cube", [cx, 9.05, z0 + 5], [w + 1.5, 0.1, 10], roof),
+            solid("RearCornice", "Cube", [cx, 9.1, z0 - 0.05], [w + 1.7, 0.3, 0.3], trim)]
+    # Saw-tooth roof lights: dark glass facing the hall, their backs in the roof's grey.
+    for i in range(4):
+        z = z0 + 1.6 + 2.4 * i
+        kids.append(solid("Skylight%d" % i, "Cube", [cx, 9.45, z], [w + 1.0, 0.1, 1.0],
+                          [0.30, 0.42, 0.52, 1], rot=[-40, 0, 0]))
+        kids.append(solid("Ridge%d" % i, "Cube", [cx, 9.45, z + 0.42], [w + 1.0, 0.75, 0.12], [0.62, 0.63, 0.66, 1]))
+    x, i = west + 2.0, 0
+    while x < east - 1:
+        kids.append(solid("UpperWindow%d" % i, "Cube", [x, 5.6, z0 - 0.03], [1.8, 1.6, 0.06], glass))
+        x += 4
+        i += 1
+    for i, (x, z) in enumerate(((west + 4.5, z0 + 7.5), (east - 5.0, z0 + 6.5))):
+        kids.append(solid("Chimney%d" % i, "Cylinder", [x, 8.0, z], [1.4, 8.0, 1.4], [0.78, 0.76, 0.74, 1]))
+        kids.append(solid("ChimneyBand%d" % i, "Cylinder", [x, 14.6, z], [1.46, 0.6, 1.46], [0.82, 0.26, 0.22, 1]))
+    for i, x in enumerate((cx - 3.5, cx + 0.5)):
+        kids.append(solid("Silo%d" % i, "Cylinder", [x, 6.5, z0 + 12.5], [3.0, 6.5, 3.0], [0.80, 0.82, 0.84, 1]))
+        kids.append(solid("SiloTop%d" % i, "Sphere", [x, 13.0, z0 + 12.5], [3.0, 1.6, 3.0], [0.70, 0.72, 0.75, 1]))
+    return kids
+
+
+def floor_lines(west, east, south, north):
+    """A yellow walkway line painted just inside the hall's walls."""
+    yellow, inset, width = [0.95, 0.78, 0.20, 1], 0.8, 0.14
+    cx, cz = (west + east) / 2.0, (south + north) / 2.0
+    w, h = east - west - 2 * inset, north - south - 2 * inset
+    return [solid("LineNorth", "Cube", [cx, 0.01, north - inset], [w, 0.02, width], yellow),
+            solid("LineSouth", "Cube", [cx, 0.01, south + inset], [w, 0.02, width], yellow),
+            solid("LineWest", "Cube", [west + inset, 0.01, cz], [width, 0.02, h], yellow),
+            solid("LineEast", "Cube", [east - inset, 0.01, cz], [width, 0.02, h], yellow)]
+
+
+def first_hall_props():
+    """Stock and tools along floor 1's walls, clear of its buildings, pads, lifts and walks, so that the
+    hall looks at work before its first pad is paid."""
+    crate, barrel = [0.8, 0.6, 0.8], [0.62, 0.45, 0.62]
+    kids = []
+    # Crates on pallets left of the exit lift, two high.
+    for i, (x, z, high) in enumerate(((-6.6, 12.0, 2), (-5.7, 12.1, 1), (-2.6, 12.0, 2))):
+        for k in range(high):
+            kids.append(solid("Crate%d_%d" % (i, k), "Models/crate/0.8x0.6x0.8", [x, 0.33 + 0.6 * k, z], crate,
+                              [1, 1, 1, 1], [0, 8 * k, 0]))
+        kids.append(solid("Pallet%d" % i, "Cube", [x, 0.03, z], [0.95, 0.06, 0.95], [0.62, 0.44, 0.26, 1]))
+    # Oil drums right of it.
+    for i, (x, z, color) in enumerate(((5.0, 12.2, [0.20, 0.45, 0.75, 1]), (5.7, 12.3, [0.20, 0.45, 0.75, 1]),
+                                       (5.35, 11.6, [0.80, 0.30, 0.22, 1]))):
+        kids.append(solid("Drum%d" % i, "Cylinder", [x, 0.45, z], [0.6, 0.45, 0.6], color))
+    # A shelf of stock against the back wall.
+    orange, steel = [0.93, 0.52, 0.16, 1], [0.35, 0.40, 0.46, 1]
+    for i, x in enumerate((7.2, 9.8)):
+        kids.append(solid("RackPost%d" % i, "Cube", [x, 1.1, 12.3], [0.12, 2.2, 0.6], orange))
+    for i, y in enumerate((0.15, 1.05, 1.95)):
+        kids.append(solid("RackShelf%d" % i, "Cube", [8.5, y, 12.3], [2.7, 0.08, 0.62], steel))
+    for i, (x, y) in enumerate(((7.8, 0.19), (8.9, 0.19), (7.9, 1.09), (9.1, 1.09), (8.4, 1.99))):
+        kids.append(solid("Stock%d" % i, "Models/package/0.7x0.45x0.6", [x, y + 0.225, 12.3], [0.7, 0.45, 0.6],
+                          [1, 1, 1, 1]))
+    # Tyres and a pallet of crates by the front corners.
+    for i, (x, y) in enumerate(((-4.6, 0.33), (-3.8, 0.33), (-4.2, 0.93))):
+        kids.append(solid("FrontCrate%d" % i, "Models/crate/0.8x0.6x0.8", [x, y, -12.6], crate, [1, 1, 1, 1],
+                          [0, 6 * i, 0]))
+    # Work zones painted round the two lines the first pads build.
+    for i, (x0, x1, z0, z1) in enumerate(((-9.8, 1.6, 1.9, 5.6), (-9.8, 1.6, -5.6, -1.9))):
+        cx, cz, w, h = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
+        zone = [0.90, 0.72, 0.22, 1]
+        kids += [solid("Zone%dN" % i, "Cube", [cx, 0.01, z1], [w, 0.02, 0.1], zone),
+                 solid("Zone%dS" % i, "Cube", [cx, 0.01, z0], [w, 0.02, 0.1], zone),
+                 solid("Zone%dW" % i, "Cube", [x0, 0.01, cz], [0.1, 0.02, h], zone),
+                 solid("Zone%dE" % i, "Cube", [x1, 0.01, cz], [0.1, 0.02, h], zone)]
+    kids.append(solid("FrontPallet", "Cube", [-4.2, 0.03, -12.6], [1.8, 0.06, 0.95], [0.62, 0.44, 0.26, 1]))
+    for i, (x, z) in enumerate(((4.6, -12.7), (5.3, -12.6))):
+        kids.append(solid("FrontDrum%d" % i, "Cylinder", [x, 0.45, z], barrel, [0.20, 0.55, 0.35, 1]))
+    # The boss walks round the stock, not through it.
+    for i, (pos, size) in enumerate((([-6.15, 0.6, 12.05], [1.9, 1.2, 1.0]), ([-2.6, 0.6, 12.0], [1.0, 1.2, 1.0]),
+                                     ([5.35, 0.45, 12.0], [1.5, 0.9, 1.4]), ([8.5, 1.1, 12.3], [2.8, 2.2, 0.7]),
+                                     ([-4.2, 0.6, -12.6], [1.8, 1.2, 1.0]), ([4.95, 0.45, -12.65], [1.4, 0.9, 0.8]))):
+        kids.append({"name": "StockBlock%d" % i, "transform": {"localPosition": pos},
+                     "components": [{"type": "BoxCollider", "size": size}]})
+    return kids
 
 
 # Floor 1's hall fits its few buildings closely (the counters' trucks keep the east side), so the floor
