@@ -50,6 +50,7 @@
 #include "world/ResourceItem.h"
 #include "world/SettlementClerk.h"
 #include "world/Treasury.h"
+#include "world/UnlockPreview.h"
 #include "world/Worker.h"
 
 namespace test {
@@ -264,6 +265,45 @@ INSTANTIATE_TEST_SUITE_P(Floors, FloorPlayByLevel, ::testing::Range(2, 11));
 // it opens); the workers doze off until slapped, and the boss carries only so many goods a second.
 // The tool owns the clock's constants and writes them, with its figures, to pace.json; here the clock
 // runs on the floors as the game loads them and must come to the tool's figures.
+// Floor 1's stock along the walls blocks the boss, so it must keep off every pad, building and lift
+// the floor shows, before and after the pads are paid.
+TEST_F(FloorPlayTest, FloorOnesStockStandsClearOfItsPadsBuildingsAndLifts) {
+    BootToLevel(1);
+    eng::Transform* scenery = GM().environment()->transform();
+    eng::Transform* decor = scenery->Find("Decor");
+    eng::Transform* walls = scenery->Find("Walls");
+    ASSERT_TRUE(decor && walls);
+    const std::vector<eng::Collider*> stock = decor->gameObject()->GetComponentsInChildren<eng::Collider>(true);
+    ASSERT_GE(stock.size(), 4u);
+    auto under = [](eng::Transform* t, eng::Transform* root) {
+        for (; t; t = t->parent())
+            if (t == root) return true;
+        return false;
+    };
+    auto check = [&](const char* when) {
+        std::vector<eng::Collider*> others;
+        for (const auto& u : GM().allElements())
+            if (TUnit* unit = u.get())
+                for (eng::Collider* c : unit->gameObject()->GetComponentsInChildren<eng::Collider>(true))
+                    others.push_back(c);
+        for (eng::Collider* c : scenery->gameObject()->GetComponentsInChildren<eng::Collider>(true))
+            if (!under(c->transform(), decor) && !under(c->transform(), walls)) others.push_back(c);
+        int looked = 0;
+        for (eng::Collider* other : others) {
+            if (other->gameObject()->GetComponent<BubbleShowArea>()) continue;  // nearness, not ground
+            ++looked;
+            for (eng::Collider* block : stock)
+                EXPECT_FALSE(block->bounds().Intersects(other->bounds()))
+                    << when << ": " << block->gameObject()->name() << " on " << other->gameObject()->name();
+        }
+        EXPECT_GT(looked, 5) << when;
+    };
+    check("at the start");
+    UnlockEverything();
+    Frames(static_cast<int>(3 / kDt));
+    check("all built");
+}
+
 TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
     const std::string pacePath = std::string(TW_SOURCE_ROOT) + "/tools/floor-layouts/pace.json";
     std::ifstream paceFile(pacePath);
