@@ -21,7 +21,7 @@ void ShopButton::RefreshState() {
         ShowGuide();
 }
 
-void ShopButton::ShowGuide() { ShowPointingHand(guideHand.get(), GuideHandAt); }
+void ShopButton::ShowGuide() { ShowPointingHand(guideHand.get()); }
 
 bool ShopButton::IsGuideShowing() const { return IsHandShowing(guideHand.get()); }
 

@@ -2,7 +2,6 @@
 // A shop button of the main screen: opens its shop while the game is in play and carries a pointing
 // hand until the shop has been opened once.
 #include "engine/Component.h"
-#include "engine/Math.h"
 #include "ui/UIFormType.h"
 
 namespace eng {
@@ -17,9 +16,6 @@ class ShopButton : public eng::Component {
 public:
     static void Reflect(eng::Reflector<ShopButton>& r);
     bool ReceivesUpdates() const override { return false; }
-
-    /// Beside the button's left edge at the icon's height, pointing right, so the label stays clear.
-    static constexpr eng::Vector2 GuideHandAt{-64, 30};
 
     void Start() override { RefreshState(); }
     /// Re-reads whether the pointing hand shows.

@@ -1,7 +1,5 @@
 #include "screens/ShopCards.h"
 
-#include <cmath>
-
 #include "ads/AdDialogUI.h"
 #include "ads/ZNAdManager.h"
 #include "data/GameText.h"
@@ -43,10 +41,7 @@ void ShowPointingHand(eng::RectTransform* hand, eng::Vector2 at) {
     hand->gameObject()->SetActive(true);
     tween::KillAll(hand);
     hand->set_anchoredPosition(at);
-    // The bob runs along the finger, whichever way the hand is turned.
-    const float turn = hand->localEulerAngles().z * 3.14159265f / 180.0f;
-    const eng::Vector2 bob{-11 * std::cos(turn) - 21 * std::sin(turn), -11 * std::sin(turn) + 21 * std::cos(turn)};
-    tween::AnchorPos(hand, at + bob, 0.5f)
+    tween::AnchorPos(hand, at + eng::Vector2{-11, 21}, 0.5f)
         .SetEase(tween::Ease::InSine)
         .SetLoops(-1, tween::LoopType::Yoyo)
         .SetTarget(hand);

@@ -28,9 +28,8 @@ namespace RKGame {
 enum class TransportationItemUIType { Using = 0, Buy = 1, Use = 2, Unlock = 3 };
 using SkinItemUIType = TransportationItemUIType;
 
-/// Shows the hand at `at` (its anchored position) and bobs it for ever along its finger, slightly to
-/// the finger's left.
-void ShowPointingHand(eng::RectTransform* hand, eng::Vector2 at);
+/// Shows the hand at `at` (its anchored position) and bobs it towards the upper left for ever.
+void ShowPointingHand(eng::RectTransform* hand, eng::Vector2 at = {35, -45});
 void HidePointingHand(eng::RectTransform* hand);
 bool IsHandShowing(const eng::RectTransform* hand);
 
