@@ -33,6 +33,25 @@ bool Frustum::Sees(const eng::Vector3& center, float radius) const {
     return true;
 }
 
+bool Frustum::SeesSwept(const eng::Vector3& from, const eng::Vector3& to, float radius) const {
+    if (all_) return true;
+    for (const auto& p : planes_)
+        if (p[0] * from.x + p[1] * from.y + p[2] * from.z + p[3] < -radius &&
+            p[0] * to.x + p[1] * to.y + p[2] * to.z + p[3] < -radius)
+            return false;
+    return true;
+}
+
+bool ShadowFallsInView(const Frustum& view, const eng::Vector3& center, float radius, const eng::Vector3& lightDir) {
+    // A unit below the floor, for receivers sunk a little into it.
+    constexpr float kBelowFloor = 1.0f;
+    const float down = -lightDir.y;
+    if (!(down > 1e-3f) || !std::isfinite(radius)) return true;  // light along or up from the floor: no end to the path
+    const float drop = center.y + radius + kBelowFloor;
+    if (drop <= 0) return view.Sees(center, radius);
+    return view.SeesSwept(center, center + lightDir * (drop / down), radius);
+}
+
 Solid SolidOf(const std::vector<eng::Vector3>& vertices, const std::vector<uint32_t>& triangles) {
     if (triangles.size() < 12) return {};
     std::map<std::array<uint32_t, 3>, uint32_t> corners;  // position bits -> corner id

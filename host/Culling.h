@@ -15,11 +15,17 @@ public:
     explicit Frustum(const eng::Matrix4x4& viewProj);
     /// Whether any of the sphere can lie inside (true for some spheres just outside a corner).
     bool Sees(const eng::Vector3& center, float radius) const;
+    /// The same for every place of a sphere moved in a straight line from `from` to `to`.
+    bool SeesSwept(const eng::Vector3& from, const eng::Vector3& to, float radius) const;
 
 private:
     float planes_[6][4] = {};  ///< unit normals pointing inwards, and the offset
     bool all_ = true;
 };
+
+/// Whether the shadow of a caster (its bounding sphere) under light travelling along `lightDir` can fall
+/// on anything `view` sees above the floor (y = 0): the caster's path along the light down to the floor.
+bool ShadowFallsInView(const Frustum& view, const eng::Vector3& center, float radius, const eng::Vector3& lightDir);
 
 struct Solid {
     /// +1 or -1 when the triangles close solids that all turn the same way (the sign of the volume

@@ -500,8 +500,9 @@ void GlRenderer::Place(const std::vector<MeshDraw>& draws, bool byMesh) {
         });
 }
 
-void GlRenderer::Gather(const std::vector<MeshDraw>& draws, const Frustum& frustum, bool castersOnly,
+void GlRenderer::Gather(const std::vector<MeshDraw>& draws, const Frustum& frustum, const Frustum* receivers,
                         std::vector<Group>& groups) {
+    const bool castersOnly = receivers != nullptr;
     // Nothing under the floor's top can be seen in the shade of something that lies on it.
     constexpr float kGroundTop = 0.06f;
     constexpr float kSmall = 0.5f;  // world units; a coin is 0.35
@@ -513,6 +514,8 @@ void GlRenderer::Gather(const std::vector<MeshDraw>& draws, const Frustum& frust
         if (!g || g->count == 0) continue;
         if (castersOnly && (!d.casts || p.top < kGroundTop)) continue;
         if (!frustum.Sees(p.center, p.radius)) continue;
+        // The map reaches beyond the view; a shadow that falls only outside it is not drawn.
+        if (castersOnly && !ShadowFallsInView(*receivers, p.center, p.radius, lightDir_)) continue;
         Matrix4x4 model = d.model;
         int winding = p.winding;
         // In the shadow map a small solid that fills its box is its box, drawn with a tenth of the
@@ -641,14 +644,14 @@ void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, Gly
     const Frustum seen(viewProj);
     instances_.clear();
     Place(pass.opaque, true);
-    if (shadowed) Gather(pass.opaque, Frustum(lightViewProj), true, shadowGroups_);
-    Gather(pass.opaque, seen, false, opaqueGroups_);
+    if (shadowed) Gather(pass.opaque, Frustum(lightViewProj), &seen, shadowGroups_);
+    Gather(pass.opaque, seen, nullptr, opaqueGroups_);
     // Small things first and the floors and walls last, so that hidden pixels fail the depth test
     // before they are shaded.
     std::stable_sort(opaqueGroups_.begin(), opaqueGroups_.end(),
                      [](const Group& a, const Group& b) { return a.size < b.size; });
     Place(pass.transparent, false);
-    Gather(pass.transparent, seen, false, transparentGroups_);
+    Gather(pass.transparent, seen, nullptr, transparentGroups_);
     if (!instances_.empty()) {
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(),

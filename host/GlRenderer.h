@@ -88,7 +88,8 @@ private:
     void Place(const std::vector<MeshDraw>& draws, bool byMesh);
     /// Appends the instances of the placed draws that `frustum` sees; opaque ones are grouped by
     /// mesh, others only where they follow each other, so that their order holds.
-    void Gather(const std::vector<MeshDraw>& draws, const Frustum& frustum, bool castersOnly,
+    /// `receivers`: for casters, the view whose shadows count.
+    void Gather(const std::vector<MeshDraw>& draws, const Frustum& frustum, const Frustum* receivers,
                 std::vector<Group>& groups);
     void DrawGroups(const std::vector<Group>& groups, const FrameDrawList& list);
     /// Where the lit programs keep their settings.

@@ -152,6 +152,33 @@ TEST(FrustumTest, LeavesOutOnlyWhatLiesWhollyOutside) {
     EXPECT_TRUE(host::Frustum().Sees({1e6f, 0, 0}, 0.1f));
 }
 
+TEST(ShadowCasterTest, KeepsEveryCasterWhoseShadowCanFallInTheView) {
+    using eng::Matrix4x4;
+    Matrix4x4 flip;
+    flip.m[2][2] = -1;
+    const Matrix4x4 view =
+        flip * Matrix4x4::TRS({0, 25.5f, -24.3f}, eng::Quaternion::Euler(42, 0, 0), Vector3::one()).inverse();
+    const host::Frustum seen(Matrix4x4::Perspective(50, 0.45f, 0.5f, 200) * view);
+    const Vector3 focus(0, 0, -24.3f + 25.5f / std::tan(42.0f * 3.14159265f / 180.0f));
+    const Vector3 high = focus + Vector3(0, 60, 0), aside = focus + Vector3(25, 20, 0);
+    ASSERT_FALSE(seen.Sees(high, 0.3f));
+    ASSERT_FALSE(seen.Sees(aside, 0.3f));
+    const struct {
+        const char* what;
+        Vector3 center, light;
+        bool kept;
+    } cases[] = {
+        {"in the view", focus + Vector3(0, 1, 0), Vector3(0, -1, 2), true},
+        {"above the view, its shadow beyond it", high, Vector3(0, -1, 2), false},
+        {"above the view, its shadow in it", high, Vector3(0, -1, 0), true},
+        {"beside the view, its shadow in it", aside, Vector3(-1, -1, 0), true},
+        {"beside the view, its shadow farther out", aside, Vector3(1, -1, 0), false},
+        {"under a light that never reaches the floor", high, Vector3(0, 0.2f, 1), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::ShadowFallsInView(seen, c.center, 0.3f, c.light.normalized()), c.kept) << c.what;
+}
+
 std::vector<uint32_t> Indices(const eng::Mesh& m) { return {m.triangles.begin(), m.triangles.end()}; }
 
 eng::Mesh Shifted(const eng::Mesh& m, const Vector3& by) {

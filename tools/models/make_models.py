@@ -154,6 +154,8 @@ class MeshBuilder:
         rot = euler(prim.get("rot", [0, 0, 0]))
         at = prim.get("at", [0, 0, 0])
         color = parse_color(prim.get("color", "#FFFFFF"), palette, where)
+        # A second colour on the top face costs no triangles, where a thin plate on top costs a box.
+        top_color = parse_color(prim["topColor"], palette, where) if "topColor" in prim else color
 
         def place(p):
             q = add(apply(rot, [p[0] * size[0], p[1] * size[1], p[2] * size[2]]), at)
@@ -164,7 +166,7 @@ class MeshBuilder:
             pts = [place(p) for p in face]
             base = len(self.vertices)
             self.vertices += pts
-            self.colors += [color] * len(pts)
+            self.colors += [top_color if all(p[1] == 0.5 for p in face) else color] * len(pts)
             for k in range(1, len(pts) - 1):
                 a, b, c = base, base + k, base + k + 1
                 n = cross(sub(pts[k], pts[0]), sub(pts[k + 1], pts[0]))

@@ -26,6 +26,7 @@ class SourceErrors(unittest.TestCase):
             ({"box": [1, 1, 1], "color": "#12345G"}, "not a #RRGGBB"),
             ({"box": [1, 1, 1], "color": 7}, "a colour is"),
             ({"cylinder": [1, 1, 1], "seg": 2}, "seg must be"),
+            ({"box": [1, 1, 1], "topColor": "teal"}, "no colour named 'teal'"),
         ]
         for prim, message in cases:
             with self.subTest(prim=prim):
@@ -51,6 +52,21 @@ class Shapes(unittest.TestCase):
                 mid = [(a[k] + c[k] + d[k]) / 3 for k in range(3)]
                 with self.subTest(kind=kind, triangle=i // 3):
                     self.assertGreater(mm.dot(n, mm.sub(mid, centre)), 0)
+
+    def test_a_top_colour_paints_only_the_top_face_and_adds_no_triangles(self):
+        palette = {"side": "#102030", "lid": "#F0E0D0"}
+        for kind in ("box", "cylinder"):
+            plain = build_mesh({kind: [1, 2, 1], "color": "side"}, palette)
+            b = build_mesh({kind: [1, 2, 1], "at": [0, 1, 0], "color": "side", "topColor": "lid"}, palette)
+            with self.subTest(kind=kind):
+                self.assertEqual(len(b.triangles), len(plain.triangles))
+                lid = mm.parse_color("lid", palette, "test")
+                tops = {i for i, c in enumerate(b.colors) if c == lid}
+                self.assertTrue(tops)
+                self.assertTrue(all(abs(b.vertices[i][1] - 2) < 1e-9 for i in tops))
+                # Every triangle is all lid or all side, so the colour does not bleed down the sides.
+                for t in range(0, len(b.triangles), 3):
+                    self.assertIn(len(tops & set(b.triangles[t:t + 3])), (0, 3))
 
     def test_a_pointed_cone_has_no_top_cap(self):
         pointed = build_mesh({"cone": [1, 1, 1], "seg": 6})
