@@ -259,12 +259,6 @@ TEST_P(FloorPlayByLevel, EveryPadOpensGoodsReachTheirBuyersAndTheLiftOpens) {
 
 INSTANTIATE_TEST_SUITE_P(Floors, FloorPlayByLevel, ::testing::Range(2, 11));
 
-// A rough clock of each floor, the one tools/floor-layouts/make_floors.py tunes the prices to and
-// FloorPaceTest checks against the touch-only bot: whatever is cheapest is bought as soon as the coins
-// suffice (coin pads, each porter's hire, cart and shoes, one step in the factory office, the lift once
-// it opens); the workers doze off until slapped, and the boss carries only so many goods a second.
-// The tool owns the clock's constants and writes them, with its figures, to pace.json; here the clock
-// runs on the floors as the game loads them and must come to the tool's figures.
 // Floor 1's stock along the walls blocks the boss, so it must keep off every pad, building and lift
 // the floor shows, before and after the pads are paid.
 TEST_F(FloorPlayTest, FloorOnesStockStandsClearOfItsPadsBuildingsAndLifts) {
@@ -304,6 +298,12 @@ TEST_F(FloorPlayTest, FloorOnesStockStandsClearOfItsPadsBuildingsAndLifts) {
     check("all built");
 }
 
+// A rough clock of each floor, the one tools/floor-layouts/make_floors.py tunes the prices to and
+// FloorPaceTest checks against the touch-only bot: whatever is cheapest is bought as soon as the coins
+// suffice (coin pads, each porter's hire, cart and shoes, one step in the factory office, the lift once
+// it opens); the workers doze off until slapped, and the boss carries only so many goods a second.
+// The tool owns the clock's constants and writes them, with its figures, to pace.json; here the clock
+// runs on the floors as the game loads them and must come to the tool's figures.
 TEST_F(FloorPlayTest, EachFloorsPricesTakeAFewMinutesOfItsIncome) {
     const std::string pacePath = std::string(TW_SOURCE_ROOT) + "/tools/floor-layouts/pace.json";
     std::ifstream paceFile(pacePath);
