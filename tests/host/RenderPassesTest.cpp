@@ -112,15 +112,25 @@ TEST(ShadowFitTest, TheLightSeesAllTheGroundTheCameraSees) {
     EXPECT_NEAR(steps, std::round(steps), 0.05f);
 }
 
-TEST(FrustumTest, LeavesOutOnlyWhatLiesWhollyOutside) {
+// The game camera's kind of view: from up and behind, looking down at 42 degrees; and the floor point
+// at the middle of it.
+struct GameView {
+    host::Frustum seen;
+    Vector3 focus;
+};
+GameView GameCameraView() {
     using eng::Matrix4x4;
     Matrix4x4 flip;
     flip.m[2][2] = -1;
-    // The game camera's kind of view: from up and behind, looking down at 42 degrees.
     const Matrix4x4 view =
         flip * Matrix4x4::TRS({0, 25.5f, -24.3f}, eng::Quaternion::Euler(42, 0, 0), Vector3::one()).inverse();
-    const host::Frustum seen(Matrix4x4::Perspective(50, 0.45f, 0.5f, 200) * view);
-    const Vector3 focus(0, 0, -24.3f + 25.5f / std::tan(42.0f * 3.14159265f / 180.0f));
+    return {host::Frustum(Matrix4x4::Perspective(50, 0.45f, 0.5f, 200) * view),
+            Vector3(0, 0, -24.3f + 25.5f / std::tan(42.0f * 3.14159265f / 180.0f))};
+}
+
+TEST(FrustumTest, LeavesOutOnlyWhatLiesWhollyOutside) {
+    using eng::Matrix4x4;
+    const auto [seen, focus] = GameCameraView();
     const struct {
         Vector3 center;
         float radius;
@@ -153,13 +163,7 @@ TEST(FrustumTest, LeavesOutOnlyWhatLiesWhollyOutside) {
 }
 
 TEST(ShadowCasterTest, KeepsEveryCasterWhoseShadowCanFallInTheView) {
-    using eng::Matrix4x4;
-    Matrix4x4 flip;
-    flip.m[2][2] = -1;
-    const Matrix4x4 view =
-        flip * Matrix4x4::TRS({0, 25.5f, -24.3f}, eng::Quaternion::Euler(42, 0, 0), Vector3::one()).inverse();
-    const host::Frustum seen(Matrix4x4::Perspective(50, 0.45f, 0.5f, 200) * view);
-    const Vector3 focus(0, 0, -24.3f + 25.5f / std::tan(42.0f * 3.14159265f / 180.0f));
+    const auto [seen, focus] = GameCameraView();
     const Vector3 high = focus + Vector3(0, 60, 0), aside = focus + Vector3(25, 20, 0);
     ASSERT_FALSE(seen.Sees(high, 0.3f));
     ASSERT_FALSE(seen.Sees(aside, 0.3f));
