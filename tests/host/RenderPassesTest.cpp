@@ -233,7 +233,9 @@ TEST(SolidTest, OnlyClosedShapesThatTurnOneWayMayLoseTheirBackFaces) {
     // A cylinder fills about pi/4 of its box: too little to cast its box's shadow.
     const eng::Mesh& cylinder = *eng::Mesh::Primitive(eng::PrimitiveType::Cylinder);
     const host::Solid round = host::SolidOf(cylinder.vertices, Indices(cylinder));
-    if (round.winding != 0) EXPECT_LT(round.fill, 0.8f);
+    if (round.winding != 0) {
+        EXPECT_LT(round.fill, 0.8f);
+    }
 }
 
 }  // namespace
