@@ -38,26 +38,32 @@ void LabelInView::LateUpdate() {
 
 void LabelInView::Place(const eng::Camera& camera) {
     eng::Transform* t = transform();
-    t->set_localPosition(home_);
+    // Runs every frame for every label: the transform is written only when the place changes.
+    auto settle = [t](const eng::Vector3& local) {
+        if (t->localPosition() != local) t->set_localPosition(local);
+    };
     auto* label = GetComponent<eng::TextLabel3D>();
-    if (!label) return;
+    if (!label) return settle(home_);
     if (label->text != measured_) {
         measured_ = label->text;
         width_ = TextWidth(*label);
     }
-    if (width_ <= 0) return;
-    const eng::Vector3 at = t->position(), half = t->right() * (width_ * 0.5f);
+    if (width_ <= 0) return settle(home_);
+    eng::Transform* parent = t->parent();
+    const eng::Vector3 at = parent ? parent->TransformPoint(home_) : home_, half = t->right() * (width_ * 0.5f);
     const eng::Vector3 mid = camera.WorldToViewportPoint(at);
     const float left = camera.WorldToViewportPoint(at - half).x, right = camera.WorldToViewportPoint(at + half).x;
     const float span = right - left;
     // A label whose point is out of view would only show cut: it waits until the point comes in.
     const bool shown = mid.z > 0 && mid.x >= 0 && mid.x <= 1;
     label->set_enabled(shown);
-    if (!shown || span <= 0 || span > 1 - 2 * margin) return;
+    if (!shown || span <= 0 || span > 1 - 2 * margin) return settle(home_);
     float shift = 0;  // in parts of the screen's width, along the label's own right
     if (left < margin) shift = margin - left;
     if (right > 1 - margin) shift = (1 - margin) - right;
-    if (shift != 0) t->set_position(at + t->right() * (shift / span * width_));
+    if (shift == 0) return settle(home_);
+    const eng::Vector3 moved = at + t->right() * (shift / span * width_);
+    settle(parent ? parent->InverseTransformPoint(moved) : moved);
 }
 
 }  // namespace RKGame
