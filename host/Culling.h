@@ -1,6 +1,7 @@
 #pragma once
-// What a pass can leave out without changing the picture: instances its view clips away whole,
-// and the back faces of closed meshes.
+// What a pass can leave out or reorder without changing the picture: instances its view clips away
+// whole, the back faces of closed meshes, and the order of draws that look alike.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -36,5 +37,18 @@ struct Solid {
 };
 /// Corners are matched by position, so faces that do not share vertices still meet.
 Solid SolidOf(const std::vector<eng::Vector3>& vertices, const std::vector<uint32_t>& triangles);
+
+/// Sorts each run of neighbours in `order` that `alike` joins near to far by `distance`; nothing moves
+/// across the end of a run.
+template <class Alike, class Distance>
+void NearFirstWithinAlikeRuns(std::vector<uint32_t>& order, Alike alike, Distance distance) {
+    for (auto run = order.begin(); run != order.end();) {
+        auto end = run + 1;
+        while (end != order.end() && alike(*run, *end)) ++end;
+        if (end - run > 1)
+            std::stable_sort(run, end, [&](uint32_t a, uint32_t b) { return distance(a) < distance(b); });
+        run = end;
+    }
+}
 
 }  // namespace host

@@ -491,13 +491,23 @@ void GlRenderer::Place(const std::vector<MeshDraw>& draws, bool byMesh) {
         p.top = p.center.y + e.y;
         if (!std::isfinite(p.radius) || !std::isfinite(p.top)) p.radius = p.top = 1e30f;
     }
-    if (byMesh)
-        std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-            if (placed_[a].mesh != placed_[b].mesh) return placed_[a].mesh < placed_[b].mesh;
-            // Within a mesh the scene's order holds: of two faces at one depth the later
-            // one shows.
-            return placed_[a].winding < placed_[b].winding;
-        });
+    if (!byMesh) return;
+    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        if (placed_[a].mesh != placed_[b].mesh) return placed_[a].mesh < placed_[b].mesh;
+        // Within a mesh the scene's order holds, but for what looks alike: of two faces at one
+        // depth the later one shows.
+        return placed_[a].winding < placed_[b].winding;
+    });
+    // Draws of one mesh in one colour (a pile's coins) go near to far, so that what lies behind fails
+    // the depth test before it is shaded. Only such draws change places, so what shows is the same.
+    NearFirstWithinAlikeRuns(
+        order_,
+        [&](uint32_t a, uint32_t b) {
+            const MeshDraw &x = draws[a], &y = draws[b];
+            return placed_[a].mesh == placed_[b].mesh && placed_[a].winding == placed_[b].winding &&
+                   x.color == y.color && x.unlit == y.unlit && x.picture == y.picture;
+        },
+        [&](uint32_t i) { return draws[i].distance; });
 }
 
 void GlRenderer::Gather(const std::vector<MeshDraw>& draws, const Frustum& frustum, const Frustum* receivers,

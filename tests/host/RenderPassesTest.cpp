@@ -238,4 +238,30 @@ TEST(SolidTest, OnlyClosedShapesThatTurnOneWayMayLoseTheirBackFaces) {
     }
 }
 
+TEST(DrawOrderTest, OnlyNeighboursThatLookAlikeGoNearToFar) {
+    // Each draw: what it looks like (one letter per mesh and colour) and its distance from the eye.
+    struct Case {
+        const char* looks;
+        std::vector<float> distance;
+        std::vector<uint32_t> drawn;
+    };
+    const Case cases[] = {
+        {"aaaa", {4, 1, 3, 2}, {1, 3, 2, 0}},
+        // A draw of other looks between them keeps the two runs apart, and its own place.
+        {"aabaa", {2, 1, 0, 4, 3}, {1, 0, 2, 4, 3}},
+        {"ab", {2, 1}, {0, 1}},
+        // Equal distances keep the scene's order.
+        {"aaa", {1, 1, 0}, {2, 0, 1}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> order(c.distance.size());
+        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        host::NearFirstWithinAlikeRuns(
+            order, [&](uint32_t a, uint32_t b) { return c.looks[a] == c.looks[b]; },
+            [&](uint32_t i) { return c.distance[i]; });
+        EXPECT_EQ(order, c.drawn) << c.looks;
+    }
+}
+
 }  // namespace
