@@ -57,6 +57,9 @@ void BM_HostFloor10Frame(benchmark::State& state) {
         state.SkipWithError(std::string("the host renderer did not start: ").append(error).c_str());
         return;
     }
+    // HOSTFRAME_ONE_THREAD=1 draws the shadow map on the drawing thread, as --one-draw-thread does.
+    if (!std::getenv("HOSTFRAME_ONE_THREAD") && window.MakeSharedContext())
+        renderer.DrawShadowsAhead([&window] { return window.BindShared(); }, [&window] { window.UnbindShared(); });
     host::GlyphAtlas atlas{2048};
     host::FrameCollector collector{atlas};
     host::FrameDrawList list;

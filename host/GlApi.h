@@ -71,7 +71,10 @@ namespace host::gl {
     X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)                                        \
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset, glPolygonOffset)                               \
     X(PFNGLCOLORMASKPROC, ColorMask, glColorMask)                                           \
-    X(PFNGLUNIFORM2FVPROC, Uniform2fv, glUniform2fv)
+    X(PFNGLUNIFORM2FVPROC, Uniform2fv, glUniform2fv)                                        \
+    X(PFNGLFENCESYNCPROC, FenceSync, glFenceSync)                                           \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync, glClientWaitSync)                            \
+    X(PFNGLDELETESYNCPROC, DeleteSync, glDeleteSync)
 
 #define TW_GL_DECLARE(type, name, symbol) extern type name;
 TW_GL_FUNCTIONS(TW_GL_DECLARE)

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "engine/render/Mesh.h"
 #include "engine/ui/Texture2D.h"
 #include "host/GlApi.h"
 #include "host/GlyphAtlas.h"
+#include "host/RenderTarget.h"
 #include "shell/GameLog.h"
 
 namespace host {
@@ -21,6 +25,7 @@ namespace {
 constexpr unsigned kInstanceVec4s = 6;
 constexpr size_t kInstanceFloats = kInstanceVec4s * 4;
 constexpr int kShadowMapSize = 1024;
+constexpr size_t kMeshVertexFloats = 7;  // position, colour
 
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -233,6 +238,150 @@ void Uniform(int loc, const eng::Vector3& p) {
 
 }  // namespace
 
+/// Draws shadow maps on its own context in a thread of its own, one job at a time.
+class GlRenderer::ShadowWorker {
+public:
+    /// Instances of one mesh, as in a Group, by the GL names both contexts share.
+    struct Batch {
+        unsigned vbo = 0, ibo = 0;
+        int indices = 0;
+        uint32_t first = 0, count = 0;
+        int winding = 0;
+    };
+    struct Job {
+        std::vector<Batch> batches;
+        std::vector<float> instances;  ///< kInstanceFloats each, from the first batch's first
+        Matrix4x4 light;
+        unsigned map = 0;  ///< the depth texture to draw
+        int size = 0;
+    };
+
+    ~ShadowWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    bool Start(std::function<bool()> bind, std::function<void()> unbind) {
+        thread_ = std::thread([this, bind = std::move(bind), unbind = std::move(unbind)] { Run(bind, unbind); });
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return started_; });
+        return ready_;
+    }
+    /// Hands over the next job; the one before must be done (Wait).
+    void Submit(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = std::move(job);
+            pending_ = true;
+        }
+        wake_.notify_all();
+    }
+    /// Until the last job is drawn and finished, so that the other context may use its map.
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return !pending_; });
+    }
+
+private:
+    void Run(const std::function<bool()>& bind, const std::function<void()>& unbind) {
+        std::string error = "its context cannot be made current";
+        const bool bound = bind();
+        unsigned program = bound ? Link(kDepthVertex, kDepthFragment, error) : 0;
+        {
+            std::lock_guard lock(mutex_);
+            started_ = true;
+            ready_ = program != 0;
+        }
+        wake_.notify_all();
+        if (!program) {
+            RKGame::GameLog("host renderer").Error("shadows stay on the drawing thread: {0}", error);
+            if (bound) unbind();
+            return;
+        }
+        const int light = gl::GetUniformLocation(program, "uLightViewProj");
+        unsigned vbo = 0;
+        gl::GenBuffers(1, &vbo);
+        std::unordered_map<unsigned, unsigned> targets;  // map texture -> this context's framebuffer
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return pending_ || stop_; });
+            if (stop_) break;
+            lock.unlock();
+            Draw(job_, program, light, vbo, targets);
+            lock.lock();
+            pending_ = false;
+            lock.unlock();
+            wake_.notify_all();
+        }
+        for (auto& [map, fbo] : targets) gl::DeleteFramebuffers(1, &fbo);
+        gl::DeleteBuffers(1, &vbo);
+        gl::DeleteProgram(program);
+        unbind();
+    }
+
+    static void Draw(const Job& job, unsigned program, int light, unsigned vbo,
+                     std::unordered_map<unsigned, unsigned>& targets) {
+        unsigned& fbo = targets[job.map];
+        if (!fbo) {
+            bool complete = false;
+            fbo = NewFramebuffer(0, job.map, complete);
+            if (!complete) RKGame::GameLog("host renderer").Error("the shadow thread's target is incomplete");
+        }
+        ShadowMap::BeginOn(fbo, job.size);
+        gl::DepthFunc(GL_LEQUAL);
+        gl::UseProgram(program);
+        gl::UniformMatrix4fv(light, 1, GL_FALSE, &job.light.m[0][0]);
+        gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(job.instances.size() * sizeof(float)), job.instances.data(),
+                       GL_STREAM_DRAW);
+        // Vertex arrays are not shared between contexts: one per batch, made for this job, so that none
+        // outlives a mesh the other context deletes.
+        std::vector<unsigned> vaos(job.batches.size());
+        if (!vaos.empty()) gl::GenVertexArrays(GLsizei(vaos.size()), vaos.data());
+        const uint32_t base = job.batches.empty() ? 0 : job.batches.front().first;
+        int culling = 0;
+        for (size_t i = 0; i < job.batches.size(); ++i) {
+            const Batch& b = job.batches[i];
+            if (b.winding != culling) {
+                if (b.winding == 0) gl::Disable(GL_CULL_FACE);
+                if (culling == 0) gl::Enable(GL_CULL_FACE);
+                if (b.winding != 0) gl::FrontFace(b.winding > 0 ? GL_CW : GL_CCW);
+                culling = b.winding;
+            }
+            gl::BindVertexArray(vaos[i]);
+            gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
+            gl::EnableVertexAttribArray(0);
+            gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(kMeshVertexFloats * sizeof(float)), nullptr);
+            gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+            gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
+            const size_t stride = kInstanceFloats * sizeof(float);
+            for (unsigned a = 0; a < kInstanceVec4s; ++a) {
+                gl::EnableVertexAttribArray(2 + a);
+                gl::VertexAttribDivisor(2 + a, 1);
+                gl::VertexAttribPointer(
+                    2 + a, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                    reinterpret_cast<void*>(size_t(b.first - base) * stride + a * 4 * sizeof(float)));
+            }
+            gl::DrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        }
+        if (culling != 0) gl::Disable(GL_CULL_FACE);
+        gl::BindVertexArray(0);
+        if (!vaos.empty()) gl::DeleteVertexArrays(GLsizei(vaos.size()), vaos.data());
+        ShadowMap::End();
+        gl::Finish();
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool started_ = false, ready_ = false, pending_ = false, stop_ = false;
+    Job job_;
+};
+
 Matrix4x4 PixelMatrix(int width, int height) {
     Matrix4x4 m;
     m.m[0][0] = 2.0f / float(std::max(1, width));
@@ -243,8 +392,12 @@ Matrix4x4 PixelMatrix(int width, int height) {
     return m;
 }
 
+GlRenderer::GlRenderer() = default;
+
 GlRenderer::~GlRenderer() {
+    worker_.reset();                 // its context lets go of the shared objects first
     if (!gl::DeleteBuffers) return;  // never initialised
+    if (drawn_) gl::DeleteSync(static_cast<GLsync>(drawn_));
     for (auto& [k, m] : meshes_) {
         gl::DeleteVertexArrays(1, &m.vao);
         gl::DeleteBuffers(1, &m.vbo);
@@ -364,6 +517,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const eng::Mesh>&
     struct V {
         float x, y, z, r, g, b, a;
     };
+    static_assert(sizeof(V) == kMeshVertexFloats * sizeof(float));
     std::vector<V> verts;
     verts.reserve(mesh->vertices.size());
     eng::Vector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
@@ -616,6 +770,46 @@ void GlRenderer::UseMeshProgram(unsigned program, const MeshUniforms& u, const C
     gl::Uniform1i(u.shadowMap, 2);
 }
 
+bool GlRenderer::DrawShadowsAhead(std::function<bool()> bind, std::function<void()> unbind) {
+    if (worker_ || !shadows_) return worker_ != nullptr;
+    std::string error;
+    for (ShadowMap& m : ahead_)
+        if (!m.texture() && !m.Init(kShadowMapSize, error)) {
+            RKGame::GameLog("host renderer").Error("shadows stay on the drawing thread: {0}", error);
+            return false;
+        }
+    gl::Finish();  // the maps exist before the other context first draws into them
+    auto worker = std::make_unique<ShadowWorker>();
+    if (!worker->Start(std::move(bind), std::move(unbind))) return false;
+    worker_ = std::move(worker);
+    return true;
+}
+
+void GlRenderer::SendShadowJob(const Matrix4x4& light) {
+    // The map this job draws was read by the frame before; that frame's drawing must be over.
+    if (drawn_) {
+        auto sync = static_cast<GLsync>(drawn_);
+        while (gl::ClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000) == GL_TIMEOUT_EXPIRED) {}
+        gl::DeleteSync(sync);
+        drawn_ = nullptr;
+    }
+    ShadowWorker::Job job;
+    for (const Group& g : shadowGroups_)
+        job.batches.push_back({g.mesh->vbo, g.mesh->ibo, g.mesh->count, g.first, g.count, g.winding});
+    if (!job.batches.empty()) {
+        const ShadowWorker::Batch &a = job.batches.front(), &b = job.batches.back();
+        job.instances.assign(instances_.begin() + ptrdiff_t(a.first * kInstanceFloats),
+                             instances_.begin() + ptrdiff_t((b.first + b.count) * kInstanceFloats));
+    }
+    job.light = light;
+    job.map = ahead_[aheadNext_].texture();
+    job.size = ahead_[aheadNext_].size();
+    worker_->Submit(std::move(job));
+    aheadLight_ = light;
+    aheadFrame_ = frame_;
+    aheadNext_ = 1 - aheadNext_;
+}
+
 void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, GlyphAtlas& atlas, int width, int height) {
     RenderTarget* target = nullptr;
     if (pass.target >= 0) {
@@ -666,28 +860,36 @@ void GlRenderer::DrawPass(const CameraPass& pass, const FrameDrawList& list, Gly
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(),
                        GL_STREAM_DRAW);
-        if (shadowed) {
+        unsigned map = shadow_.texture();
+        Matrix4x4 lookup = lightViewProj;
+        // The worker draws the first shadowed pass's map of each frame for the next one.
+        const bool ahead = shadowed && worker_ && aheadFrame_ != frame_;
+        if (ahead && aheadFrame_ != 0 && aheadFrame_ == frame_ - 1) {
+            map = ahead_[1 - aheadNext_].texture();
+            lookup = aheadLight_;
+        } else if (shadowed) {
             shadow_.Begin();
             gl::UseProgram(depthProgram_);
             Uniform(uDepthLightViewProj_, lightViewProj);
             DrawGroups(shadowGroups_, list);
-            shadow_.End();
+            ShadowMap::End();
             if (target) target->Bind();
             gl::Viewport(vx, vy, vw, vh);
             gl::Scissor(vx, vy, vw, vh);
         }
+        if (ahead) SendShadowJob(lightViewProj);
         gl::ActiveTexture(GL_TEXTURE2);
-        gl::BindTexture(GL_TEXTURE_2D, shadows_ ? shadow_.texture() : 0);
+        gl::BindTexture(GL_TEXTURE_2D, shadows_ ? map : 0);
         gl::ActiveTexture(GL_TEXTURE0);
 
         gl::Enable(GL_DEPTH_TEST);
         gl::Disable(GL_BLEND);
-        UseMeshProgram(opaqueProgram_, opaqueUniforms_, pass, viewProj, lightViewProj, eye, focus, shadowed, target);
+        UseMeshProgram(opaqueProgram_, opaqueUniforms_, pass, viewProj, lookup, eye, focus, shadowed, target);
         DrawGroups(opaqueGroups_, list);
         gl::Enable(GL_BLEND);
         gl::DepthMask(GL_FALSE);
         if (!transparentGroups_.empty()) {
-            UseMeshProgram(meshProgram_, meshUniforms_, pass, viewProj, lightViewProj, eye, focus, shadowed, target);
+            UseMeshProgram(meshProgram_, meshUniforms_, pass, viewProj, lookup, eye, focus, shadowed, target);
             DrawGroups(transparentGroups_, list);
         }
     }
@@ -740,6 +942,9 @@ void GlRenderer::DrawLayer(const UiLayer& layer, GlyphAtlas& atlas, const Matrix
 
 void GlRenderer::Draw(const FrameDrawList& list, GlyphAtlas& atlas, int width, int height) {
     ++frame_;
+    // The worker reads meshes and draws a map this frame reads: it is done before either changes.
+    if (worker_) worker_->Wait();
+    Sweep();
     boxMesh_ = MeshFor(eng::Mesh::Primitive(eng::PrimitiveType::Cube));
     offX_ = shakeX_;
     offY_ = shakeY_;
@@ -765,7 +970,10 @@ void GlRenderer::Draw(const FrameDrawList& list, GlyphAtlas& atlas, int width, i
     gl::Enable(GL_BLEND);
     DrawLayer(list.overlay, atlas, PixelMatrix(width, height), width, height, nullptr);
     offX_ = offY_ = 0;
-    Sweep();
+    if (worker_) {
+        if (drawn_) gl::DeleteSync(static_cast<GLsync>(drawn_));
+        drawn_ = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
 }
 
 void GlRenderer::DrawOverlay(const UiLayer& layer, GlyphAtlas& atlas, int width, int height) {

@@ -5,6 +5,7 @@
 // world labels; then the interface in screen pixels. GPU copies of meshes and textures are kept
 // while their engine objects live and refreshed when they change.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,7 +22,7 @@ class GlyphAtlas;
 
 class GlRenderer {
 public:
-    GlRenderer() = default;
+    GlRenderer();
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -42,6 +43,12 @@ public:
     /// ReadPixels saved as a PNG file; false when it cannot be written.
     bool SavePng(int width, int height, const std::string& file) const;
 
+    /// Draws the shadow map a frame ahead, in a thread of its own on a second context that shares this
+    /// one's objects: `bind` makes that context current there and `unbind` lets it go. The view then
+    /// reads the map drawn for the frame before, so shadows follow their casters a frame late; llvmpipe
+    /// rasterises each flush in the thread that flushes, so only a second thread lets the shadow pass
+    /// run beside the view's. False (drawing stays on this thread) when the thread cannot start.
+    bool DrawShadowsAhead(std::function<bool()> bind, std::function<void()> unbind);
     size_t meshCacheSize() const { return meshes_.size(); }
     /// Draw calls of meshes in the last frame (shadow map included), and the meshes they drew.
     int meshCalls() const { return meshCalls_; }
@@ -100,6 +107,8 @@ private:
     void UseMeshProgram(unsigned program, const MeshUniforms& u, const CameraPass& pass, const eng::Matrix4x4& viewProj,
                         const eng::Matrix4x4& lightViewProj, const eng::Vector3& eye, float focus, bool shadowed,
                         bool toTarget);
+    /// Hands the shadow groups just gathered to the worker, to draw the next frame's map.
+    void SendShadowJob(const eng::Matrix4x4& light);
     void DrawPass(const CameraPass& pass, const FrameDrawList& list, GlyphAtlas& atlas, int width, int height);
     RenderTarget* TargetFor(const std::string& name);
     void Sweep();
@@ -117,6 +126,13 @@ private:
     GpuMesh* boxMesh_ = nullptr;  ///< the built-in cube, for box shadows
     ShadowMap shadow_;
     bool shadows_ = false;
+    class ShadowWorker;
+    std::unique_ptr<ShadowWorker> worker_;
+    ShadowMap ahead_[2];         ///< the worker's maps, drawn in turn
+    int aheadNext_ = 0;          ///< the one its next job draws
+    uint64_t aheadFrame_ = 0;    ///< the frame that sent its last job; 0: none yet
+    eng::Matrix4x4 aheadLight_;  ///< that job's light matrix
+    void* drawn_ = nullptr;      ///< a fence after the last frame's drawing (GLsync)
     std::unordered_map<std::string, std::unique_ptr<RenderTarget>> targets_;
     int meshCalls_ = 0, meshInstances_ = 0;
     int64_t meshTriangles_ = 0;

@@ -106,6 +106,9 @@ int HostApp::Run() {
             kLog.Error("{0}", error);
             return 1;
         }
+        HostWindow* w = s.window.get();
+        if (!o.oneThread && w->MakeSharedContext())
+            s.renderer->DrawShadowsAhead([w] { return w->BindShared(); }, [w] { w->UnbindShared(); });
     }
 
     if (!s.window) eng::QuitSignals::Install();

@@ -53,6 +53,7 @@ std::string_view HostUsage() {
            "  --fast                fixed frame time, no waiting between frames\n"
            "  --stats               print the time per frame spent updating and drawing\n"
            "  --mute                no sound output\n"
+           "  --one-draw-thread     draw the shadow map on the drawing thread, in step with the picture\n"
            "  --floor N             debug: start on floor N with everything open and at work, the boss's\n"
            "                        stack full and coins in the treasuries\n"
            "  --user-dir DIR        the folder for saved records and preferences\n"
@@ -98,6 +99,8 @@ std::optional<HostOptions> ParseHostOptions(int argc, const char* const* argv, s
             o.stats = true;
         else if (a == "--mute")
             o.mute = true;
+        else if (a == "--one-draw-thread")
+            o.oneThread = true;
         else if (a == "--frames") {
             if (!next(v)) return std::nullopt;
             if (!ParseInt(v, o.frames) || o.frames < 0) return bad("a frame count");

@@ -36,7 +36,8 @@ struct HostOptions {
     bool fast = false;   ///< fixed frame time and no waiting between frames
     bool stats = false;  ///< print the time spent in the game's update and in drawing
     bool mute = false;
-    int frames = -1;  ///< stop after this many frames; -1 runs until closed
+    bool oneThread = false;  ///< --one-draw-thread: the shadow map too on the drawing thread
+    int frames = -1;         ///< stop after this many frames; -1 runs until closed
     int width = 540, height = 1200;
     int floor = 0;                  ///< debug: start on this floor fully open and busy (0: the normal launch)
     std::filesystem::path userDir;  ///< empty: the engine's default user folder

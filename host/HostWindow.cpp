@@ -39,6 +39,7 @@ eng::KeyCode KeyOf(SDL_Keycode k) {
 }  // namespace
 
 HostWindow::~HostWindow() {
+    if (shared_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(shared_));
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -103,6 +104,21 @@ eng::Vector2 HostWindow::ToScreen(float x, float y) const {
 }
 
 void HostWindow::Resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
+bool HostWindow::MakeSharedContext() {
+    if (!shared_) {
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        shared_ = SDL_GL_CreateContext(window_);  // and makes it current here
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    }
+    return shared_ != nullptr;
+}
+
+bool HostWindow::BindShared() {
+    return shared_ && SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(shared_)) == 0;
+}
+
+void HostWindow::UnbindShared() { SDL_GL_MakeCurrent(window_, nullptr); }
 
 void HostWindow::Swap() { SDL_GL_SwapWindow(window_); }
 

@@ -41,10 +41,17 @@ public:
     bool mouseDown() const { return mouseDown_; }
     /// Where the window is on the display and its size, in display pixels.
     void Placement(int& x, int& y, int& width, int& height) const;
+    /// Makes a second context that shares this one's objects, for another thread; false when the
+    /// driver gives none. It lives as long as the window.
+    bool MakeSharedContext();
+    /// Makes the second context current in the calling thread, or lets it go there.
+    bool BindShared();
+    void UnbindShared();
 
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
+    void* shared_ = nullptr;   // SDL_GLContext of another thread
     bool mouseDown_ = false;
     bool captured_ = false;  ///< the current press belongs to the host
 };

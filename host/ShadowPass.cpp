@@ -79,9 +79,9 @@ bool ShadowMap::Init(int size, std::string& error) {
     return ok;
 }
 
-void ShadowMap::Begin() const {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl::Viewport(0, 0, size_, size_);
+void ShadowMap::BeginOn(unsigned fbo, int size) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::Viewport(0, 0, size, size);
     gl::Disable(GL_SCISSOR_TEST);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthMask(GL_TRUE);
@@ -91,7 +91,7 @@ void ShadowMap::Begin() const {
     gl::PolygonOffset(1.5f, 3.0f);
 }
 
-void ShadowMap::End() const {
+void ShadowMap::End() {
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::Enable(GL_SCISSOR_TEST);

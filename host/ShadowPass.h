@@ -23,9 +23,11 @@ public:
     /// Needs a current context; false with `error` when the depth target cannot be made.
     bool Init(int size, std::string& error);
     /// Makes the map the drawing target and clears it; casters are drawn next.
-    void Begin() const;
+    void Begin() const { BeginOn(fbo_, size_); }
     /// Back to the window's framebuffer.
-    void End() const;
+    static void End();
+    /// Begin for a framebuffer drawing into a map of `size` texels (another context's own).
+    static void BeginOn(unsigned fbo, int size);
     unsigned texture() const { return depth_; }
     int size() const { return size_; }
 
