@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/render/Mesh.h"
 #include "engine/ui/Texture2D.h"
@@ -281,9 +282,12 @@ public:
         wake_.notify_all();
     }
     /// Until the last job is drawn and finished, so that the other context may use its map.
+    /// Until the last job is drawn and finished, so that the other context may use its map; the
+    /// worker's complaints are logged here, on the drawing thread.
     void Wait() {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return !pending_; });
+        if (!error_.empty()) RKGame::GameLog("host renderer").Error("{0}", std::exchange(error_, {}));
     }
 
 private:
@@ -295,10 +299,10 @@ private:
             std::lock_guard lock(mutex_);
             started_ = true;
             ready_ = program != 0;
+            if (!ready_) error_ = "shadows stay on the drawing thread: " + error;
         }
         wake_.notify_all();
         if (!program) {
-            RKGame::GameLog("host renderer").Error("shadows stay on the drawing thread: {0}", error);
             if (bound) unbind();
             return;
         }
@@ -311,8 +315,9 @@ private:
             wake_.wait(lock, [&] { return pending_ || stop_; });
             if (stop_) break;
             lock.unlock();
-            Draw(job_, program, light, vbo, targets);
+            const bool drawn = Draw(job_, program, light, vbo, targets);
             lock.lock();
+            if (!drawn) error_ = "the shadow thread cannot draw into its map";
             pending_ = false;
             lock.unlock();
             wake_.notify_all();
@@ -323,13 +328,18 @@ private:
         unbind();
     }
 
-    static void Draw(const Job& job, unsigned program, int light, unsigned vbo,
+    /// False when the map's framebuffer is incomplete (the map is then left as it was).
+    static bool Draw(const Job& job, unsigned program, int light, unsigned vbo,
                      std::unordered_map<unsigned, unsigned>& targets) {
         unsigned& fbo = targets[job.map];
         if (!fbo) {
             bool complete = false;
             fbo = NewFramebuffer(0, job.map, complete);
-            if (!complete) RKGame::GameLog("host renderer").Error("the shadow thread's target is incomplete");
+            if (!complete) {
+                gl::DeleteFramebuffers(1, &fbo);
+                fbo = 0;
+                return false;
+            }
         }
         ShadowMap::BeginOn(fbo, job.size);
         gl::DepthFunc(GL_LEQUAL);
@@ -373,6 +383,7 @@ private:
         if (!vaos.empty()) gl::DeleteVertexArrays(GLsizei(vaos.size()), vaos.data());
         ShadowMap::End();
         gl::Finish();
+        return true;
     }
 
     std::thread thread_;
@@ -380,6 +391,7 @@ private:
     std::condition_variable wake_;
     bool started_ = false, ready_ = false, pending_ = false, stop_ = false;
     Job job_;
+    std::string error_;  ///< to be logged by the drawing thread
 };
 
 Matrix4x4 PixelMatrix(int width, int height) {
@@ -780,7 +792,10 @@ bool GlRenderer::DrawShadowsAhead(std::function<bool()> bind, std::function<void
         }
     gl::Finish();  // the maps exist before the other context first draws into them
     auto worker = std::make_unique<ShadowWorker>();
-    if (!worker->Start(std::move(bind), std::move(unbind))) return false;
+    if (!worker->Start(std::move(bind), std::move(unbind))) {
+        worker->Wait();  // logs why
+        return false;
+    }
     worker_ = std::move(worker);
     return true;
 }

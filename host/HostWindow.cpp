@@ -109,6 +109,7 @@ bool HostWindow::MakeSharedContext() {
     if (!shared_) {
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
         shared_ = SDL_GL_CreateContext(window_);  // and makes it current here
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     }
     return shared_ != nullptr;
