@@ -231,6 +231,23 @@ uint64_t HashMesh(const eng::Mesh& m) {
     return h;
 }
 
+/// Culls the back faces of instances drawn with `winding` (none for 0); `culling` is the state set.
+void CullFor(int winding, int& culling) {
+    if (winding == culling) return;
+    if (winding == 0) gl::Disable(GL_CULL_FACE);
+    if (culling == 0) gl::Enable(GL_CULL_FACE);
+    if (winding != 0) gl::FrontFace(winding > 0 ? GL_CW : GL_CCW);
+    culling = winding;
+}
+
+/// Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
+void PointInstances(size_t first) {
+    const size_t stride = kInstanceFloats * sizeof(float);
+    for (unsigned a = 0; a < kInstanceVec4s; ++a)
+        gl::VertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                                reinterpret_cast<void*>(first * stride + a * 4 * sizeof(float)));
+}
+
 void Uniform(int loc, const Matrix4x4& m) { gl::UniformMatrix4fv(loc, 1, GL_FALSE, &m.m[0][0]); }
 void Uniform(int loc, const eng::Vector3& p) {
     const float v[3] = {p.x, p.y, p.z};
@@ -281,7 +298,6 @@ public:
         }
         wake_.notify_all();
     }
-    /// Until the last job is drawn and finished, so that the other context may use its map.
     /// Until the last job is drawn and finished, so that the other context may use its map; the
     /// worker's complaints are logged here, on the drawing thread.
     void Wait() {
@@ -356,26 +372,18 @@ private:
         int culling = 0;
         for (size_t i = 0; i < job.batches.size(); ++i) {
             const Batch& b = job.batches[i];
-            if (b.winding != culling) {
-                if (b.winding == 0) gl::Disable(GL_CULL_FACE);
-                if (culling == 0) gl::Enable(GL_CULL_FACE);
-                if (b.winding != 0) gl::FrontFace(b.winding > 0 ? GL_CW : GL_CCW);
-                culling = b.winding;
-            }
+            CullFor(b.winding, culling);
             gl::BindVertexArray(vaos[i]);
             gl::BindBuffer(GL_ARRAY_BUFFER, b.vbo);
             gl::EnableVertexAttribArray(0);
             gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(kMeshVertexFloats * sizeof(float)), nullptr);
             gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
             gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
-            const size_t stride = kInstanceFloats * sizeof(float);
             for (unsigned a = 0; a < kInstanceVec4s; ++a) {
                 gl::EnableVertexAttribArray(2 + a);
                 gl::VertexAttribDivisor(2 + a, 1);
-                gl::VertexAttribPointer(
-                    2 + a, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
-                    reinterpret_cast<void*>(size_t(b.first - base) * stride + a * 4 * sizeof(float)));
             }
+            PointInstances(b.first - base);
             gl::DrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
         }
         if (culling != 0) gl::Disable(GL_CULL_FACE);
@@ -721,12 +729,7 @@ void GlRenderer::Gather(const std::vector<MeshDraw>& draws, const Frustum& frust
 void GlRenderer::DrawGroups(const std::vector<Group>& groups, const FrameDrawList& list) {
     int culling = 0;
     for (const Group& g : groups) {
-        if (g.winding != culling) {
-            if (g.winding == 0) gl::Disable(GL_CULL_FACE);
-            if (culling == 0) gl::Enable(GL_CULL_FACE);
-            if (g.winding != 0) gl::FrontFace(g.winding > 0 ? GL_CW : GL_CCW);
-            culling = g.winding;
-        }
+        CullFor(g.winding, culling);
         if (g.picture >= 0) {
             RenderTarget* t =
                 size_t(g.picture) < list.targets.size() ? TargetFor(list.targets[size_t(g.picture)]) : nullptr;
@@ -736,10 +739,7 @@ void GlRenderer::DrawGroups(const std::vector<Group>& groups, const FrameDrawLis
         }
         gl::BindVertexArray(g.mesh->vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const size_t stride = kInstanceFloats * sizeof(float);
-        for (unsigned a = 0; a < kInstanceVec4s; ++a)
-            gl::VertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
-                                    reinterpret_cast<void*>(size_t(g.first) * stride + a * 4 * sizeof(float)));
+        PointInstances(g.first);
         gl::DrawElementsInstanced(GL_TRIANGLES, g.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(g.count));
         ++meshCalls_;
         meshInstances_ += int(g.count);
