@@ -58,8 +58,7 @@ void BM_HostFloor10Frame(benchmark::State& state) {
         return;
     }
     // HOSTFRAME_ONE_THREAD=1 draws the shadow map on the drawing thread, as --one-draw-thread does.
-    if (!std::getenv("HOSTFRAME_ONE_THREAD") && window.MakeSharedContext())
-        renderer.DrawShadowsAhead([&window] { return window.BindShared(); }, [&window] { window.UnbindShared(); });
+    if (!std::getenv("HOSTFRAME_ONE_THREAD")) window.LendSharedContext(renderer);
     host::GlyphAtlas atlas{2048};
     host::FrameCollector collector{atlas};
     host::FrameDrawList list;

@@ -106,9 +106,7 @@ int HostApp::Run() {
             kLog.Error("{0}", error);
             return 1;
         }
-        HostWindow* w = s.window.get();
-        if (!o.oneThread && w->MakeSharedContext())
-            s.renderer->DrawShadowsAhead([w] { return w->BindShared(); }, [w] { w->UnbindShared(); });
+        if (!o.oneThread) s.window->LendSharedContext(*s.renderer);
     }
 
     if (!s.window) eng::QuitSignals::Install();

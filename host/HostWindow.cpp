@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "host/GlApi.h"
+#include "host/GlRenderer.h"
 
 namespace host {
 
@@ -120,6 +121,11 @@ bool HostWindow::BindShared() {
 }
 
 void HostWindow::UnbindShared() { SDL_GL_MakeCurrent(window_, nullptr); }
+
+bool HostWindow::LendSharedContext(GlRenderer& renderer) {
+    return MakeSharedContext() &&
+           renderer.DrawShadowsAhead([this] { return BindShared(); }, [this] { UnbindShared(); });
+}
 
 void HostWindow::Swap() { SDL_GL_SwapWindow(window_); }
 

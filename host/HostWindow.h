@@ -10,6 +10,8 @@ struct SDL_Window;
 
 namespace host {
 
+class GlRenderer;
+
 struct WindowEvents {
     std::function<void()> quit;       ///< the window was closed
     std::function<void(bool)> focus;  ///< focus gained (true), or lost or minimised (false)
@@ -41,6 +43,11 @@ public:
     bool mouseDown() const { return mouseDown_; }
     /// Where the window is on the display and its size, in display pixels.
     void Placement(int& x, int& y, int& width, int& height) const;
+    /// Gives `renderer` the second context for its shadow thread (GlRenderer::DrawShadowsAhead); false
+    /// when there is none or the thread cannot start. The renderer must go before the window.
+    bool LendSharedContext(GlRenderer& renderer);
+
+private:
     /// Makes a second context that shares this one's objects, for another thread; false when the
     /// driver gives none. It lives as long as the window.
     bool MakeSharedContext();
@@ -48,7 +55,6 @@ public:
     bool BindShared();
     void UnbindShared();
 
-private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     void* shared_ = nullptr;   // SDL_GLContext of another thread

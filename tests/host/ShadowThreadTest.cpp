@@ -63,10 +63,7 @@ TEST(ShadowThreadTest, AStillSceneLooksAsWhenTheDrawingThreadDrawsItsOwnMap) {
     auto picture = [&](bool ahead) {
         host::GlRenderer renderer;
         EXPECT_TRUE(renderer.Init(error)) << error;
-        if (ahead) {
-            EXPECT_TRUE(window.MakeSharedContext());
-            EXPECT_TRUE(renderer.DrawShadowsAhead([&] { return window.BindShared(); }, [&] { window.UnbindShared(); }));
-        }
+        if (ahead) EXPECT_TRUE(window.LendSharedContext(renderer));
         // The first frame draws its own map; later ones read the map drawn for the frame before.
         std::vector<uint8_t> px;
         for (int frame = 0; frame < 4; ++frame) {
