@@ -8,6 +8,8 @@ namespace eng {
 namespace {
 struct LogState {
     std::mutex mutex;
+    // Lines come from any thread; listeners see them one at a time. Recursive: a listener may log.
+    std::recursive_mutex delivery;
     std::vector<std::pair<int, Debug::Listener>> listeners;
     int nextId = 1;
     bool echo = true;
@@ -37,6 +39,7 @@ void Debug::Write(LogType type, std::string_view message) {
     }
     if (echo) std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(message.size()), message.data());
     LogEntry entry{type, std::string(message)};
+    std::lock_guard delivering(State().delivery);
     for (auto& [id, fn] : listeners) fn(entry);
 }
 

@@ -26,7 +26,8 @@ public:
     static void LogException(std::string_view what);
     static void Write(LogType type, std::string_view message);
 
-    /// Subscribes to every line logged from now on; returns an id for Unsubscribe.
+    /// Subscribes to every line logged from now on; returns an id for Unsubscribe. Lines logged on other
+    /// threads reach the listener on those threads, but never two at once.
     static int Subscribe(Listener listener);
     static void Unsubscribe(int id);
     /// Whether lines also go to stderr (on by default; tests that capture may turn it off).

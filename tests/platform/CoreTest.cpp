@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/GameObject.h"
 #include "engine/Player.h"
 #include "engine/Scene.h"
@@ -354,6 +357,32 @@ TEST_F(CoreTest, RoutineErrorsAreLoggedAndEndOnlyThatRoutine) {
     RunFrames(2);
     EXPECT_TRUE(logs->Contains("routine broke"));
     EXPECT_EQ(player->routineCount(), 0u);
+}
+
+// The game's threads (the UI thread, downloads, the shadow drawer) log while the main thread does.
+TEST_F(CoreTest, LinesFromManyThreadsReachAListenerOneAtATime) {
+    Debug::SetEchoToStderr(false);
+    std::atomic<int> inside{0}, overlaps{0};
+    std::vector<std::string> seen;  // unguarded on purpose: delivery must serialise it
+    const int id = Debug::Subscribe([&](const LogEntry& e) {
+        if (e.message == "outer") Debug::Log("inner");  // a listener may log itself
+        if (inside.fetch_add(1) != 0) ++overlaps;
+        for (int i = 0; i < 50; ++i) std::this_thread::yield();
+        seen.push_back(e.message);
+        inside.fetch_sub(1);
+    });
+    constexpr int kThreads = 6, kLines = 150;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < kLines; ++i) Debug::Log(i % 50 == 0 ? "outer" : "line");
+        });
+    for (auto& t : threads) t.join();
+    Debug::Unsubscribe(id);
+    Debug::SetEchoToStderr(true);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(seen.size(), size_t(kThreads * (kLines + kLines / 50)));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "inner"), kThreads * kLines / 50);
 }
 
 TEST_F(CoreTest, RoutinesCannotStartOnInactiveObjects) {

@@ -472,8 +472,8 @@ TEST_F(ShopsTest, UsingAnOwnedCardSwitchesTheVehicleOrTheBossModel) {
     EXPECT_EQ(BossModel(), 26001);
     EXPECT_EQ(Ridden(), 3) << "a new boss keeps the vehicle";
     int tracked = 0;
-    for (size_t i = size_t(records); i < logs->entries().size(); ++i)
-        tracked += logs->entries()[i].message.rfind("【RECORD】", 0) == 0;
+    const auto lines = logs->entries();
+    for (size_t i = size_t(records); i < lines.size(); ++i) tracked += lines[i].message.rfind("【RECORD】", 0) == 0;
     EXPECT_EQ(tracked, 0) << "a skin change records nothing";
     TapAndSettle(skins->skinItemUIs[0].get());
     EXPECT_EQ(BossModel(), 26000);

@@ -32,10 +32,11 @@ TEST(GameLog, LinesCarryTheTagAndTheFormattedMessageAtTheirLevel) {
         {eng::LogType::Warning, "pool {0} of {1} ("},
         {eng::LogType::Exception, "Treasury: boom"},
     };
-    ASSERT_EQ(logs.entries().size(), std::size(expected));
+    const auto lines = logs.entries();
+    ASSERT_EQ(lines.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(logs.entries()[i].type, expected[i].type) << i;
-        EXPECT_EQ(logs.entries()[i].message.rfind(expected[i].text, 0), 0u) << logs.entries()[i].message;
+        EXPECT_EQ(lines[i].type, expected[i].type) << i;
+        EXPECT_EQ(lines[i].message.rfind(expected[i].text, 0), 0u) << lines[i].message;
     }
 }
 

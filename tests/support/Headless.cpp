@@ -9,17 +9,32 @@
 namespace test {
 
 LogCapture::LogCapture() {
-    id_ = eng::Debug::Subscribe([this](const eng::LogEntry& e) { entries_.push_back(e); });
+    id_ = eng::Debug::Subscribe([this](const eng::LogEntry& e) {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(e);
+    });
 }
 LogCapture::~LogCapture() { eng::Debug::Unsubscribe(id_); }
 
+std::vector<eng::LogEntry> LogCapture::entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
 bool LogCapture::Contains(std::string_view text) const {
+    std::lock_guard lock(mutex_);
     for (auto& e : entries_)
         if (e.message.find(text) != std::string::npos) return true;
     return false;
 }
 
 int LogCapture::Count(eng::LogType type) const {
+    std::lock_guard lock(mutex_);
     int n = 0;
     for (auto& e : entries_) n += e.type == type;
     return n;

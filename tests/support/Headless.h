@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,13 @@ class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
-    const std::vector<eng::LogEntry>& entries() const { return entries_; }
+    std::vector<eng::LogEntry> entries() const;
     bool Contains(std::string_view text) const;
     int Count(eng::LogType type) const;
-    void Clear() { entries_.clear(); }
+    void Clear();
 
 private:
+    mutable std::mutex mutex_;  // the game's threads log too
     std::vector<eng::LogEntry> entries_;
     int id_;
 };

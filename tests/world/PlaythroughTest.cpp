@@ -196,8 +196,9 @@ TEST_F(PlaythroughTest, FloorsOneToThreeWithTheTutorialUpToTheFourthFloor) {
     const float entered = eng::Time::time();
     const size_t seen = logs->entries().size();
     auto asked = [&] {
-        for (size_t i = seen; i < logs->entries().size(); ++i)
-            if (logs->entries()[i].message == "DravoTuCache Treasury do show interstitial ad") return true;
+        const auto lines = logs->entries();
+        for (size_t i = seen; i < lines.size(); ++i)
+            if (lines[i].message == "DravoTuCache Treasury do show interstitial ad") return true;
         return false;
     };
     const int shown = InterAdUtils::GetAdShowTimes();
