@@ -161,8 +161,12 @@ class MeshBuilder:
             q = add(apply(rot, [p[0] * size[0], p[1] * size[1], p[2] * size[2]]), at)
             return pre(q) if pre else q
 
-        centre = place([0, 0, 0])
-        for face in unit_faces(kind, seg, float(prim.get("top", 0))):
+        faces = unit_faces(kind, seg, float(prim.get("top", 0)))
+        # Faces turn away from a point inside the solid: the mean of its corners. The middle of the
+        # box it fills will not do: a wedge's slope runs through it.
+        corners = [p for face in faces for p in face]
+        centre = place([sum(p[i] for p in corners) / len(corners) for i in range(3)])
+        for face in faces:
             pts = [place(p) for p in face]
             base = len(self.vertices)
             self.vertices += pts

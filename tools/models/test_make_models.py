@@ -40,18 +40,27 @@ class SourceErrors(unittest.TestCase):
 
 
 class Shapes(unittest.TestCase):
-    def test_every_face_of_every_primitive_faces_outwards(self):
+    def test_every_primitive_is_closed_with_its_faces_turned_outwards(self):
+        # The renderer culls back faces only of closed, outward meshes; a wedge's slope runs through
+        # the middle of its box, so a face's side cannot be told from that point.
         for kind in sorted(mm.PRIMITIVES):
-            prim = {kind: [0.6, 1.2, 0.4], "at": [1, 2, 3], "rot": [30, 45, 10]}
-            b = build_mesh(prim)
-            self.assertTrue(b.triangles, kind)
-            centre = [1, 2, 3]
-            for i in range(0, len(b.triangles), 3):
-                a, c, d = (b.vertices[j] for j in b.triangles[i:i + 3])
-                n = mm.cross(mm.sub(c, a), mm.sub(d, a))
-                mid = [(a[k] + c[k] + d[k]) / 3 for k in range(3)]
-                with self.subTest(kind=kind, triangle=i // 3):
-                    self.assertGreater(mm.dot(n, mm.sub(mid, centre)), 0)
+            for rot in ([0, 0, 0], [30, 45, 10], [180, 90, 0]):
+                prim = {kind: [0.6, 1.2, 0.4], "at": [1, 2, 3], "rot": rot}
+                b = build_mesh(prim)
+                self.assertTrue(b.triangles, kind)
+                corner = {}
+                ids = [corner.setdefault(tuple(round(x, 6) for x in p), len(corner)) for p in b.vertices]
+                edges, volume = {}, 0.0
+                for i in range(0, len(b.triangles), 3):
+                    t = b.triangles[i:i + 3]
+                    for k in range(3):
+                        e = (ids[t[k]], ids[t[(k + 1) % 3]])
+                        edges[e] = edges.get(e, 0) + 1
+                    a, c, d = (mm.sub(b.vertices[j], [1, 2, 3]) for j in t)
+                    volume += mm.dot(a, mm.cross(c, d)) / 6
+                with self.subTest(kind=kind, rot=rot):
+                    self.assertEqual([e for e, n in edges.items() if n != 1 or edges.get((e[1], e[0])) != 1], [])
+                    self.assertGreater(volume, 0)
 
     def test_a_top_colour_paints_only_the_top_face_and_adds_no_triangles(self):
         palette = {"side": "#102030", "lid": "#F0E0D0"}
