@@ -218,17 +218,24 @@ unsigned Link(const char* vs, const char* fs, std::string& error) {
 }
 
 uint64_t HashMesh(const eng::Mesh& m) {
+    // Word by word: every mesh in view is hashed each frame, to notice edits in place.
     uint64_t h = 1469598103934665603ull;
     auto add = [&](const void* p, size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        for (; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     };
     add(m.vertices.data(), m.vertices.size() * sizeof(eng::Vector3));
     add(m.triangles.data(), m.triangles.size() * sizeof(int));
     add(m.colors.data(), m.colors.size() * sizeof(eng::Color));
     const size_t n[3] = {m.vertices.size(), m.triangles.size(), m.colors.size()};
     add(n, sizeof n);
-    return h;
+    return h ^ (h >> 32);
 }
 
 /// Culls the back faces of instances drawn with `winding` (none for 0); `culling` is the state set.
