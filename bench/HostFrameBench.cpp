@@ -2,6 +2,8 @@
 // host's own renderer (Mesa's software rasteriser when there is no GPU): per frame, the CPU time of
 // the game's update and of the drawing. Needs a display that fits the window; run it as
 // `xvfb-run -a -s '-screen 0 1400x1800x24' build/release/bench/HostFrameBench`.
+// As in the host, a frame is shown while the next one is gathered, so that the rasteriser's threads
+// finish it during the next update.
 // Wall times need the CPUs: with the kernel's autogroups every other session's busy process takes an
 // equal share whatever its nice level, and the rasteriser threads then wait in the run queue.
 #include <benchmark/benchmark.h>
@@ -72,18 +74,21 @@ void BM_HostFloor10Frame(benchmark::State& state) {
         eng::Player player(PackagedGameOptions(user));
         eng::Screen::SetSize(width, height);
         // Drawing runs inside the frame, as in the host; its time is taken out of the update's.
-        bool drawing = false;
-        double collectMs = 0, glMs = 0, glAllThreadsMs = 0, drawWallMs = 0;
+        bool drawing = false, unshown = false;
+        double collectMs = 0, glMs = 0, glAllThreadsMs = 0, drawWallMs = 0, presentWallMs = 0;
         player.AddSystem(eng::FramePhase::Render, [&] {
             if (!drawing) return;
             const double t0 = ThreadMs(), w0 = WallMs();
             collector.Collect(player, list, false);
-            const double t1 = ThreadMs(), p1 = ProcessMs();
+            const double t1 = ThreadMs(), p1 = ProcessMs(), s0 = WallMs();
+            if (unshown) window.Swap();
+            presentWallMs += WallMs() - s0;
             renderer.Draw(list, atlas, width, height);
             overlay.Clear();
             host::BuildHostOverlay(overlay, atlas, width, height);
             renderer.DrawOverlay(overlay, atlas, width, height);
-            host::gl::Finish();
+            host::gl::Flush();
+            unshown = true;
             collectMs += t1 - t0;
             glMs += ThreadMs() - t1;
             glAllThreadsMs += ProcessMs() - p1;
@@ -102,19 +107,17 @@ void BM_HostFloor10Frame(benchmark::State& state) {
             for (int i = 0; i < 30; ++i) {
                 window.Pump(events);
                 player.Frame(busyfloor::kFrame);
-                window.Swap();
+                if (!drawing) window.Swap();
             }
-            collectMs = glMs = glAllThreadsMs = drawWallMs = 0;
-            double updateMs = 0, swapWallMs = 0;
+            collectMs = glMs = glAllThreadsMs = drawWallMs = presentWallMs = 0;
+            double updateMs = 0;
             for (auto _ : state) {
                 window.Pump(events);
                 const double drawn = collectMs + glMs;
                 const double t0 = ThreadMs();
                 player.Frame(busyfloor::kFrame);
                 updateMs += ThreadMs() - t0 - (collectMs + glMs - drawn);
-                const double s0 = WallMs();
-                window.Swap();
-                swapWallMs += WallMs() - s0;
+                if (!drawing) window.Swap();
             }
             // HOSTFRAME_SHOT=FILE keeps a picture of the drawn frame, to compare looks before and after.
             const double n = double(state.iterations());
@@ -130,7 +133,7 @@ void BM_HostFloor10Frame(benchmark::State& state) {
                 state.counters["draw_ms"] = (collectMs + glMs) / n;
                 state.counters["gl_all_threads_ms"] = glAllThreadsMs / n;
                 state.counters["draw_wall_ms"] = drawWallMs / n;
-                state.counters["swap_wall_ms"] = swapWallMs / n;
+                state.counters["present_wall_ms"] = presentWallMs / n;
             } else if (n > 0) {
                 state.counters["update_ms"] = updateMs / n;
                 state.counters["update_budget_pct"] = 100.0 * updateMs / n / kBudgetMs;

@@ -23,6 +23,7 @@ namespace host::gl {
     X(PFNGLREADPIXELSPROC, ReadPixels, glReadPixels)                                        \
     X(PFNGLPIXELSTOREIPROC, PixelStorei, glPixelStorei)                                     \
     X(PFNGLFINISHPROC, Finish, glFinish)                                                    \
+    X(PFNGLFLUSHPROC, Flush, glFlush)                                                       \
     X(PFNGLCREATESHADERPROC, CreateShader, glCreateShader)                                  \
     X(PFNGLSHADERSOURCEPROC, ShaderSource, glShaderSource)                                  \
     X(PFNGLCOMPILESHADERPROC, CompileShader, glCompileShader)                               \

@@ -69,6 +69,12 @@ struct HostApp::State {
     bool quit = false;
     bool paused = false;
     bool preparing = false;  ///< a debug start is playing its floor into shape; nothing is drawn
+    bool unshown = false;    ///< a drawn frame waits for the window
+    /// Shows the drawn frame, once the rasteriser's threads have finished it.
+    void Present() {
+        if (window && unshown) window->Swap();
+        unshown = false;
+    }
     double renderCpuMs = 0;  ///< this frame's drawing, taken out of the update time
     int frame = 0;           ///< frames run so far
     int mark = -1;           ///< the frame the --until-ui object was first drawn
@@ -132,6 +138,9 @@ int HostApp::Run() {
         s.collector.Collect(*player, s.list, s.records);
         const auto t1 = Clock::now();
         if (s.renderer) {
+            // A frame that had no time to spare is shown only now: the rasteriser's threads finished
+            // it while this one was updated and gathered.
+            s.Present();
             const int w = s.window->pixelWidth(), h = s.window->pixelHeight();
             const Shake shake = VibrationShake(eng::java::HostActivity::LastVibration(), Clock::now());
             s.renderer->SetShake(shake.dx, shake.dy);
@@ -139,7 +148,11 @@ int HostApp::Run() {
             s.hostOverlay.Clear();
             BuildHostOverlay(s.hostOverlay, s.atlas, w, h);
             s.renderer->DrawOverlay(s.hostOverlay, s.atlas, w, h);
-            if (o.stats) gl::Finish();
+            if (o.stats)
+                gl::Finish();
+            else
+                gl::Flush();  // the rasteriser's threads start on it now
+            s.unshown = true;
         }
         const auto t2 = Clock::now();
         stats_.collectMs += Ms(t1 - t0);
@@ -276,7 +289,8 @@ int HostApp::Run() {
             if (s.renderer) {
                 const int w = s.window->pixelWidth(), h = s.window->pixelHeight();
                 s.renderer->Draw(s.list, s.atlas, w, h);
-                s.window->Swap();
+                s.unshown = true;
+                s.Present();
             }
             last = deadline = Clock::now();
             continue;
@@ -343,15 +357,15 @@ int HostApp::Run() {
                 }
             s.quit = true;
         }
-        if (s.window) s.window->Swap();
-
         if (!o.fast) {
             deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
             const auto after = Clock::now();
-            if (deadline < after - std::chrono::milliseconds(100))
-                deadline = after;  // fell behind: do not rush
-            else
+            if (deadline < after - std::chrono::milliseconds(100)) deadline = after;  // fell behind: do not rush
+            if (after < deadline) {
+                // Ahead of time: the frame is shown at once, and the wait is what is left of its slot.
+                s.Present();
                 std::this_thread::sleep_until(deadline);
+            }
         }
     }
 
