@@ -550,6 +550,8 @@ void FrameCollector::CollectOnce(eng::Player& player, FrameDrawList& out, bool w
                 color = color * sp->color;
                 d.unlit = true;
                 d.casts = false;
+                if (mat && mat->HasProperty("_Angle"))
+                    d.ring = std::clamp(mat->GetFloat("_Angle") / 360.0f, 0.0f, 1.0f);
                 // A sprite named after a camera's render target shows that camera's picture.
                 if (auto it = std::find(targetNames.begin(), targetNames.end(), sp->sprite); it != targetNames.end()) {
                     auto t = std::find(out.targets.begin(), out.targets.end(), *it);
@@ -565,7 +567,8 @@ void FrameCollector::CollectOnce(eng::Player& player, FrameDrawList& out, bool w
             if (!d.mesh || d.mesh->triangles.empty()) continue;
             d.color = color;
             d.distance = Vector3::Dot(d.model.GetPosition() - eye, forward);
-            (color.a < 0.999f || d.picture >= 0 ? pass.transparent : pass.opaque).push_back(std::move(d));
+            (color.a < 0.999f || d.picture >= 0 || d.ring >= 0 ? pass.transparent : pass.opaque)
+                .push_back(std::move(d));
         }
         if (pass.target < 0 && forward.y < -0.2f && !pass.opaque.empty()) {
             // The ground the factory stands on, out to the horizon, a shade darker than the sky.

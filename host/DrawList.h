@@ -30,6 +30,7 @@ struct MeshDraw {
     bool casts = true;   ///< throws a shadow
     bool soft = false;   ///< a round, soft-edged quad (particles)
     int picture = -1;    ///< a quad showing this render target (index in FrameDrawList::targets)
+    float ring = -1;     ///< a progress ring (a sprite whose material has "_Angle"): its filled share
     float distance = 0;  ///< along the camera's view, for back-to-front order
 };
 

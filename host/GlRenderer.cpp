@@ -36,7 +36,7 @@ layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iFlags;  // unlit, soft quad, picture
+layout(location = 7) in vec4 iFlags;  // unlit, soft quad, picture, 1 + a progress ring's share
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -100,6 +100,17 @@ void main() {
         vec3 inside = mix(vec3(0.80, 0.92, 1.0), pic.rgb, pic.a);
         float rim = smoothstep(0.86, 0.90, r);
         frag = vec4(mix(inside, vec3(1.0), rim), base.a * mix(0.92, 1.0, rim));
+        return;
+    }
+    if (vFlags.w > 0.5) {
+        // A progress ring: filled clockwise from the top as far as its share, a faint track beyond.
+        float r = length(vLocal) * 2.0;
+        float w = fwidth(r);
+        float band = smoothstep(1.0, 1.0 - w, r) * smoothstep(0.72 - w, 0.72, r);
+        if (band <= 0.0) discard;
+        float turn = fract(atan(vLocal.x, vLocal.y) / 6.2831853 + 1.0);
+        float filled = turn < vFlags.w - 1.0 ? 1.0 : 0.0;
+        frag = vec4(Fog(base.rgb), base.a * band * mix(0.3, 0.95, filled));
         return;
     }
     if (vFlags.y > 0.5) {
@@ -728,8 +739,9 @@ void GlRenderer::Gather(const std::vector<MeshDraw>& draws, const Frustum& frust
         group.size = std::max(group.size, p.radius);
         const float* m = &model.m[0][0];
         instances_.insert(instances_.end(), m, m + 16);
-        instances_.insert(instances_.end(), {d.color.r, d.color.g, d.color.b, d.color.a, d.unlit ? 1.0f : 0.0f,
-                                             d.soft ? 1.0f : 0.0f, d.picture >= 0 ? 1.0f : 0.0f, 0.0f});
+        instances_.insert(instances_.end(),
+                          {d.color.r, d.color.g, d.color.b, d.color.a, d.unlit ? 1.0f : 0.0f, d.soft ? 1.0f : 0.0f,
+                           d.picture >= 0 ? 1.0f : 0.0f, d.ring >= 0 ? 1.0f + d.ring : 0.0f});
     }
 }
 

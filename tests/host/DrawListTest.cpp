@@ -146,6 +146,25 @@ TEST_F(DrawListTest, WorldSpritesAndLabelsDrawWhereTheirObjectsStand) {
     EXPECT_NEAR((x0 + x1) * 0.5f, -5, 0.3f);  // centred on the object
 }
 
+TEST_F(DrawListTest, ASpriteWhoseMaterialHasAnAngleIsAProgressRingFilledByIt) {
+    GameObject::Create("Main Camera")->AddComponent<Camera>()->transform()->set_position({0, 0, -10});
+    GameObject::Create("Plain")->AddComponent<SpriteRenderer>()->sprite = "coin";
+    auto* ring = GameObject::Create("Ring")->AddComponent<SpriteRenderer>();
+    ring->sprite = "ring";
+    ring->set_sharedMaterial(std::make_shared<Material>());
+    const std::pair<float, float> cases[] = {{0, 0}, {90, 0.25f}, {360, 1}, {720, 1}, {-30, 0}};
+    for (const auto& [angle, share] : cases) {
+        ring->material()->SetFloat("_Angle", angle);
+        auto list = Collect();
+        ASSERT_EQ(list.passes.size(), 1u);
+        const auto& pass = list.passes[0];
+        ASSERT_EQ(pass.transparent.size(), 1u) << angle;  // a ring has holes, so it blends
+        EXPECT_FLOAT_EQ(pass.transparent[0].ring, share) << angle;
+        ASSERT_EQ(pass.opaque.size(), 1u);
+        EXPECT_LT(pass.opaque[0].ring, 0) << "a plain sprite is a full quad";
+    }
+}
+
 TEST_F(DrawListTest, ACameraWithARenderTargetDrawsFirstIntoItAndASpriteNamedAfterItShowsIt) {
     GameObject::Create("Main Camera")->AddComponent<Camera>()->transform()->set_position({0, 0, -10});
     auto* previewGo = GameObject::Create("Preview");
