@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -29,18 +30,27 @@ const char* Prefix(LogType t) {
 }  // namespace
 
 void Debug::Write(LogType type, std::string_view message) {
-    // Listeners are copied so a listener may unsubscribe itself while being called.
+    LogState& s = State();
+    std::lock_guard delivering(s.delivery);
+    // Listeners are copied so a listener may unsubscribe (itself or another) while being called.
     std::vector<std::pair<int, Listener>> listeners;
     bool echo;
     {
-        std::lock_guard lock(State().mutex);
-        listeners = State().listeners;
-        echo = State().echo;
+        std::lock_guard lock(s.mutex);
+        listeners = s.listeners;
+        echo = s.echo;
     }
     if (echo) std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(message.size()), message.data());
     LogEntry entry{type, std::string(message)};
-    std::lock_guard delivering(State().delivery);
-    for (auto& [id, fn] : listeners) fn(entry);
+    for (auto& [id, fn] : listeners) {
+        bool subscribed;
+        {
+            std::lock_guard lock(s.mutex);
+            subscribed =
+                std::any_of(s.listeners.begin(), s.listeners.end(), [id = id](auto& p) { return p.first == id; });
+        }
+        if (subscribed) fn(entry);
+    }
 }
 
 void Debug::Log(std::string_view m) { Write(LogType::Log, m); }
@@ -57,6 +67,8 @@ int Debug::Subscribe(Listener listener) {
 }
 
 void Debug::Unsubscribe(int id) {
+    // Waits for a line being delivered on another thread: once this returns, the listener is not called.
+    std::lock_guard delivering(State().delivery);
     std::lock_guard lock(State().mutex);
     std::erase_if(State().listeners, [id](auto& p) { return p.first == id; });
 }

@@ -29,6 +29,7 @@ public:
     /// Subscribes to every line logged from now on; returns an id for Unsubscribe. Lines logged on other
     /// threads reach the listener on those threads, but never two at once.
     static int Subscribe(Listener listener);
+    /// Once this returns the listener is not called again, not even for a line another thread is delivering.
     static void Unsubscribe(int id);
     /// Whether lines also go to stderr (on by default; tests that capture may turn it off).
     static void SetEchoToStderr(bool echo);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/GameObject.h"
@@ -383,6 +384,36 @@ TEST_F(CoreTest, LinesFromManyThreadsReachAListenerOneAtATime) {
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(seen.size(), size_t(kThreads * (kLines + kLines / 50)));
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "inner"), kThreads * kLines / 50);
+}
+
+TEST_F(CoreTest, AnUnsubscribedListenerIsNotCalledAgainFromAnyThread) {
+    Debug::SetEchoToStderr(false);
+    std::atomic<bool> entered{false}, go{false}, unsubscribed{false};
+    std::atomic<int> calls{0};
+    int early = -1, late = -1;
+    early = Debug::Subscribe([&](const LogEntry& e) {
+        if (e.message != "slow") return;
+        entered = true;
+        while (!go) std::this_thread::yield();  // a line still being delivered on the logging thread
+        Debug::Unsubscribe(late);               // a listener may drop another that is yet to be called
+    });
+    late = Debug::Subscribe([&](const LogEntry&) { ++calls; });
+    std::thread logger([] { Debug::Log("slow"); });
+    while (!entered) std::this_thread::yield();
+    std::thread dropper([&] {
+        Debug::Unsubscribe(early);
+        unsubscribed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(unsubscribed) << "Unsubscribe returned while its listener was still being called";
+    go = true;
+    logger.join();
+    dropper.join();
+    EXPECT_TRUE(unsubscribed);
+    EXPECT_EQ(calls.load(), 0) << "dropped before its turn in that line";
+    Debug::Log("after");
+    EXPECT_EQ(calls.load(), 0);
+    Debug::SetEchoToStderr(true);
 }
 
 TEST_F(CoreTest, RoutinesCannotStartOnInactiveObjects) {
