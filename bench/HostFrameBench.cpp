@@ -74,21 +74,20 @@ void BM_HostFloor10Frame(benchmark::State& state) {
         eng::Player player(PackagedGameOptions(user));
         eng::Screen::SetSize(width, height);
         // Drawing runs inside the frame, as in the host; its time is taken out of the update's.
-        bool drawing = false, unshown = false;
+        bool drawing = false;
         double collectMs = 0, glMs = 0, glAllThreadsMs = 0, drawWallMs = 0, presentWallMs = 0;
         player.AddSystem(eng::FramePhase::Render, [&] {
             if (!drawing) return;
             const double t0 = ThreadMs(), w0 = WallMs();
             collector.Collect(player, list, false);
             const double t1 = ThreadMs(), p1 = ProcessMs(), s0 = WallMs();
-            if (unshown) window.Swap();
+            window.ShowDrawn();
             presentWallMs += WallMs() - s0;
             renderer.Draw(list, atlas, width, height);
             overlay.Clear();
             host::BuildHostOverlay(overlay, atlas, width, height);
             renderer.DrawOverlay(overlay, atlas, width, height);
-            host::gl::Flush();
-            unshown = true;
+            window.FrameDrawn();
             collectMs += t1 - t0;
             glMs += ThreadMs() - t1;
             glAllThreadsMs += ProcessMs() - p1;

@@ -258,6 +258,14 @@ void CullFor(int winding, int& culling) {
     culling = winding;
 }
 
+/// Turns on the bound vertex array's instance attributes, one step per instance.
+void EnableInstances() {
+    for (unsigned a = 2; a < 2 + kInstanceVec4s; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
+    }
+}
+
 /// Points the bound vertex array's instance attributes at instance `first` of the bound buffer.
 void PointInstances(size_t first) {
     const size_t stride = kInstanceFloats * sizeof(float);
@@ -397,10 +405,7 @@ private:
             gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(kMeshVertexFloats * sizeof(float)), nullptr);
             gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
             gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
-            for (unsigned a = 0; a < kInstanceVec4s; ++a) {
-                gl::EnableVertexAttribArray(2 + a);
-                gl::VertexAttribDivisor(2 + a, 1);
-            }
+            EnableInstances();
             PointInstances(b.first - base);
             gl::DrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
         }
@@ -595,10 +600,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const eng::Mesh>&
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(0));
     gl::EnableVertexAttribArray(1);
     gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(3 * sizeof(float)));
-    for (unsigned a = 2; a < 2 + kInstanceVec4s; ++a) {
-        gl::EnableVertexAttribArray(a);
-        gl::VertexAttribDivisor(a, 1);
-    }
+    EnableInstances();
     gl::BindVertexArray(0);
     return &g;
 }

@@ -69,12 +69,6 @@ struct HostApp::State {
     bool quit = false;
     bool paused = false;
     bool preparing = false;  ///< a debug start is playing its floor into shape; nothing is drawn
-    bool unshown = false;    ///< a drawn frame waits for the window
-    /// Shows the drawn frame, once the rasteriser's threads have finished it.
-    void Present() {
-        if (window && unshown) window->Swap();
-        unshown = false;
-    }
     double renderCpuMs = 0;  ///< this frame's drawing, taken out of the update time
     int frame = 0;           ///< frames run so far
     int mark = -1;           ///< the frame the --until-ui object was first drawn
@@ -140,7 +134,7 @@ int HostApp::Run() {
         if (s.renderer) {
             // A frame that had no time to spare is shown only now: the rasteriser's threads finished
             // it while this one was updated and gathered.
-            s.Present();
+            s.window->ShowDrawn();
             const int w = s.window->pixelWidth(), h = s.window->pixelHeight();
             const Shake shake = VibrationShake(eng::java::HostActivity::LastVibration(), Clock::now());
             s.renderer->SetShake(shake.dx, shake.dy);
@@ -148,11 +142,8 @@ int HostApp::Run() {
             s.hostOverlay.Clear();
             BuildHostOverlay(s.hostOverlay, s.atlas, w, h);
             s.renderer->DrawOverlay(s.hostOverlay, s.atlas, w, h);
-            if (o.stats)
-                gl::Finish();
-            else
-                gl::Flush();  // the rasteriser's threads start on it now
-            s.unshown = true;
+            if (o.stats) gl::Finish();
+            s.window->FrameDrawn();
         }
         const auto t2 = Clock::now();
         stats_.collectMs += Ms(t1 - t0);
@@ -289,8 +280,8 @@ int HostApp::Run() {
             if (s.renderer) {
                 const int w = s.window->pixelWidth(), h = s.window->pixelHeight();
                 s.renderer->Draw(s.list, s.atlas, w, h);
-                s.unshown = true;
-                s.Present();
+                s.window->FrameDrawn();
+                s.window->ShowDrawn();
             }
             last = deadline = Clock::now();
             continue;
@@ -363,7 +354,7 @@ int HostApp::Run() {
             if (deadline < after - std::chrono::milliseconds(100)) deadline = after;  // fell behind: do not rush
             if (after < deadline) {
                 // Ahead of time: the frame is shown at once, and the wait is what is left of its slot.
-                s.Present();
+                if (s.window) s.window->ShowDrawn();
                 std::this_thread::sleep_until(deadline);
             }
         }

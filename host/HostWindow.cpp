@@ -129,6 +129,16 @@ bool HostWindow::LendSharedContext(GlRenderer& renderer) {
 
 void HostWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
+void HostWindow::FrameDrawn() {
+    gl::Flush();
+    unshown_ = true;
+}
+
+void HostWindow::ShowDrawn() {
+    if (unshown_) Swap();
+    unshown_ = false;
+}
+
 void HostWindow::Pump(const WindowEvents& events, int waitMs) {
     SDL_Event e;
     bool have = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) != 0 : SDL_PollEvent(&e) != 0;

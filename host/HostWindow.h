@@ -32,6 +32,11 @@ public:
     /// Handles every waiting event; `waitMs` > 0 blocks that long for the first one.
     void Pump(const WindowEvents& events, int waitMs = 0);
     void Swap();
+    /// The frame just drawn goes to the rasteriser's threads and waits to be shown (ShowDrawn), so
+    /// that they finish it while the next one is prepared.
+    void FrameDrawn();
+    /// Shows the frame drawn last, once it is finished; nothing when it is shown already.
+    void ShowDrawn();
     void Resize(int width, int height);
 
     /// The framebuffer's size in pixels.
@@ -60,6 +65,7 @@ private:
     void* shared_ = nullptr;   // SDL_GLContext of another thread
     bool mouseDown_ = false;
     bool captured_ = false;  ///< the current press belongs to the host
+    bool unshown_ = false;   ///< a drawn frame waits for ShowDrawn
 };
 
 }  // namespace host

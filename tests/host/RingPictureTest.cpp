@@ -15,11 +15,7 @@ using eng::Quaternion;
 using eng::Vector3;
 
 TEST(RingPictureTest, TheArcFillsClockwiseFromTheTopAsFarAsItsShare) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the GL driver's own allocations outlive the leak report; left to the release build";
-#endif
-    std::string why;
-    if (test::VirtualDisplay::Ensure(&why).empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::VirtualDisplay::WhyNoGlWindow(); !why.empty()) GTEST_SKIP() << why;
     host::HostWindow window;
     std::string error;
     ASSERT_TRUE(window.Open(200, 200, error)) << error;

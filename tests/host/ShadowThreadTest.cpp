@@ -47,13 +47,7 @@ float Luma(const std::vector<uint8_t>& px, int width, int x, int y) {
 }
 
 TEST(ShadowThreadTest, AStillSceneLooksAsWhenTheDrawingThreadDrawsItsOwnMap) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The GL driver keeps allocations for the process and is unloaded before the leak report, so no
-    // suppression can name them; the sanitizers watch the worker in the host's window runs instead.
-    GTEST_SKIP() << "left to the release build";
-#endif
-    std::string why;
-    if (test::VirtualDisplay::Ensure(&why).empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::VirtualDisplay::WhyNoGlWindow(); !why.empty()) GTEST_SKIP() << why;
     host::HostWindow window;
     std::string error;
     ASSERT_TRUE(window.Open(240, 320, error)) << error;

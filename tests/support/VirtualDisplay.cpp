@@ -74,4 +74,15 @@ std::string VirtualDisplay::Ensure(std::string* whyNot) {
     return s.name;
 }
 
+std::string VirtualDisplay::WhyNoGlWindow() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps allocations for the process and is unloaded before the leak report, so no
+    // suppression can name them; the sanitizers watch GL in the host's window runs instead.
+    return "left to the release build: the GL driver's allocations outlive the leak report";
+#else
+    std::string why;
+    return Ensure(&why).empty() ? why : std::string();
+#endif
+}
+
 }  // namespace test

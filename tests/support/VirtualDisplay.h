@@ -9,6 +9,9 @@ class VirtualDisplay {
 public:
     /// The display name now in DISPLAY, or empty (with the reason) when none could be had.
     static std::string Ensure(std::string* whyNot = nullptr);
+    /// Why an in-process GL window cannot be tested here (no display, or a sanitizer build); empty
+    /// when it can.
+    static std::string WhyNoGlWindow();
 };
 
 }  // namespace test
